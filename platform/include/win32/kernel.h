@@ -1,0 +1,202 @@
+// System services: files, folders, times, modules, resources, threads.
+// Paths are 8-bit texts; "\" and "/" both separate folders, and the layer maps "\" to "/"
+// where it meets the system. Folders the layer reports use "/".
+#pragma once
+
+#include "win32/types.h"
+
+// ---- errors ----
+#define ERROR_SUCCESS 0
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_PATH_NOT_FOUND 3
+#define ERROR_TOO_MANY_OPEN_FILES 4
+#define ERROR_ACCESS_DENIED 5
+#define ERROR_INVALID_HANDLE 6
+#define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_NO_MORE_FILES 18
+#define ERROR_WRITE_FAULT 29
+#define ERROR_READ_FAULT 30
+#define ERROR_SHARING_VIOLATION 32
+#define ERROR_HANDLE_EOF 38
+#define ERROR_FILE_EXISTS 80
+#define ERROR_INVALID_PARAMETER 87
+#define ERROR_DISK_FULL 112
+#define ERROR_INSUFFICIENT_BUFFER 122
+#define ERROR_MOD_NOT_FOUND 126
+#define ERROR_PROC_NOT_FOUND 127
+#define ERROR_DIR_NOT_EMPTY 145
+#define ERROR_ALREADY_EXISTS 183
+#define ERROR_FILENAME_EXCED_RANGE 206
+#define ERROR_DIRECTORY 267
+#define ERROR_RESOURCE_DATA_NOT_FOUND 1812
+#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814
+
+// ---- files ----
+#define GENERIC_READ 0x80000000u
+#define GENERIC_WRITE 0x40000000u
+#define FILE_SHARE_READ 0x1
+#define FILE_SHARE_WRITE 0x2
+#define FILE_SHARE_DELETE 0x4
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define OPEN_ALWAYS 4
+#define TRUNCATE_EXISTING 5
+
+#define FILE_ATTRIBUTE_READONLY 0x1
+#define FILE_ATTRIBUTE_HIDDEN 0x2
+#define FILE_ATTRIBUTE_SYSTEM 0x4
+#define FILE_ATTRIBUTE_DIRECTORY 0x10
+#define FILE_ATTRIBUTE_ARCHIVE 0x20
+#define FILE_ATTRIBUTE_NORMAL 0x80
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x400
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
+#define INVALID_SET_FILE_POINTER ((DWORD)-1)
+
+#define FILE_BEGIN 0
+#define FILE_CURRENT 1
+#define FILE_END 2
+
+typedef struct _FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+} FILETIME, *LPFILETIME;
+typedef const FILETIME* LPCFILETIME;
+
+typedef struct _WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    CHAR cFileName[MAX_PATH];
+    CHAR cAlternateFileName[14];
+} WIN32_FIND_DATAA, *LPWIN32_FIND_DATAA;
+
+typedef struct _SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+} SYSTEMTIME, *LPSYSTEMTIME;
+
+typedef struct _TIME_ZONE_INFORMATION {
+    LONG Bias;  // minutes; UTC = local time + Bias
+    uint16_t StandardName[32];
+    SYSTEMTIME StandardDate;
+    LONG StandardBias;
+    uint16_t DaylightName[32];
+    SYSTEMTIME DaylightDate;
+    LONG DaylightBias;
+} TIME_ZONE_INFORMATION, *LPTIME_ZONE_INFORMATION;
+
+#define TIME_ZONE_ID_INVALID ((DWORD)0xFFFFFFFF)
+#define TIME_ZONE_ID_UNKNOWN 0
+#define TIME_ZONE_ID_STANDARD 1
+#define TIME_ZONE_ID_DAYLIGHT 2
+
+WIN32_EXTERN_C DWORD WINAPI GetLastError(void);
+WIN32_EXTERN_C void WINAPI SetLastError(DWORD code);
+
+WIN32_EXTERN_C HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
+                                         LPSECURITY_ATTRIBUTES security, DWORD creation,
+                                         DWORD flags, HANDLE templateFile);
+WIN32_EXTERN_C BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
+                                    LPVOID overlapped);
+WIN32_EXTERN_C BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+                                     LPVOID overlapped);
+WIN32_EXTERN_C DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh,
+                                           DWORD method);
+WIN32_EXTERN_C DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);
+WIN32_EXTERN_C BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME access,
+                                       LPFILETIME write);
+WIN32_EXTERN_C BOOL WINAPI SetFileTime(HANDLE file, const FILETIME* creation,
+                                       const FILETIME* access, const FILETIME* write);
+WIN32_EXTERN_C BOOL WINAPI CloseHandle(HANDLE object);
+
+WIN32_EXTERN_C DWORD WINAPI GetFileAttributesA(LPCSTR name);
+WIN32_EXTERN_C BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD attributes);
+WIN32_EXTERN_C BOOL WINAPI DeleteFileA(LPCSTR name);
+// Never replaces an existing file.
+WIN32_EXTERN_C BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName);
+WIN32_EXTERN_C BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
+WIN32_EXTERN_C BOOL WINAPI RemoveDirectoryA(LPCSTR name);
+
+// The listing yields entries in the file system's own order, "." and ".." included.
+WIN32_EXTERN_C HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
+WIN32_EXTERN_C BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data);
+WIN32_EXTERN_C BOOL WINAPI FindClose(HANDLE find);
+
+// ---- times ----
+WIN32_EXTERN_C void WINAPI GetSystemTimeAsFileTime(LPFILETIME time);
+WIN32_EXTERN_C DWORD WINAPI GetTimeZoneInformation(LPTIME_ZONE_INFORMATION info);
+WIN32_EXTERN_C BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* utc, LPFILETIME local);
+WIN32_EXTERN_C BOOL WINAPI LocalFileTimeToFileTime(const FILETIME* local, LPFILETIME utc);
+WIN32_EXTERN_C BOOL WINAPI FileTimeToSystemTime(const FILETIME* time, LPSYSTEMTIME fields);
+WIN32_EXTERN_C BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME* fields, LPFILETIME time);
+WIN32_EXTERN_C BOOL WINAPI FileTimeToDosDateTime(const FILETIME* time, WORD* dosDate,
+                                                 WORD* dosTime);
+WIN32_EXTERN_C BOOL WINAPI DosDateTimeToFileTime(WORD dosDate, WORD dosTime, LPFILETIME time);
+
+// ---- folders ----
+// The private per-user temporary folder, with a trailing "/". Returns the length written,
+// or the size needed (including the zero) when the buffer is too small, or 0 on failure.
+WIN32_EXTERN_C DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer);
+// The per-user system folder, without a trailing separator.
+WIN32_EXTERN_C UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size);
+
+// ---- modules ----
+WIN32_EXTERN_C HMODULE WINAPI LoadLibraryA(LPCSTR name);
+typedef intptr_t(WINAPI* FARPROC)(void);
+WIN32_EXTERN_C FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
+WIN32_EXTERN_C BOOL WINAPI FreeLibrary(HMODULE module);
+// A null name gives the program's own module.
+WIN32_EXTERN_C HMODULE WINAPI GetModuleHandleA(LPCSTR name);
+
+// ---- resources ----
+#define RT_CURSOR MAKEINTRESOURCEA(1)
+#define RT_BITMAP MAKEINTRESOURCEA(2)
+#define RT_ICON MAKEINTRESOURCEA(3)
+#define RT_DIALOG MAKEINTRESOURCEA(5)
+#define RT_RCDATA MAKEINTRESOURCEA(10)
+#define RT_GROUP_CURSOR MAKEINTRESOURCEA(12)
+#define RT_GROUP_ICON MAKEINTRESOURCEA(14)
+
+// Names and types given as text match without regard to case; a null module is the program.
+WIN32_EXTERN_C HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+WIN32_EXTERN_C HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource);
+WIN32_EXTERN_C DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource);
+WIN32_EXTERN_C LPVOID WINAPI LockResource(HGLOBAL data);
+WIN32_EXTERN_C BOOL WINAPI FreeResource(HGLOBAL data);
+
+// ---- threads ----
+typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
+#define INFINITE 0xFFFFFFFFu
+#define WAIT_OBJECT_0 0
+#define WAIT_TIMEOUT 258
+#define WAIT_FAILED ((DWORD)0xFFFFFFFF)
+
+WIN32_EXTERN_C HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, size_t stackSize,
+                                          LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                                          DWORD flags, LPDWORD threadId);
+WIN32_EXTERN_C DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
+WIN32_EXTERN_C DWORD WINAPI GetCurrentThreadId(void);
+WIN32_EXTERN_C void WINAPI Sleep(DWORD milliseconds);
+WIN32_EXTERN_C LONG WINAPI InterlockedIncrement(LONG volatile* value);
+WIN32_EXTERN_C LONG WINAPI InterlockedDecrement(LONG volatile* value);
+WIN32_EXTERN_C LONG WINAPI InterlockedExchange(LONG volatile* target, LONG value);
+
+// ---- texts ----
+WIN32_EXTERN_C int WINAPI lstrlenA(LPCSTR text);
+WIN32_EXTERN_C LPSTR WINAPI lstrcpynA(LPSTR dest, LPCSTR source, int size);
+WIN32_EXTERN_C int WINAPI MulDiv(int number, int numerator, int denominator);
+WIN32_EXTERN_C LANGID WINAPI GetSystemDefaultLangID(void);

@@ -1,0 +1,35 @@
+// Shell: silent copy and delete of folder trees, opening a target with a verb.
+#pragma once
+
+#include "win32/types.h"
+
+#define FO_MOVE 1
+#define FO_COPY 2
+#define FO_DELETE 3
+#define FO_RENAME 4
+
+#define FOF_MULTIDESTFILES 0x0001
+#define FOF_SILENT 0x0004
+#define FOF_NOCONFIRMATION 0x0010
+#define FOF_ALLOWUNDO 0x0040
+#define FOF_NOCONFIRMMKDIR 0x0200
+#define FOF_NOERRORUI 0x0400
+
+typedef struct _SHFILEOPSTRUCTA {
+    HWND hwnd;
+    UINT wFunc;
+    LPCSTR pFrom;  // zero-terminated names, the list closed by a further zero
+    LPCSTR pTo;    // the same list form
+    WORD fFlags;
+    BOOL fAnyOperationsAborted;
+    LPVOID hNameMappings;
+    LPCSTR lpszProgressTitle;
+} SHFILEOPSTRUCTA, *LPSHFILEOPSTRUCTA;
+
+// Returns 0 on success.
+WIN32_EXTERN_C int WINAPI SHFileOperationA(LPSHFILEOPSTRUCTA operation);
+
+// Runs the desktop's opener with an argument vector, never through a shell.
+// Returns a value greater than 32 on success.
+WIN32_EXTERN_C HINSTANCE WINAPI ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file,
+                                              LPCSTR parameters, LPCSTR folder, int show);

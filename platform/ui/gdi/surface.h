@@ -1,0 +1,52 @@
+// The drawing side's interface to the window side: pictures in memory, device contexts
+// over them, and the images that resources hold. Internal to platform/ui.
+#pragma once
+
+#include "win32.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::gdi {
+
+// A picture in memory: pixels 0x00RRGGBB, row-major, top row first.
+struct Surface {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// A device context drawing into `surface`: logical (0, 0) lies at `origin` (surface pixels),
+// and nothing is drawn outside `clip` (surface pixels). The window side creates one for
+// BeginPaint/GetWindowDC and destroys it in EndPaint/ReleaseDC.
+HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip);
+void DestroySurfaceDC(HDC dc);
+
+// The picture a bitmap handle owns (null for anything else).
+Surface* BitmapSurface(HBITMAP bitmap);
+
+// A bitmap resource (a BMP file image, 24 or 32 bits, or 1/4/8 bits with a palette).
+HBITMAP LoadBitmapResource(HMODULE module, LPCSTR name);
+
+// An image with alpha: pixels 0xAARRGGBB; hotspot for cursors.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    POINT hotspot{0, 0};
+};
+
+// The icon behind an HICON or HCURSOR from LoadIconA/LoadCursorA (null for none).
+const Image* IconImage(HICON icon);
+// Loads an icon group (.ico image, resource type RT_GROUP_ICON) or cursor (.cur image,
+// RT_GROUP_CURSOR) resource; picks the image closest to 32 x 32 with the most colours.
+HICON LoadIconResource(HMODULE module, LPCSTR name);
+HCURSOR LoadCursorResource(HMODULE module, LPCSTR name);
+
+// The font controls use until WM_SETFONT gives them another ("MS Sans Serif", 8 points).
+HFONT DefaultGuiFont();
+
+// Writes the picture as an 8-bit RGB PNG file.
+bool WritePng(const Surface& surface, const char* path);
+
+} // namespace platform::gdi

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build and the tests need; does nothing when all are there.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build clang clang-format
+    libsdl2-dev libfreetype-dev libfontconfig1-dev libpng-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
+    fonts-liberation fonts-dejavu-core
+    xvfb xauth xdotool x11-apps imagemagick
+    python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
