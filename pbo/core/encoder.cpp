@@ -7,7 +7,6 @@ namespace pbo {
 
 namespace {
 
-constexpr uint8_t kOpenFlags = 0xFF;
 constexpr int kItemsPerGroup = 8;
 
 struct PlainSearch {
@@ -21,28 +20,31 @@ template <class Search>
 void Encode(std::span<const uint8_t> source, std::vector<uint8_t>& output, int64_t base,
             ProgressHook hook, Search& search) {
     const int32_t size = static_cast<int32_t>(source.size());
-    output.reserve(output.size() + source.size() + source.size() / 8 + 8);
+    // Room for the worst case, every item a literal, then trimmed to what was written.
+    const size_t start = output.size();
+    output.resize(start + source.size() + source.size() / 8 + 1 + 4);
+    uint8_t* out = output.data() + start;
     int64_t nextMark = base % 1000 == 0 ? base : base - base % 1000 + 1000;
     int32_t pos = 0;
     while (pos < size) {
-        const size_t flagAt = output.size();
-        output.push_back(kOpenFlags);
+        uint8_t* const flagByte = out++;
         unsigned flags = 0;
         for (int k = 0; k < kItemsPerGroup && pos < size; ++k) {
             Match match;
             if (size - pos >= kMinMatch) match = search.Find(pos, std::min(kLookahead, size - pos));
             if (!match) {
-                output.push_back(source[pos]);
+                *out++ = source[pos];
                 flags |= 1u << k;
                 ++pos;
             } else {
                 const int32_t distance = pos - match.position;
-                output.push_back(static_cast<uint8_t>(distance & 0xFF));
-                output.push_back(static_cast<uint8_t>((distance >> 8) << 4 | (match.length - 3)));
+                *out++ = static_cast<uint8_t>(distance & 0xFF);
+                *out++ = static_cast<uint8_t>((distance >> 8) << 4 | (match.length - 3));
                 pos += match.length;
             }
         }
-        if (flags != kOpenFlags) output[flagAt] = static_cast<uint8_t>(flags);
+        // A group of eight literals keeps the 0xFF written when it opened.
+        *flagByte = static_cast<uint8_t>(flags);
         const int64_t count = base + pos;
         if (count >= nextMark) {
             if (count == nextMark && hook.step) hook.step(hook.context, count);
@@ -51,7 +53,8 @@ void Encode(std::span<const uint8_t> source, std::vector<uint8_t>& output, int64
     }
     const uint32_t sum = StreamByteSum(source);
     for (int shift = 0; shift < 32; shift += 8)
-        output.push_back(static_cast<uint8_t>(sum >> shift));
+        *out++ = static_cast<uint8_t>(sum >> shift);
+    output.resize(static_cast<size_t>(out - output.data()));
 }
 
 } // namespace
