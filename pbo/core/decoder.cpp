@@ -76,29 +76,68 @@ DecodeResult DecodeBlock(std::span<const uint8_t> input, uint32_t originalSize,
             result.fault = StreamFault::InputEnded;
             break;
         }
+        // With a whole group's input and output at hand, the group needs no bounds tests:
+        // it cannot reach originalSize, the input's end or the buffer's end.
+        if (static_cast<size_t>(inEnd - in) > kGroupInput && size - p >= kGroupOutput &&
+            output.size() - p >= 2 * kGroupOutput) {
+            unsigned flags = *in++;
+            if (flags == 0xFF) {
+                std::memcpy(out + p, in, 8);
+                in += 8;
+                p += 8;
+            } else {
+                bool zero = false;
+                for (int bit = 0; bit < 8; ++bit, flags >>= 1) {
+                    if (flags & 1) {
+                        out[p++] = *in++;
+                        continue;
+                    }
+                    const size_t distance = in[0] | static_cast<size_t>(in[1] >> 4) << 8;
+                    const size_t length = (in[1] & 0x0F) + 3;
+                    in += 2;
+                    if (distance == 0) {
+                        zero = true;
+                        break;
+                    }
+                    if (distance <= p) {
+                        CopyReference(out, p, distance, length);
+                    } else {
+                        for (size_t j = 0; j < length; ++j) {
+                            const size_t q = p + j;
+                            out[q] = q >= distance ? out[q - distance] : ' ';
+                        }
+                    }
+                    p += length;
+                }
+                if (zero) {
+                    result.fault = StreamFault::ZeroDistance;
+                    break;
+                }
+            }
+            progress.GroupEnd(p);
+            continue;
+        }
+        // Near an end: every item tested.
         unsigned flags = *in++;
-        const bool roomy = static_cast<size_t>(inEnd - in) >= kGroupInput &&
-                           size - p >= kGroupOutput && output.size() - p >= 2 * kGroupOutput;
         bool stop = false;
         for (int bit = 0; bit < 8; ++bit, flags >>= 1) {
             if (flags & 1) {
-                if (!roomy && in == inEnd) {
+                if (in == inEnd) {
                     result.fault = StreamFault::InputEnded;
                     stop = true;
                     break;
                 }
                 out[p++] = *in++;
             } else {
-                if (!roomy && inEnd - in < 2) {
+                if (inEnd - in < 2) {
                     result.fault = StreamFault::InputEnded;
                     in = inEnd;
                     stop = true;
                     break;
                 }
-                const size_t b1 = in[0], b2 = in[1];
+                const size_t distance = in[0] | static_cast<size_t>(in[1] >> 4) << 8;
+                size_t length = (in[1] & 0x0F) + 3;
                 in += 2;
-                const size_t distance = b1 | (b2 >> 4) << 8;
-                size_t length = (b2 & 0x0F) + 3;
                 if (distance == 0) {
                     result.fault = StreamFault::ZeroDistance;
                     stop = true;
@@ -108,15 +147,11 @@ DecodeResult DecodeBlock(std::span<const uint8_t> input, uint32_t originalSize,
                     length = size - p;
                     result.fault = StreamFault::ReferencePastSize;
                 }
-                if (roomy && distance <= p) {
-                    CopyReference(out, p, distance, length);
-                } else {
-                    // Positions before the first byte are spaces; the rest may overlap
-                    // the bytes this item is producing, so copy one byte at a time.
-                    for (size_t j = 0; j < length; ++j) {
-                        const size_t q = p + j;
-                        out[q] = q >= distance ? out[q - distance] : ' ';
-                    }
+                // Positions before the first byte are spaces; the rest may overlap the
+                // bytes this item is producing, so copy one byte at a time.
+                for (size_t j = 0; j < length; ++j) {
+                    const size_t q = p + j;
+                    out[q] = q >= distance ? out[q - distance] : ' ';
                 }
                 p += length;
             }
