@@ -48,8 +48,8 @@ bool IsDots(const char* name) {
 
 // A listing handle that is closed on every path.
 struct Listing {
+    WIN32_FIND_DATAA data{}; // before handle: FindFirstFileA fills it
     HANDLE handle;
-    WIN32_FIND_DATAA data{};
 
     explicit Listing(const std::string& folder)
         : handle(FindFirstFileA(JoinPath(folder, "*.*").c_str(), &data)) {}
