@@ -198,16 +198,18 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DW
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
+    const off_t before = ::lseek(file->fd, 0, SEEK_CUR);
     const off_t position = ::lseek(file->fd, static_cast<off_t>(offset), whence);
     if (position < 0) {
         SetLastError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : ErrorFromErrno(errno));
         return INVALID_SET_FILE_POINTER;
     }
     const auto value = static_cast<uint64_t>(position);
-    if (distanceHigh)
+    if (distanceHigh) {
         *distanceHigh = static_cast<LONG>(value >> 32);
-    else if (value > 0xFFFFFFFFu) {
-        // The new position does not fit the one part the caller can receive.
+    } else if (value > 0xFFFFFFFFu) {
+        // The new position does not fit the one part the caller can receive: stay put.
+        ::lseek(file->fd, before, SEEK_SET);
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }

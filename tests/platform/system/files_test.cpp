@@ -118,6 +118,9 @@ TEST(Files, ReadSeekAndSizeBeyondFourGigabytes) {
 
     // A position the caller cannot receive without a high part is refused.
     EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
+    high = 0;
+    EXPECT_EQ(SetFilePointer(file, 0, &high, FILE_CURRENT), 12u); // where the reads left it
+    EXPECT_EQ(high, 1);
     // Without one the distance is a signed 32-bit value.
     EXPECT_EQ(SetFilePointer(file, 7, nullptr, FILE_BEGIN), 7u);
     EXPECT_EQ(SetFilePointer(file, -3, nullptr, FILE_CURRENT), 4u);
