@@ -126,6 +126,23 @@ TEST(Threads, HandleClosedWhileTheThreadRuns) {
     Sleep(20); // let it leave before `shared` goes
 }
 
+DWORD WINAPI SetErrorInThread(LPVOID parameter) {
+    SetLastError(ERROR_DISK_FULL);
+    *static_cast<DWORD*>(parameter) = GetLastError();
+    return 0;
+}
+
+TEST(Threads, LastErrorBelongsToEachThread) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    DWORD seen = 0;
+    HANDLE thread = CreateThread(nullptr, 0, SetErrorInThread, &seen, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), DWORD{WAIT_OBJECT_0});
+    EXPECT_TRUE(CloseHandle(thread));
+    EXPECT_EQ(seen, DWORD{ERROR_DISK_FULL});
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+}
+
 TEST(Threads, InterlockedResults) {
     LONG volatile value = 5;
     EXPECT_EQ(InterlockedIncrement(&value), 6);
