@@ -151,7 +151,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
 
     int64_t processed = 0;
     SetControlText(report, report.controls.label, "0 %");
-    if (!CreateFolders(output)) {
+    if (IsLinkAt(output) || !CreateFolders(output)) {
         ShowErrorBox(report, Aborted("Cann't create folder", output));
         return false;
     }

@@ -248,6 +248,7 @@ TEST_F(PackTest, FileChangedOrUnreadableSinceTheWalkIsNamed) {
             const std::string& text = TheRecorder().boxes[0].text;
             EXPECT_EQ(text.rfind(std::string(c.problem) + ": \r\n" + dir / "src\\", 0), 0u) << text;
             EXPECT_EQ(ReadText(dir / "dest/src.pbo.bak"), "old archive");
+            EXPECT_FALSE(fs::exists(dir / "dest/src.pbo")); // no half-written archive
         }
     }
 }
