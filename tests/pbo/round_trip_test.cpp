@@ -80,6 +80,7 @@ TEST(RoundTrip, CompressedProgressCountsBytesAcrossFiles) {
     Report report = RecordingReport();
     ASSERT_TRUE(PackFolder(report, dir / "tree", dir.path, PackKind::compressed));
     std::vector<std::string> packed = Trace();
+    report = RecordingReport();
     ASSERT_TRUE(UnpackArchive(report, dir / "tree.pbo", dir / "out"));
     for (const std::vector<std::string>& trace : {packed, Trace()}) {
         std::size_t positions = 0;
