@@ -65,13 +65,33 @@ TEST(RoundTrip, BothPackersAndBack) {
     }
 }
 
+// Bytes in which no three-byte sequence repeats and no space occurs: the encoder finds no
+// reference, so every group is eight literals and ends at a multiple of eight bytes.
+Bytes WithoutRepeats(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::set<uint32_t> seen;
+    Bytes out;
+    while (out.size() < size) {
+        uint8_t next = uint8_t(random());
+        if (next == ' ') continue;
+        if (out.size() >= 2) {
+            uint32_t triple =
+                uint32_t(out[out.size() - 2]) << 16 | uint32_t(out.back()) << 8 | next;
+            if (!seen.insert(triple).second) continue;
+        }
+        out.push_back(next);
+    }
+    return out;
+}
+
 // Inside a compressed file the display moves only where the running count of bytes over
 // the whole call is a multiple of 1000, so each file's count must start from the bytes
 // before it.
 TEST(RoundTrip, CompressedProgressCountsBytesAcrossFiles) {
     Scratch dir;
-    WriteBytes(dir / "tree/first.bin", Generated(1'500, 5));
-    WriteBytes(dir / "tree/second.bin", Generated(2'500, 6));
+    Bytes bytes = WithoutRepeats(4'000, 5);
+    WriteBytes(dir / "tree/first.bin", Bytes(bytes.begin(), bytes.begin() + 1'500));
+    WriteBytes(dir / "tree/second.bin", Bytes(bytes.begin() + 1'500, bytes.end()));
     std::size_t firstSize =
         fs::directory_iterator(dir / "tree")->path().filename() == "first.bin" ? 1'500 : 2'500;
     std::set<std::string> allowed = {"pos 0",    "pos 250",
