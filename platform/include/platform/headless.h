@@ -49,9 +49,12 @@ void PressKey(UINT virtualKey, unsigned modifiers = None);
 void TypeText(const char* text);
 
 // Handlers that answer modal dialogs and message boxes, first in, first out: each handler is
-// called once, inside the modal loop of the next dialog that comes up, with the dialog's
-// window; it may inject input, set and read texts, or call EndDialog. Input it injects is
-// handled after it returns.
+// called once, inside a modal loop, with that dialog's window: whenever the innermost modal
+// loop (a dialog, a message box, the open-file dialog) has nothing left to do, it takes the
+// next handler. A handler may inject input, set and read texts, or call EndDialog; input it
+// injects is handled after it returns. So a handler that clicks a button opening a second
+// dialog hands that dialog to the next handler, and the one after that answers the first
+// dialog again once the second has closed.
 using ModalHandler = std::function<void(HWND dialog)>;
 void OnNextModal(ModalHandler handler);
 // How many handlers wait for their dialog; ClearModalHandlers drops them.

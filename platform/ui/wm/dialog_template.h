@@ -28,6 +28,9 @@ struct DialogTemplate {
     int fontPoints = 8; // used when style has DS_SETFONT
     std::string fontFace = "MS Sans Serif";
     std::vector<DialogControl> controls; // in template order
+    // Set in code for boxes that sit centred on their owner rather than where DS_CENTER or
+    // the position puts them.
+    bool centerOnOwner = false;
 };
 
 // Parses the text form. On failure returns false with the line number and what is wrong in
