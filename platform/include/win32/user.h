@@ -50,6 +50,8 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
 #define WM_CAPTURECHANGED 0x0215
+#define WM_MOUSEWHEEL 0x020A
+#define WM_PASTE 0x0302
 #define WM_USER 0x0400
 
 #define SC_MINIMIZE 0xF020
@@ -153,6 +155,9 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define SS_BITMAP 0xE
 #define SS_TYPEMASK 0x1F
 #define SS_NOTIFY 0x100
+#define SS_NOPREFIX 0x80
+#define STN_CLICKED 0
+#define STN_DBLCLK 1
 #define STM_SETIMAGE 0x0172
 #define STM_GETIMAGE 0x0173
 #define IMAGE_BITMAP 0
@@ -161,6 +166,8 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define ES_LEFT 0x0
 #define ES_AUTOHSCROLL 0x80
 #define EM_SETSEL 0x00B1
+#define EM_GETSEL 0x00B0
+#define EN_CHANGE 0x0300
 
 // List box (the open-file dialog's lists).
 #define LBS_NOTIFY 0x1
@@ -172,6 +179,7 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define LB_GETTEXT 0x0189
 #define LB_GETTEXTLEN 0x018A
 #define LB_GETCOUNT 0x018B
+#define LB_GETTOPINDEX 0x018E
 #define LB_ERR (-1)
 #define LBN_SELCHANGE 1
 #define LBN_DBLCLK 2
@@ -182,6 +190,10 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define PBM_SETPOS (WM_USER + 2)
 #define PBM_GETPOS (WM_USER + 8)
 #define PBM_GETRANGE (WM_USER + 7)
+typedef struct {
+    int iLow;
+    int iHigh;
+} PBRANGE, *PPBRANGE;
 
 // Dialog item and command ids.
 #define IDOK 1
@@ -203,6 +215,7 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
 // ---- system colours ----
 #define COLOR_WINDOW 5
+#define COLOR_WINDOWFRAME 6
 #define COLOR_MENU 4
 #define COLOR_WINDOWTEXT 8
 #define COLOR_BTNFACE 15
