@@ -27,16 +27,10 @@ size_t SelectionEnd(const EditState& s) {
     return std::max(s.caret, s.anchor);
 }
 
-bool HasEdge(HWND window) {
-    return (WindowStyle(window) & WS_BORDER) ||
-           (static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE);
-}
-
+// The window layer draws the border (WS_BORDER, WS_EX_CLIENTEDGE) outside the client area.
 RECT TextArea(HWND window) {
     RECT rect = ClientRect(window);
-    int inset = (HasEdge(window) ? 2 : 0) + kMargin;
-    return RECT{rect.left + inset, rect.top + (HasEdge(window) ? 2 : 0), rect.right - inset,
-                rect.bottom - (HasEdge(window) ? 2 : 0)};
+    return RECT{rect.left + kMargin, rect.top, rect.right - kMargin, rect.bottom};
 }
 
 // Measures with a screen DC of the control, in the control's font.
@@ -142,6 +136,11 @@ bool KeyDown(HWND window, EditState& s, WPARAM key) {
     case VK_END:
         MoveCaret(window, s, s.text.size(), shift);
         return true;
+    case VK_BACK:
+        // Handled as a key, so the character that follows it (8) is not needed.
+        if (s.caret == s.anchor && s.caret > 0) s.anchor = s.caret - 1;
+        if (s.caret != s.anchor) ReplaceSelection(window, s, {});
+        return true;
     case VK_DELETE:
         if (s.caret == s.anchor && s.caret < s.text.size()) s.anchor = s.caret + 1;
         if (s.caret != s.anchor) ReplaceSelection(window, s, {});
@@ -160,11 +159,6 @@ bool KeyDown(HWND window, EditState& s, WPARAM key) {
 }
 
 void Char(HWND window, EditState& s, WPARAM code) {
-    if (code == VK_BACK) {
-        if (s.caret == s.anchor && s.caret > 0) s.anchor = s.caret - 1;
-        if (s.caret != s.anchor) ReplaceSelection(window, s, {});
-        return;
-    }
     // Control characters, and letters typed with Ctrl (shortcuts, handled as keys), are
     // not text. Ctrl with Alt is AltGr, which types characters.
     bool shortcut = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
@@ -177,7 +171,6 @@ void Paint(HWND window, const EditState& s, HDC dc) {
     RECT client = ClientRect(window);
     bool enabled = IsWindowEnabled(window);
     FillSysColor(dc, client, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
-    if (HasEdge(window)) SunkenEdge(dc, client);
 
     RECT area = TextArea(window);
     SelectScope font(dc, ControlFont(s.font));

@@ -100,4 +100,23 @@ std::string ResolvePath(const std::string& folder, std::string_view typed) {
     return result.empty() ? std::string("/") : result;
 }
 
+std::string FindIgnoringCase(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(path, error)) return path;
+    fs::path wanted(path);
+    std::string name = wanted.filename().string();
+    std::string found;
+    fs::directory_iterator it(wanted.parent_path(), error);
+    if (error) return path;
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (error) return path;
+        std::string candidate = it->path().filename().string();
+        if (strcasecmp(candidate.c_str(), name.c_str()) != 0) continue;
+        if (!found.empty()) return path; // more than one: the name is ambiguous
+        found = it->path().string();
+    }
+    return found.empty() ? path : found;
+}
+
 } // namespace platform::stdctl

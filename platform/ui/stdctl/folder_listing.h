@@ -28,4 +28,8 @@ FolderListing ListFolder(const std::string& folder, const std::vector<std::strin
 // and ".." resolved and no trailing "/" (except for the root).
 std::string ResolvePath(const std::string& folder, std::string_view typed);
 
+// `path` when it exists; else the one entry of its folder whose name equals its last part
+// without regard to case; else `path` unchanged.
+std::string FindIgnoringCase(const std::string& path);
+
 } // namespace platform::stdctl

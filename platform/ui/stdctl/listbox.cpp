@@ -17,15 +17,9 @@ struct ListBoxState {
     int top = 0; // first item shown
 };
 
-bool HasEdge(HWND window) {
-    return (WindowStyle(window) & WS_BORDER) ||
-           (static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE);
-}
-
+// The window layer draws the border (WS_BORDER, WS_EX_CLIENTEDGE) outside the client area.
 RECT ItemArea(HWND window) {
-    RECT rect = ClientRect(window);
-    int inset = HasEdge(window) ? 2 : 0;
-    return RECT{rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
+    return ClientRect(window);
 }
 
 int ItemHeight(HWND window, HFONT font) {
@@ -134,7 +128,6 @@ bool KeyDown(HWND window, ListBoxState& s, WPARAM key) {
 void Paint(HWND window, const ListBoxState& s, HDC dc) {
     RECT client = ClientRect(window);
     FillSysColor(dc, client, IsWindowEnabled(window) ? COLOR_WINDOW : COLOR_BTNFACE);
-    if (HasEdge(window)) SunkenEdge(dc, client);
     RECT area = ItemArea(window);
     SelectScope font(dc, ControlFont(s.font));
     TEXTMETRICA metrics{};

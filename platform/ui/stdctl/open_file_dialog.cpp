@@ -164,7 +164,7 @@ void Accept(HWND dialog, OpenDialog& d) {
         SelectName(dialog);
         return;
     }
-    std::string path = ResolvePath(d.folder, typed);
+    std::string path = FindIgnoringCase(ResolvePath(d.folder, typed));
     if (IsFolder(path)) {
         ChangeFolder(dialog, d, path);
         return;
@@ -234,7 +234,7 @@ INT_PTR CALLBACK OpenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 wm::DialogTemplate OpenDialogTemplate(const std::string& title) {
     constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-    constexpr DWORD kList = kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
+    constexpr DWORD kList = kChild | WS_TABSTOP | LBS_NOTIFY;
     wm::DialogTemplate t;
     t.style =
         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
@@ -244,12 +244,12 @@ wm::DialogTemplate OpenDialogTemplate(const std::string& title) {
     t.centerOnOwner = true;
     t.controls = {
         {"File name:", -1, "STATIC", kChild | SS_LEFT | SS_NOPREFIX, 6, 6, 90, 9, 0},
-        {"", kOpenFileNameEdit, "EDIT", kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 6, 16, 96,
-         12, 0},
-        {"", kOpenFileList, "LISTBOX", kList, 6, 32, 96, 68, 0},
+        {"", kOpenFileNameEdit, "EDIT", kChild | WS_TABSTOP | ES_AUTOHSCROLL, 6, 16, 96, 12,
+         WS_EX_CLIENTEDGE},
+        {"", kOpenFileList, "LISTBOX", kList, 6, 32, 96, 68, WS_EX_CLIENTEDGE},
         {"Folders:", -1, "STATIC", kChild | SS_LEFT | SS_NOPREFIX, 110, 6, 92, 9, 0},
         {"", kOpenFolderText, "STATIC", kChild | SS_LEFT | SS_NOPREFIX, 110, 16, 92, 14, 0},
-        {"", kOpenFolderList, "LISTBOX", kList, 110, 32, 92, 68, 0},
+        {"", kOpenFolderList, "LISTBOX", kList, 110, 32, 92, 68, WS_EX_CLIENTEDGE},
         {"List files of type:", -1, "STATIC", kChild | SS_LEFT | SS_NOPREFIX, 6, 104, 96, 9, 0},
         {"", kOpenFilterText, "STATIC", kChild | SS_LEFT | SS_NOPREFIX, 6, 114, 196, 9, 0},
         {"OK", IDOK, "BUTTON", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 208, 6, 50, 14, 0},
