@@ -84,8 +84,34 @@ void SelectName(HWND dialog) {
     SetFocus(edit);
 }
 
+// The folder as it fits on one line of `label`: leading folders give way to "...".
+std::string FitFolder(HWND label, const std::string& folder) {
+    HDC dc = GetDC(label);
+    if (!dc) return folder;
+    std::string shown = folder;
+    {
+        auto font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
+        SelectScope select(dc, ControlFont(font));
+        LONG width = ClientRect(label).right;
+        auto fits = [&](const std::string& text) {
+            SIZE size{0, 0};
+            GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            return size.cx <= width;
+        };
+        size_t cut = 0;
+        while (!fits(shown)) {
+            cut = folder.find('/', cut + 1);
+            if (cut == std::string::npos) break;
+            shown = "..." + folder.substr(cut);
+        }
+    }
+    ReleaseDC(label, dc);
+    return shown;
+}
+
 void FillLists(HWND dialog, const OpenDialog& d) {
-    SetItemText(dialog, kOpenFolderText, d.folder);
+    HWND label = GetDlgItem(dialog, kOpenFolderText);
+    SetWindowTextA(label, FitFolder(label, d.folder).c_str());
     FolderListing listing = ListFolder(d.folder, d.patterns);
     HWND folders = GetDlgItem(dialog, kOpenFolderList);
     HWND files = GetDlgItem(dialog, kOpenFileList);
@@ -248,7 +274,7 @@ wm::DialogTemplate OpenDialogTemplate(const std::string& title) {
          WS_EX_CLIENTEDGE},
         {"", kOpenFileList, "LISTBOX", kList, 6, 32, 96, 68, WS_EX_CLIENTEDGE},
         {"Folders:", -1, "STATIC", kChild | SS_LEFT | SS_NOPREFIX, 110, 6, 92, 9, 0},
-        {"", kOpenFolderText, "STATIC", kChild | SS_LEFT | SS_NOPREFIX, 110, 16, 92, 14, 0},
+        {"", kOpenFolderText, "STATIC", kChild | SS_LEFT | SS_NOPREFIX, 110, 18, 92, 9, 0},
         {"", kOpenFolderList, "LISTBOX", kList, 110, 32, 92, 68, WS_EX_CLIENTEDGE},
         {"List files of type:", -1, "STATIC", kChild | SS_LEFT | SS_NOPREFIX, 6, 104, 96, 9, 0},
         {"", kOpenFilterText, "STATIC", kChild | SS_LEFT | SS_NOPREFIX, 6, 114, 196, 9, 0},

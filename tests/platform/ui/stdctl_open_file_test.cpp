@@ -67,6 +67,15 @@ std::vector<std::string> Items(HWND dialog, int id) {
     return items;
 }
 
+// The folder label shows the path, its start cut to "..." when it is too long.
+bool ShowsFolder(const std::string& label, const std::string& folder) {
+    if (label == folder) return true;
+    if (label.rfind("...", 0) != 0) return false;
+    std::string tail = label.substr(3);
+    return folder.size() >= tail.size() &&
+           folder.compare(folder.size() - tail.size(), tail.size(), tail) == 0 && tail.size() > 1;
+}
+
 void TypeName(HWND dialog, const std::string& text) {
     // The name box has the focus, its text selected, so typing replaces it.
     ASSERT_EQ(GetFocus(), GetDlgItem(dialog, kOpenFileNameEdit));
@@ -101,7 +110,7 @@ TEST_F(OpenFileTest, ListsOnlyMatchingFilesAndAcceptsARelativeName) {
     ASSERT_TRUE(Run());
     EXPECT_EQ(files, std::vector<std::string>{"Brannock_Scripts.pbo"});
     EXPECT_EQ(folders, (std::vector<std::string>{"..", "sub"}));
-    EXPECT_EQ(folderText, root_.string());
+    EXPECT_TRUE(ShowsFolder(folderText, root_.string())) << folderText;
     // A name is taken relative to the folder shown, and found without regard to case.
     EXPECT_EQ(std::string(buffer_.data()), Path("Brannock_Scripts.pbo"));
 }
@@ -147,9 +156,11 @@ TEST_F(OpenFileTest, NavigatesIntoAFolderAndBackUp) {
         headless::PressKey(VK_ESCAPE);
     });
     EXPECT_FALSE(Run());
-    EXPECT_EQ(inSub, Path("sub"));
+    EXPECT_TRUE(ShowsFolder(inSub, Path("sub"))) << inSub;
+    EXPECT_TRUE(inSub.size() >= 4 && inSub.substr(inSub.size() - 4) == "/sub") << inSub;
     EXPECT_EQ(foldersInSub, std::vector<std::string>{".."});
-    EXPECT_EQ(backUp, root_.string());
+    EXPECT_TRUE(ShowsFolder(backUp, root_.string())) << backUp;
+    EXPECT_TRUE(backUp.find("/sub") == std::string::npos) << backUp;
 }
 
 TEST_F(OpenFileTest, CancelEscapeAndCloseGiveFalse) {
