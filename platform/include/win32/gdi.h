@@ -162,3 +162,4 @@ WIN32_EXTERN_C BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height,
 WIN32_EXTERN_C BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height,
                                       UINT step, HBRUSH flicker, UINT flags);
 #define DI_NORMAL 0x3
+#define DI_DEFAULTSIZE 0x8
