@@ -10,6 +10,17 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GDI_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GDI_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef GDI_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -38,6 +49,18 @@ FT_Library Library() {
         return made;
     }();
     return library;
+}
+
+// Loads the font configuration once. Its setup keeps a few blocks it never frees, which the
+// leak checker would otherwise report at every exit.
+bool FontconfigReady() {
+    static const bool ready = [] {
+#ifdef GDI_LEAK_CHECKED
+        __lsan::ScopedDisabler unchecked;
+#endif
+        return FcInit() == FcTrue;
+    }();
+    return ready;
 }
 
 std::string Lower(std::string text) {
@@ -99,7 +122,7 @@ struct Match {
 };
 
 bool FindFontFile(const FontRequest& request, Match* match) {
-    if (!FcInit()) return false;
+    if (!FontconfigReady()) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     for (const std::string& family : Candidates(request))
