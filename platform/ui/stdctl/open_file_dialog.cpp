@@ -165,8 +165,12 @@ bool Deliver(OpenDialog& d, const std::string& path) {
     size_t nameStart = path.find_last_of('/') + 1;
     size_t dot = path.find_last_of('.');
     ofn.nFileOffset = static_cast<WORD>(nameStart);
-    ofn.nFileExtension =
-        static_cast<WORD>(dot != std::string::npos && dot >= nameStart ? dot + 1 : path.size());
+    // The extension's offset; without one, the offset of the closing zero; a name that
+    // ends in "." gives 0.
+    if (dot == std::string::npos || dot < nameStart)
+        ofn.nFileExtension = static_cast<WORD>(path.size());
+    else
+        ofn.nFileExtension = dot + 1 == path.size() ? 0 : static_cast<WORD>(dot + 1);
     if (ofn.lpstrFileTitle && ofn.nMaxFileTitle > 0) {
         std::string name = path.substr(nameStart);
         size_t n = std::min<size_t>(name.size(), ofn.nMaxFileTitle - 1);
