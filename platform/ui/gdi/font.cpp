@@ -34,8 +34,13 @@ struct FontFace::Impl {
     bool embolden = false;
     bool oblique = false;
     int pixels = 0; // em height
+    int weight = FW_NORMAL;
+    // Faces opened for characters the main face lacks, by file.
+    std::map<std::string, FT_Face> fallbacks;
     ~Impl() {
         if (face) FT_Done_Face(face);
+        for (auto& [file, fallback] : fallbacks)
+            FT_Done_Face(fallback);
     }
 };
 
@@ -149,6 +154,49 @@ bool FindFontFile(const FontRequest& request, Match* match) {
     return ok;
 }
 
+// A face at the same size that has `codepoint`, for characters the chosen face lacks.
+FT_Face FallbackFace(FontFace::Impl& impl, uint32_t codepoint) {
+    if (!FontconfigReady() || !Library()) return nullptr;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* chars = FcCharSetCreate();
+    if (!pattern || !chars) {
+        if (pattern) FcPatternDestroy(pattern);
+        if (chars) FcCharSetDestroy(chars);
+        return nullptr;
+    }
+    FcCharSetAddChar(chars, codepoint);
+    FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+    FcCharSetDestroy(chars);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(impl.weight));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!found) return nullptr;
+    FcChar8* file = nullptr;
+    int index = 0;
+    FT_Face face = nullptr;
+    if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file) {
+        FcPatternGetInteger(found, FC_INDEX, 0, &index);
+        std::string key =
+            std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index);
+        auto it = impl.fallbacks.find(key);
+        if (it != impl.fallbacks.end()) {
+            face = it->second;
+        } else if (FT_New_Face(Library(), reinterpret_cast<const char*>(file), index, &face) == 0) {
+            FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(impl.pixels));
+            impl.fallbacks.emplace(key, face);
+        } else {
+            face = nullptr;
+        }
+    }
+    FcPatternDestroy(found);
+    return face && FT_Get_Char_Index(face, codepoint) ? face : nullptr;
+}
+
 int RoundUp(double value) {
     return static_cast<int>(std::ceil(value - 1e-9));
 }
@@ -238,6 +286,7 @@ std::shared_ptr<FontFace> OpenUncached(const FontRequest& request) {
             pixels = std::max(1, static_cast<int>(std::lround(requested * upem / cell)));
         }
         font->impl->pixels = pixels;
+        font->impl->weight = request.weight <= 0 ? FW_NORMAL : std::min(request.weight, 1000);
         FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
         font->impl->embolden = request.weight >= 600 && !(face->style_flags & FT_STYLE_FLAG_BOLD);
         font->impl->oblique = request.italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
@@ -256,6 +305,8 @@ const Glyph& FontFace::GlyphFor(uint32_t codepoint) {
     if (it != glyphs.end()) return it->second;
     Glyph glyph;
     FT_Face face = impl->face;
+    if (face && codepoint >= 0x80 && FT_Get_Char_Index(face, codepoint) == 0)
+        if (FT_Face fallback = FallbackFace(*impl, codepoint)) face = fallback;
     if (codepoint < 0x20 || codepoint == 0x7F) {
         // Control characters take no room and draw nothing.
     } else if (face &&

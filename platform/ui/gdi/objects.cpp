@@ -4,6 +4,7 @@
 
 #include "gdi/font.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -122,6 +123,23 @@ Object* FindObject(const void* handle) {
 Object* FindObject(const void* handle, Kind kind) {
     Object* object = FindObject(handle);
     return object && object->kind == kind ? object : nullptr;
+}
+
+DcData* FindDc(HDC dc) {
+    auto* context = FindData<DcData>(dc, Kind::Dc);
+    if (!context) return nullptr;
+    const Surface& s = *context->surface;
+    RECT& c = context->clip;
+    if (s.width <= 0 || s.height <= 0 ||
+        s.pixels.size() < static_cast<size_t>(s.width) * static_cast<size_t>(s.height)) {
+        c = {0, 0, 0, 0};
+        return context;
+    }
+    c.right = std::min<LONG>(c.right, s.width);
+    c.bottom = std::min<LONG>(c.bottom, s.height);
+    c.left = std::min(c.left, c.right);
+    c.top = std::min(c.top, c.bottom);
+    return context;
 }
 
 void RemoveObject(const void* handle) {

@@ -78,9 +78,9 @@ template <class T> T* FindData(const void* handle, Kind kind) {
     Object* object = FindObject(handle, kind);
     return object ? &std::get<T>(object->data) : nullptr;
 }
-inline DcData* FindDc(HDC dc) {
-    return FindData<DcData>(dc, Kind::Dc);
-}
+// The device context behind a handle, its clip kept inside its surface: the window side may
+// resize a window's surface while a context over it is still out.
+DcData* FindDc(HDC dc);
 
 // The stock objects (GetStockObject indexes), made on first use.
 HGDIOBJ StockObject(int index);

@@ -218,6 +218,8 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
         int64_t shiftX = int64_t{sourceX} + from->origin.x - target.left;
         int64_t shiftY = int64_t{sourceY} + from->origin.y - target.top;
         const Surface& src = *from->surface;
+        if (src.pixels.size() < static_cast<size_t>(src.width) * static_cast<size_t>(src.height))
+            return FALSE;
         RECT sourceBounds{ClampLong(-shiftX), ClampLong(-shiftY), ClampLong(src.width - shiftX),
                           ClampLong(src.height - shiftY)};
         RECT r = Intersect(Intersect(target, to->clip), sourceBounds);
