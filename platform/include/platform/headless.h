@@ -15,7 +15,7 @@
 
 namespace platform::headless {
 
-// Starts the window system on the headless backend (whatever BRANNOCK_BACKEND says).
+// Starts the window system on the headless backend (BRANNOCK_BACKEND is not read).
 // Window calls made before any start do the same, so tests may skip it.
 void Use();
 
