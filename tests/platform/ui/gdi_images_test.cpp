@@ -1,10 +1,12 @@
 // Bitmap, icon and cursor resources, built here as small BMP/ICO/CUR file images.
+#include "gdi/resource_data.h"
 #include "gdi/surface.h"
 #include "platform/resources.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -286,6 +288,55 @@ TEST(GdiImages, CursorsKeepTheirHotSpotAndStockImagesExist) {
     EXPECT_EQ(platform::gdi::IconImage(LoadCursorA(nullptr, IDC_ARROW))->hotspot.x, 0);
     for (LPCSTR id : {IDI_APPLICATION, IDI_ERROR, IDI_WARNING, IDI_INFORMATION, IDI_QUESTION})
         EXPECT_NE(platform::gdi::IconImage(LoadIconA(nullptr, id)), nullptr);
+}
+
+TEST(GdiImages, DamagedImagesAreRefusedWithoutHarm) {
+    const Fixtures& f = Resources();
+    // Every cut and a run of flipped bytes: the decoders answer true or false and stay inside
+    // the data (the sanitizer build checks every read).
+    for (const Bytes* file : {&f.banner24, &f.banner8, &f.banner1, &f.icon, &f.cursor}) {
+        bool icon = file == &f.icon || file == &f.cursor;
+        auto decode = [&](const Bytes& bytes) {
+            std::span<const uint8_t> span(bytes.data(), bytes.size());
+            platform::gdi::Surface surface;
+            platform::gdi::Image image;
+            return icon ? platform::gdi::DecodeIconFile(span, &image)
+                        : platform::gdi::DecodeBmp(span, &surface);
+        };
+        EXPECT_TRUE(decode(*file));
+        for (size_t cut = 0; cut < file->size(); ++cut)
+            decode(Bytes(file->begin(), file->begin() + static_cast<ptrdiff_t>(cut)));
+        uint32_t seed = 12345;
+        for (int round = 0; round < 500; ++round) {
+            Bytes damaged = *file;
+            for (int k = 0; k < 4; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                damaged[(seed >> 8) % damaged.size()] = static_cast<unsigned char>(seed >> 24);
+            }
+            decode(damaged);
+        }
+    }
+    EXPECT_FALSE(platform::gdi::DecodeBmp({}, nullptr));
+}
+
+TEST(GdiImages, WritesPngFiles) {
+    platform::gdi::Surface surface{3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0, 0xFFFFFF, 0x808080}};
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp ? tmp : "/tmp") + "/gdi_png_test.png";
+    ASSERT_TRUE(platform::gdi::WritePng(surface, path.c_str()));
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    unsigned char head[8] = {};
+    EXPECT_EQ(std::fread(head, 1, 8, file), 8u);
+    std::fclose(file);
+    std::remove(path.c_str());
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ(head[2], 'N');
+    EXPECT_EQ(head[3], 'G');
+    // A folder that does not exist, or a picture whose pixels do not match its size, fail.
+    EXPECT_FALSE(platform::gdi::WritePng(surface, (path + "/missing/x.png").c_str()));
+    platform::gdi::Surface wrong{4, 4, {0}};
+    EXPECT_FALSE(platform::gdi::WritePng(wrong, path.c_str()));
 }
 
 } // namespace
