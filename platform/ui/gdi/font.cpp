@@ -258,8 +258,7 @@ void FallbackMetrics(FontFace& font, const FontRequest& request, int pixels) {
 }
 
 std::string CacheKey(const FontRequest& r) {
-    int weightBucket = r.weight >= 600 ? 1 : 0;
-    return std::to_string(r.height) + "/" + std::to_string(weightBucket) + "/" +
+    return std::to_string(r.height) + "/" + std::to_string(r.weight) + "/" +
            std::to_string(r.italic) + "/" + std::to_string(r.pitchAndFamily) + "/" + Lower(r.face);
 }
 
