@@ -49,6 +49,8 @@
 #define DT_NOCLIP 0x100
 #define DT_CALCRECT 0x400
 #define DT_NOPREFIX 0x800
+// Prefixes are taken out as usual, but the mnemonic underline is not drawn.
+#define DT_HIDEPREFIX 0x00100000
 
 #define CLR_INVALID 0xFFFFFFFFu
 

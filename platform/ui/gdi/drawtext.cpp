@@ -40,8 +40,8 @@ std::vector<std::vector<TextChar>> Paragraphs(const std::vector<TextChar>& chars
     return paragraphs;
 }
 
-// "&x" underlines x, "&&" is a plain "&", a lone "&" at the end is dropped.
-std::vector<TextChar> ApplyPrefixes(const std::vector<TextChar>& in) {
+// "&x" underlines x (unless `hidden`), "&&" is a plain "&", a lone "&" at the end is dropped.
+std::vector<TextChar> ApplyPrefixes(const std::vector<TextChar>& in, bool hidden) {
     std::vector<TextChar> out;
     out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
@@ -51,7 +51,7 @@ std::vector<TextChar> ApplyPrefixes(const std::vector<TextChar>& in) {
         }
         if (i + 1 == in.size()) break;
         TextChar next = in[++i];
-        next.underlined = next.code != '&';
+        next.underlined = !hidden && next.code != '&';
         out.push_back(next);
     }
     return out;
@@ -119,7 +119,8 @@ int DrawTextImpl(DcData& dc, const char* text, int length, RECT& rect, UINT form
     auto paragraphs = Paragraphs(Shape(face, text, size), singleLine);
     std::vector<Line> lines;
     for (size_t k = 0; k < paragraphs.size(); ++k) {
-        if (!(format & DT_NOPREFIX)) paragraphs[k] = ApplyPrefixes(paragraphs[k]);
+        if (!(format & DT_NOPREFIX))
+            paragraphs[k] = ApplyPrefixes(paragraphs[k], format & DT_HIDEPREFIX);
         WrapParagraph(paragraphs[k], k, wrap, maxWidth, tabWidth, lines);
     }
 

@@ -182,6 +182,9 @@ TEST(GdiDrawText, PrefixesAndSingleLineAlignment) {
     DrawTextA(plain.dc, "F", -1, &r, DT_SINGLELINE);
     DrawTextA(marked.dc, "&F", -1, &r, DT_SINGLELINE);
     EXPECT_GT(marked.InkCount(), plain.InkCount());
+    Canvas hidden(100, 30);
+    DrawTextA(hidden.dc, "&F", -1, &r, DT_SINGLELINE | DT_HIDEPREFIX);
+    EXPECT_EQ(hidden.InkCount(), plain.InkCount());
 
     // DT_VCENTER and DT_BOTTOM place a single line; the result reaches its bottom.
     RECT box{0, 0, 200, 60};
