@@ -52,12 +52,12 @@ void PaintPushButton(HWND window, const ButtonState& state, HDC dc) {
 
     RECT textRect{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
     if (state.pressed) OffsetRectBy(textRect, 1, 1);
-    std::string text = WindowText(window);
+    std::string text = HidePrefixes(WindowText(window));
     SelectScope font(dc, ControlFont(state.font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, LabelTextColor(window, COLOR_BTNTEXT));
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (focused) {
         RECT mark{rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3};
         DottedFocusRect(dc, mark);
@@ -67,7 +67,7 @@ void PaintPushButton(HWND window, const ButtonState& state, HDC dc) {
 void PaintGroupBox(HWND window, const ButtonState& state, HDC dc) {
     RECT rect = ClientRect(window);
     SelectScope font(dc, ControlFont(state.font));
-    std::string text = WindowText(window);
+    std::string text = HidePrefixes(WindowText(window));
     SIZE textSize{0, 0};
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
@@ -90,7 +90,8 @@ void PaintGroupBox(HWND window, const ButtonState& state, HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, LabelTextColor(window, COLOR_BTNTEXT));
     RECT label{textRect.left + 2, textRect.top, textRect.right, textRect.bottom};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &label, DT_LEFT | DT_SINGLELINE);
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &label,
+              DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 } // namespace

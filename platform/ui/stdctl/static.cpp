@@ -78,7 +78,7 @@ void PaintBitmap(HDC dc, const RECT& client, HBITMAP bitmap) {
 }
 
 void PaintText(HWND window, const StaticState& state, HDC dc, const RECT& client) {
-    UINT format = DT_WORDBREAK;
+    UINT format = DT_WORDBREAK | DT_NOPREFIX;
     switch (StaticType(window)) {
     case SS_CENTER:
         format |= DT_CENTER;
@@ -90,8 +90,8 @@ void PaintText(HWND window, const StaticState& state, HDC dc, const RECT& client
         format |= DT_LEFT;
         break;
     }
-    if (WindowStyle(window) & SS_NOPREFIX) format |= DT_NOPREFIX;
     std::string text = WindowText(window);
+    if (!(WindowStyle(window) & SS_NOPREFIX)) text = HidePrefixes(text);
     SelectScope font(dc, ControlFont(state.font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, LabelTextColor(window, COLOR_WINDOWTEXT));

@@ -36,11 +36,19 @@ TEST(StdctlMessageBox, EnterSpaceAndEscapeAnswerOk) {
 TEST(StdctlMessageBox, IndirectBoxCentresOnItsOwnerAndWrapsLines) {
     Host host;
     RECT ownerRect{}, boxRect{}, textRect{};
+    TEXTMETRICA metrics{};
     bool hasIcon = false;
     headless::OnNextModal([&](HWND box) {
         GetWindowRect(host.window(), &ownerRect);
         GetWindowRect(box, &boxRect);
-        GetWindowRect(GetDlgItem(box, kMessageBoxTextId), &textRect);
+        HWND text = GetDlgItem(box, kMessageBoxTextId);
+        GetWindowRect(text, &textRect);
+        HDC dc = GetDC(text);
+        HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(text, WM_GETFONT, 0, 0)));
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(text, dc);
         hasIcon = GetDlgItem(box, kMessageBoxIconId) != nullptr;
         SendMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     });
@@ -55,12 +63,10 @@ TEST(StdctlMessageBox, IndirectBoxCentresOnItsOwnerAndWrapsLines) {
     EXPECT_FALSE(hasIcon);
     EXPECT_NEAR((boxRect.left + boxRect.right) / 2, (ownerRect.left + ownerRect.right) / 2, 2);
     EXPECT_NEAR((boxRect.top + boxRect.bottom) / 2, (ownerRect.top + ownerRect.bottom) / 2, 2);
-    // Two lines, and no wider than the box's wrapping width.
-    HDC dc = GetDC(host.window());
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
-    ReleaseDC(host.window(), dc);
+    // Two lines in the box's font, and no wider than the box's wrapping width.
+    ASSERT_GT(metrics.tmHeight, 0);
     EXPECT_GE(textRect.bottom - textRect.top, 2 * metrics.tmHeight - 2);
+    EXPECT_LT(textRect.bottom - textRect.top, 3 * metrics.tmHeight);
     EXPECT_LE(textRect.right - textRect.left, 400);
 }
 
