@@ -52,12 +52,12 @@ void PaintPushButton(HWND window, const ButtonState& state, HDC dc) {
 
     RECT textRect{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
     if (state.pressed) OffsetRectBy(textRect, 1, 1);
-    std::string text = HidePrefixes(WindowText(window));
+    std::string text = WindowText(window);
     SelectScope font(dc, ControlFont(state.font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, LabelTextColor(window, COLOR_BTNTEXT));
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_HIDEPREFIX);
     if (focused) {
         RECT mark{rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3};
         DottedFocusRect(dc, mark);
@@ -67,12 +67,13 @@ void PaintPushButton(HWND window, const ButtonState& state, HDC dc) {
 void PaintGroupBox(HWND window, const ButtonState& state, HDC dc) {
     RECT rect = ClientRect(window);
     SelectScope font(dc, ControlFont(state.font));
-    std::string text = HidePrefixes(WindowText(window));
-    SIZE textSize{0, 0};
+    std::string text = WindowText(window);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
-    if (!text.empty())
-        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &textSize);
+    RECT measured{0, 0, 0, 0};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measured,
+              DT_SINGLELINE | DT_HIDEPREFIX | DT_CALCRECT);
+    SIZE textSize{measured.right, measured.bottom};
 
     // The etched frame: a shadow line with a highlight line just inside and below it,
     // its top running through the middle of the caption's line.
@@ -91,7 +92,7 @@ void PaintGroupBox(HWND window, const ButtonState& state, HDC dc) {
     SetTextColor(dc, LabelTextColor(window, COLOR_BTNTEXT));
     RECT label{textRect.left + 2, textRect.top, textRect.right, textRect.bottom};
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &label,
-              DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+              DT_LEFT | DT_SINGLELINE | DT_HIDEPREFIX);
 }
 
 } // namespace

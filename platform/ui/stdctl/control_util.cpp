@@ -14,18 +14,6 @@ std::string WindowText(HWND window) {
     return std::string(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
 }
 
-std::string HidePrefixes(const std::string& text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&') {
-            if (++i == text.size()) break;
-        }
-        shown += text[i];
-    }
-    return shown;
-}
-
 DWORD WindowStyle(HWND window) {
     return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
 }

@@ -77,9 +77,6 @@ class SelectScope {
 };
 
 std::string WindowText(HWND window);
-// A label's text as shown with keyboard cues hidden, the platform's default: "&x" shows as
-// "x" without its underline, "&&" as "&". Draw the result with DT_NOPREFIX.
-std::string HidePrefixes(const std::string& text);
 DWORD WindowStyle(HWND window);
 RECT ClientRect(HWND window);
 // True when the window has WS_BORDER but the window layer gave it no frame outside its

@@ -78,7 +78,7 @@ void PaintBitmap(HDC dc, const RECT& client, HBITMAP bitmap) {
 }
 
 void PaintText(HWND window, const StaticState& state, HDC dc, const RECT& client) {
-    UINT format = DT_WORDBREAK | DT_NOPREFIX;
+    UINT format = DT_WORDBREAK;
     switch (StaticType(window)) {
     case SS_CENTER:
         format |= DT_CENTER;
@@ -90,8 +90,8 @@ void PaintText(HWND window, const StaticState& state, HDC dc, const RECT& client
         format |= DT_LEFT;
         break;
     }
+    format |= (WindowStyle(window) & SS_NOPREFIX) ? DT_NOPREFIX : DT_HIDEPREFIX;
     std::string text = WindowText(window);
-    if (!(WindowStyle(window) & SS_NOPREFIX)) text = HidePrefixes(text);
     SelectScope font(dc, ControlFont(state.font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, LabelTextColor(window, COLOR_WINDOWTEXT));
