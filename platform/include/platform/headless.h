@@ -26,7 +26,8 @@ enum class Button { Left, Right };
 enum Modifier : unsigned { None = 0, Shift = 1, Control = 2, Alt = 4 };
 
 // The mouse, in screen coordinates. A move produces WM_MOUSEMOVE for the window under the
-// mouse (or the capture window).
+// mouse (or the capture window). MousePosition is where the test put it; GetCursorPos
+// follows once a message loop has taken the move.
 void MoveMouse(int x, int y);
 POINT MousePosition();
 void MouseDown(Button button = Button::Left);

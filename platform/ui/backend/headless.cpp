@@ -163,15 +163,22 @@ void Use() {
     wm::EnsureStarted();
 }
 
+// Where the injected mouse is; the windows see it move as their loops take the input.
+std::mutex g_mouseMutex;
+POINT g_mouse{512, 384};
+
 void MoveMouse(int x, int y) {
     backend::NoteActivity();
+    {
+        std::lock_guard<std::mutex> guard(g_mouseMutex);
+        g_mouse = POINT{x, y};
+    }
     wm::InputMouseMove(POINT{x, y});
 }
 
 POINT MousePosition() {
-    POINT p{0, 0};
-    GetCursorPos(&p);
-    return p;
+    std::lock_guard<std::mutex> guard(g_mouseMutex);
+    return g_mouse;
 }
 
 void MouseDown(Button button) {

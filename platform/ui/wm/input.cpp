@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <set>
 
@@ -40,14 +41,6 @@ struct LastClick {
     POINT where{0, 0};
 };
 LastClick g_lastClick;
-
-WPARAM MouseKeys() {
-    State& state = GetState();
-    WPARAM keys = state.buttons;
-    if (g_shift) keys |= MK_SHIFT;
-    if (g_control) keys |= MK_CONTROL;
-    return keys;
-}
 
 LPARAM ClientPoint(HWND window, POINT screen) {
     ScreenToClient(window, &screen);
@@ -169,13 +162,52 @@ HWND WindowFromScreenPoint(POINT screen, LRESULT* hit) {
     return nullptr;
 }
 
-void InputMouseMove(POINT screen) {
+namespace {
+
+// Input waits here until a message loop takes it, and only then goes to a window: the one
+// under the mouse, the capture or the focus as they are at that moment, so input made in a
+// row sees what the messages before it did (a press that takes the capture gets the release).
+struct RawInput {
+    enum Kind { Move, Button, Key, Char } kind = Move;
+    POINT point{0, 0};
+    UINT message = 0;
+    UINT virtualKey = 0;
+    bool down = false;
+    bool alt = false, shift = false, control = false;
+    BYTE character = 0;
+};
+
+std::deque<RawInput>& RawQueue() {
+    static std::deque<RawInput> queue;
+    return queue;
+}
+
+void PushRaw(RawInput input) {
+    input.shift = g_shift;
+    input.control = g_control;
     State& state = GetState();
+    Lock lock(state.mutex);
+    RawQueue().push_back(input);
+    for (auto& [id, queue] : state.queues) WakeLocked(*queue);
+}
+
+WPARAM MouseKeys(const RawInput& input) {
+    State& state = GetState();
+    Lock lock(state.mutex);
+    WPARAM keys = state.buttons;
+    if (input.shift) keys |= MK_SHIFT;
+    if (input.control) keys |= MK_CONTROL;
+    return keys;
+}
+
+void RouteMouseMove(const RawInput& input) {
+    State& state = GetState();
+    POINT screen = input.point;
     HWND capture;
     {
         Lock lock(state.mutex);
         state.cursorPos = screen;
-        capture = state.capture;
+        capture = FindWindowLocked(state.capture) ? state.capture : nullptr;
     }
     HWND target = capture;
     LRESULT hit = HTCLIENT;
@@ -187,11 +219,13 @@ void InputMouseMove(POINT screen) {
         SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                      MAKELPARAM(hit, WM_MOUSEMOVE));
     }
-    PostMessageA(target, WM_MOUSEMOVE, MouseKeys(), ClientPoint(target, screen));
+    PostMessageA(target, WM_MOUSEMOVE, MouseKeys(input), ClientPoint(target, screen));
 }
 
-void InputMouseButton(UINT message, POINT screen) {
+void RouteMouseButton(const RawInput& input) {
     State& state = GetState();
+    POINT screen = input.point;
+    UINT message = input.message;
     HWND capture;
     {
         Lock lock(state.mutex);
@@ -201,7 +235,7 @@ void InputMouseButton(UINT message, POINT screen) {
             state.buttons |= bit;
         else
             state.buttons &= ~bit;
-        capture = state.capture;
+        capture = FindWindowLocked(state.capture) ? state.capture : nullptr;
     }
     HWND target = capture;
     LRESULT hit = HTCLIENT;
@@ -230,7 +264,70 @@ void InputMouseButton(UINT message, POINT screen) {
             if (w && (w->windowClass->style & CS_DBLCLKS)) message = WM_LBUTTONDBLCLK;
         }
     }
-    PostMessageA(target, message, MouseKeys(), ClientPoint(target, screen));
+    PostMessageA(target, message, MouseKeys(input), ClientPoint(target, screen));
+}
+
+void RouteKey(const RawInput& input) {
+    HWND target = KeyTarget();
+    if (!target) return;
+    UINT vk = input.virtualKey;
+    bool system = input.alt || vk == VK_MENU;
+    UINT message = input.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
+                              : (system ? WM_SYSKEYUP : WM_KEYUP);
+    LPARAM lParam = 1 | (LPARAM(input.down ? input.character : 0) << 16);
+    if (input.alt) lParam |= kAltBit;
+    if (input.shift) lParam |= kShiftBit;
+    if (input.control) lParam |= kControlBit;
+    if (!input.down) lParam |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+    PostMessageA(target, message, vk, lParam);
+}
+
+void RouteChar(const RawInput& input) {
+    HWND target = KeyTarget();
+    if (target) PostMessageA(target, input.alt ? WM_SYSCHAR : WM_CHAR, input.character, 1);
+}
+
+} // namespace
+
+bool RouteNextInput() {
+    RawInput input;
+    {
+        State& state = GetState();
+        Lock lock(state.mutex);
+        if (RawQueue().empty()) return false;
+        input = RawQueue().front();
+        RawQueue().pop_front();
+    }
+    switch (input.kind) {
+    case RawInput::Move:
+        RouteMouseMove(input);
+        break;
+    case RawInput::Button:
+        RouteMouseButton(input);
+        break;
+    case RawInput::Key:
+        RouteKey(input);
+        break;
+    case RawInput::Char:
+        RouteChar(input);
+        break;
+    }
+    return true;
+}
+
+void InputMouseMove(POINT screen) {
+    RawInput input;
+    input.kind = RawInput::Move;
+    input.point = screen;
+    PushRaw(input);
+}
+
+void InputMouseButton(UINT message, POINT screen) {
+    RawInput input;
+    input.kind = RawInput::Button;
+    input.point = screen;
+    input.message = message;
+    PushRaw(input);
 }
 
 void InputKey(UINT virtualKey, bool down, bool alt, BYTE character) {
@@ -244,21 +341,21 @@ void InputKey(UINT virtualKey, bool down, bool alt, BYTE character) {
     if (virtualKey == VK_SHIFT) g_shift = down;
     if (virtualKey == VK_CONTROL) g_control = down;
     if (virtualKey == VK_MENU) g_alt = down;
-    HWND target = KeyTarget();
-    if (!target) return;
-    bool system = alt || virtualKey == VK_MENU;
-    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    LPARAM lParam = 1 | (LPARAM(down ? character : 0) << 16);
-    if (alt) lParam |= kAltBit;
-    if (g_shift) lParam |= kShiftBit;
-    if (g_control) lParam |= kControlBit;
-    if (!down) lParam |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
-    PostMessageA(target, message, virtualKey, lParam);
+    RawInput input;
+    input.kind = RawInput::Key;
+    input.virtualKey = virtualKey;
+    input.down = down;
+    input.alt = alt;
+    input.character = character;
+    PushRaw(input);
 }
 
 void InputChar(BYTE character) {
-    HWND target = KeyTarget();
-    if (target) PostMessageA(target, g_alt ? WM_SYSCHAR : WM_CHAR, character, 1);
+    RawInput input;
+    input.kind = RawInput::Char;
+    input.character = character;
+    input.alt = g_alt;
+    PushRaw(input);
 }
 
 void ApplyCursor(HCURSOR cursor) {

@@ -24,7 +24,7 @@ DWORD StyleOf(HWND window);
 bool IsOwnThread(HWND window);
 
 // Takes the next message for this thread as PeekMessageA(PM_REMOVE) does, waiting up to
-// `timeoutMs` for one; false when none came.
+// `timeoutMs` for one; false when none came, or early when a sent message was handled.
 bool WaitMessageFor(MSG* msg, unsigned timeoutMs);
 
 } // namespace platform::wm

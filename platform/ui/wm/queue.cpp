@@ -17,14 +17,14 @@ void WakeLocked(ThreadQueue& queue) {
 
 namespace {
 
-// Handles every message other threads sent to this one and wait for.
-void DeliverSent(ThreadQueue& queue) {
+// Handles every message other threads sent to this one and wait for; true if there was any.
+bool DeliverSent(ThreadQueue& queue) {
     State& state = GetState();
-    for (;;) {
+    for (bool any = false;; any = true) {
         std::shared_ptr<SentMessage> sent;
         {
             Lock lock(state.mutex);
-            if (queue.incoming.empty()) return;
+            if (queue.incoming.empty()) return any;
             sent = queue.incoming.front();
             queue.incoming.pop_front();
         }
@@ -67,16 +67,18 @@ DWORD Now() {
 // One look at the queue, in the platform's order: sent messages, posted messages (input
 // included), the quit request, then paints.
 bool PeekOnce(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove,
-              unsigned long* seen) {
+              unsigned long* seen, bool* delivered = nullptr) {
     std::shared_ptr<ThreadQueue> queue = CurrentQueue();
-    DeliverSent(*queue);
+    bool sent = DeliverSent(*queue);
     if (backend::OnBackendThread()) {
         if (backend::Backend* b = backend::Current()) b->Poll();
-        DeliverSent(*queue);
+        sent = DeliverSent(*queue) || sent;
     }
+    if (delivered) *delivered = sent;
     State& state = GetState();
-    {
+    for (;;) {
         Lock lock(state.mutex);
+        bool found = false;
         for (auto it = queue->posted.begin(); it != queue->posted.end(); ++it) {
             if (!InRange(it->message, filterMin, filterMax)) continue;
             if (window && !InSubtreeLocked(window, it->hwnd)) continue;
@@ -86,8 +88,17 @@ bool PeekOnce(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove
                 lock.unlock();
                 NoteMessageTaken(*msg);
             }
-            return true;
+            found = true;
+            break;
         }
+        if (found) return true;
+        // Input waiting for a window becomes a message now, after what was queued before it.
+        lock.unlock();
+        if (RouteNextInput()) {
+            DeliverSent(*queue);
+            continue;
+        }
+        lock.lock();
         if (queue->quit && InRange(WM_QUIT, filterMin, filterMax)) {
             *msg = MSG{nullptr, WM_QUIT, WPARAM(queue->quitCode), 0, Now(), state.cursorPos};
             if (remove & PM_REMOVE) queue->quit = false;
@@ -100,6 +111,7 @@ bool PeekOnce(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove
             }
         }
         if (seen) *seen = queue->events;
+        break;
     }
     PresentDirty();
     return false;
@@ -151,7 +163,10 @@ bool WaitMessageFor(MSG* msg, unsigned timeoutMs) {
     bool poll = b && !b->Headless() && backend::OnBackendThread();
     for (;;) {
         unsigned long seen = 0;
-        if (PeekOnce(msg, nullptr, 0, 0, PM_REMOVE, &seen)) return true;
+        bool delivered = false;
+        if (PeekOnce(msg, nullptr, 0, 0, PM_REMOVE, &seen, &delivered)) return true;
+        // A sent message may have changed what the caller waits for.
+        if (delivered) return false;
         auto now = steady_clock::now();
         if (now >= deadline) return false;
         auto until = poll ? std::min(deadline, now + milliseconds(8)) : deadline;

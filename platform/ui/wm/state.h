@@ -141,11 +141,13 @@ void WakeLocked(ThreadQueue& queue);
 // With the lock held: the first window of the thread that needs painting (parents first).
 HWND FindInvalidLocked(DWORD threadId, HWND within);
 
-// Input, from the backends: (x, y) in screen pixels.
+// Input, from the backends: (x, y) in screen pixels. It is queued and goes to a window when
+// a message loop takes it (RouteNextInput: false when none is waiting).
 void InputMouseMove(POINT screen);
 void InputMouseButton(UINT message, POINT screen); // WM_LBUTTONDOWN ... WM_RBUTTONUP
 void InputKey(UINT virtualKey, bool down, bool alt, BYTE character);
 void InputChar(BYTE character);
+bool RouteNextInput();
 // Modifier keys held as input is made; key messages carry them, and GetKeyState answers
 // with those of the key message last taken from the queue.
 void SetModifierState(bool shift, bool control, bool alt);
