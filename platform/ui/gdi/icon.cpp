@@ -255,9 +255,9 @@ BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, 
         Surface& s = *context->surface;
         for (LONG sy = r.top; sy < r.bottom; ++sy) {
             // Nearest-neighbour scaling from the image to the requested size.
-            int iy = static_cast<int>(int64_t{sy - target.top} * image.height / h);
+            int iy = static_cast<int>((int64_t{sy} - target.top) * image.height / h);
             for (LONG sx = r.left; sx < r.right; ++sx) {
-                int ix = static_cast<int>(int64_t{sx - target.left} * image.width / w);
+                int ix = static_cast<int>((int64_t{sx} - target.left) * image.width / w);
                 uint32_t p = image.pixels[static_cast<size_t>(iy) * image.width + ix];
                 uint32_t& out = s.pixels[static_cast<size_t>(sy) * s.width + sx];
                 out = Blend(out, p & 0xFFFFFF, p >> 24);

@@ -102,6 +102,11 @@ BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom) {
         if (!context) return FALSE;
         if (left > right) std::swap(left, right);
         if (top > bottom) std::swap(top, bottom);
+        // Keep one pixel of room at each end so that the edges below cannot overflow.
+        left = std::clamp(left, INT32_MIN + 2, INT32_MAX - 2);
+        right = std::clamp(right, INT32_MIN + 2, INT32_MAX - 2);
+        top = std::clamp(top, INT32_MIN + 2, INT32_MAX - 2);
+        bottom = std::clamp(bottom, INT32_MIN + 2, INT32_MAX - 2);
         const auto* pen = FindData<PenData>(context->pen, Kind::Pen);
         const auto* brush = FindData<BrushData>(context->brush, Kind::Brush);
         bool outlined = pen && pen->style != PS_NULL;
@@ -181,13 +186,17 @@ BOOL WINAPI DrawFocusRect(HDC dc, const RECT* rect) {
             uint32_t& p = s.pixels[static_cast<size_t>(y) * s.width + static_cast<size_t>(x)];
             p ^= 0xFFFFFF;
         };
-        for (int64_t x = r.left; x < r.right; ++x) {
+        // Only the part of the outline inside the clip is walked.
+        const RECT& c = context->clip;
+        int64_t bottom = int64_t{r.bottom} - 1, right = int64_t{r.right} - 1;
+        for (int64_t x = std::max(r.left, c.left); x < std::min(r.right, c.right); ++x) {
             invert(x, r.top);
-            if (r.bottom - 1 > r.top) invert(x, r.bottom - 1);
+            if (bottom > r.top) invert(x, bottom);
         }
-        for (int64_t y = r.top + 1; y < r.bottom - 1; ++y) {
+        for (int64_t y = std::max<int64_t>(int64_t{r.top} + 1, c.top);
+             y < std::min<int64_t>(bottom, c.bottom); ++y) {
             invert(r.left, y);
-            if (r.right - 1 > r.left) invert(r.right - 1, y);
+            if (right > r.left) invert(right, y);
         }
         return TRUE;
     });

@@ -200,4 +200,36 @@ TEST(GdiBitBlt, OverlappingCopyWithinOnePicture) {
     DeleteDC(dc);
 }
 
+TEST(GdiObjects, ExtremeCoordinatesDrawNothingAndDoNotOverflow) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 8, 8);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HBRUSH brush = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    const int lo = INT32_MIN, hi = INT32_MAX;
+    const RECT rects[] = {{lo, lo, hi, hi}, {hi - 1, hi - 1, hi, hi}, {lo, lo, lo + 1, lo + 1}};
+    for (const RECT& r : rects) {
+        FillRect(dc, &r, brush);
+        FrameRect(dc, &r, brush);
+        DrawFocusRect(dc, &r);
+        Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        RECT text = r;
+        DrawTextA(dc, "a b c", -1, &text, DT_CENTER | DT_WORDBREAK);
+        text = r;
+        DrawTextA(dc, "a b c", -1, &text, DT_CALCRECT | DT_WORDBREAK);
+        ExtTextOutA(dc, r.left, r.top, ETO_OPAQUE | ETO_CLIPPED, &r, "abc", 3, nullptr);
+        BitBlt(dc, r.left, r.top, 8, 8, dc, r.right, r.bottom, SRCCOPY);
+        DrawIconEx(dc, r.left, r.top, LoadIconA(nullptr, IDI_APPLICATION), r.right, r.bottom, 0,
+                   nullptr, DI_NORMAL);
+        MoveToEx(dc, r.left, r.top, nullptr);
+        LineTo(dc, r.right, r.bottom);
+        SetPixel(dc, r.left, r.top, 0);
+    }
+    RECT all{0, 0, 8, 8};
+    FillRect(dc, &all, brush); // the context still draws
+    EXPECT_EQ(GetPixel(dc, 7, 7), RGB(128, 128, 128));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 } // namespace

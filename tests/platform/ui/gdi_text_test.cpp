@@ -186,6 +186,27 @@ TEST(GdiDrawText, PrefixesAndSingleLineAlignment) {
     DrawTextA(hidden.dc, "&F", -1, &r, DT_SINGLELINE | DT_HIDEPREFIX);
     EXPECT_EQ(hidden.InkCount(), plain.InkCount());
 
+    // DT_EXPANDTABS: a tab reaches the next stop of eight average characters.
+    TEXTMETRICA tm{};
+    GetTextMetricsA(canvas.dc, &tm);
+    RECT tab{0, 0, 200, 0};
+    DrawTextA(canvas.dc, "\tb", -1, &tab, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+    EXPECT_EQ(tab.right, 8 * tm.tmAveCharWidth + canvas.Width("b"));
+
+    // Text is clipped to the rectangle unless DT_NOCLIP.
+    Canvas clipped(100, 30), unclipped(100, 30);
+    RECT narrow{0, 0, 4, 30};
+    DrawTextA(clipped.dc, "MMMM", -1, &narrow, DT_SINGLELINE);
+    DrawTextA(unclipped.dc, "MMMM", -1, &narrow, DT_SINGLELINE | DT_NOCLIP);
+    EXPECT_EQ(clipped.FirstInkColumn(0, 30) < 4, true);
+    bool beyond = false;
+    for (int x = 4; x < 100; ++x)
+        for (int y = 0; y < 30; ++y) {
+            EXPECT_FALSE(clipped.Inked(x, y));
+            beyond |= unclipped.Inked(x, y);
+        }
+    EXPECT_TRUE(beyond);
+
     // DT_VCENTER and DT_BOTTOM place a single line; the result reaches its bottom.
     RECT box{0, 0, 200, 60};
     EXPECT_EQ(DrawTextA(canvas.dc, "Mid", -1, &box, DT_SINGLELINE | DT_VCENTER), (60 - h) / 2 + h);
