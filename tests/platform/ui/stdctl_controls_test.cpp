@@ -1,3 +1,4 @@
+#include "platform/resources.h"
 #include "stdctl/clipboard.h"
 #include "stdctl_test_support.h"
 
@@ -78,6 +79,59 @@ TEST(StdctlStatic, AlignmentPlacesTheText) {
         }
         DestroyWindow(label);
     }
+}
+
+// A 4 x 3 BMP file, 24 bits: red top-left corner, blue elsewhere.
+const std::vector<unsigned char>& SmallBmp() {
+    static const std::vector<unsigned char> bmp = [] {
+        std::vector<unsigned char> b;
+        auto put = [&](uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        };
+        const int width = 4, height = 3, stride = 12;
+        put('B' | ('M' << 8), 2);
+        put(54 + stride * height, 4);
+        put(0, 4);
+        put(54, 4);
+        put(40, 4);
+        put(width, 4);
+        put(height, 4); // bottom-up rows
+        put(1, 2);
+        put(24, 2);
+        for (int i = 0; i < 6; ++i)
+            put(0, 4);
+        for (int y = height - 1; y >= 0; --y)
+            for (int x = 0; x < width; ++x)
+                put(x == 0 && y == 0 ? 0xFF0000 : 0x0000FF, 3);
+        return b;
+    }();
+    return bmp;
+}
+
+TEST(StdctlStatic, BitmapFromResourceSizesTheControl) {
+    static const platform::EmbeddedResource table[] = {
+        {"#2", "#204", SmallBmp().data(), SmallBmp().size()}};
+    platform::RegisterProgramResources(table, 1);
+    Host host;
+    HWND picture = host.Add("STATIC", "#204", WS_BORDER | SS_BITMAP, 101, {12, 12, 200, 100});
+    HWND missing = host.Add("STATIC", "#999", SS_BITMAP, 102, {12, 120, 60, 140});
+    headless::Pump();
+    RECT r{};
+    GetWindowRect(picture, &r);
+    EXPECT_EQ(r.right - r.left, 4 + 2) << "the bitmap's width and the border";
+    EXPECT_EQ(r.bottom - r.top, 3 + 2);
+    EXPECT_NE(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    headless::Pixels p = Read(picture);
+    ASSERT_GE(p.width, 3);
+    ASSERT_GE(p.height, 3);
+    EXPECT_EQ(p.At(0, 0), 0x000000u);
+    EXPECT_EQ(p.At(1, 1), 0xFF0000u);
+    EXPECT_EQ(p.At(2, 1), 0x0000FFu);
+    // No such resource: nothing to show, and the control keeps its size.
+    EXPECT_EQ(SendMessageA(missing, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    GetWindowRect(missing, &r);
+    EXPECT_EQ(r.right - r.left, 48);
 }
 
 TEST(StdctlStatic, NotifyingStaticReportsClicks) {
