@@ -27,18 +27,21 @@ inline uint32_t HashOf3(uint32_t three) {
     return (three * 2654435761u) >> (32 - MatchFinder::kHashBits);
 }
 
-// The first kLongKey bytes of b; reads 8 bytes when `wide`, else only those.
-inline uint32_t HashOfLong(const uint8_t* b, bool wide) {
+// Hash of the first kLongKey bytes held in the low bytes of v.
+inline uint32_t HashOfLongValue(uint64_t v) {
     constexpr int kBits = 8 * MatchFinder::kLongKey;
     static_assert(kBits < 64);
-    uint64_t v = 0;
-    if (wide && kLittle) {
-        v = Load64(b) & ((uint64_t{1} << kBits) - 1);
-    } else {
-        for (int i = 0; i < MatchFinder::kLongKey; ++i)
-            v |= uint64_t{b[i]} << (8 * i);
-    }
+    v &= (uint64_t{1} << kBits) - 1;
     return static_cast<uint32_t>((v * 0x9E3779B97F4A7C15ull) >> (64 - MatchFinder::kHashBits));
+}
+
+// The first kLongKey bytes of b; reads 8 bytes when `wide`, else only those.
+inline uint32_t HashOfLong(const uint8_t* b, bool wide) {
+    if (wide && kLittle) return HashOfLongValue(Load64(b));
+    uint64_t v = 0;
+    for (int i = 0; i < MatchFinder::kLongKey; ++i)
+        v |= uint64_t{b[i]} << (8 * i);
+    return HashOfLongValue(v);
 }
 
 // Length of the common prefix of a and b, at most 24; reads 24 bytes of each.
@@ -81,6 +84,17 @@ void MatchFinder::InsertUpTo(int32_t pos) {
     // Chain every window position before pos. A position too near the file's end for
     // kLongKey bytes cannot match that many, so it stays off the long chain.
     const int64_t size = static_cast<int64_t>(source_.size());
+    // Where 8 bytes can be read (the head copy has slack), one load feeds both hashes.
+    const int32_t wideEnd =
+        static_cast<int32_t>(std::min<int64_t>(pos, std::max<int64_t>(kHeadEnd, size - 7)));
+    if (kLittle) {
+        for (; inserted_ < wideEnd; ++inserted_) {
+            const int32_t q = inserted_;
+            const uint64_t v = Load64(BytesFor(q) + q);
+            short_.Insert(HashOf3(static_cast<uint32_t>(v) & 0xFFFFFF), q);
+            long_.Insert(HashOfLongValue(v), q);
+        }
+    }
     for (; inserted_ < pos; ++inserted_) {
         const int32_t q = inserted_;
         const uint8_t* const b = BytesFor(q) + q;
