@@ -4,6 +4,8 @@
 #include "pbo/core/match_finder.h"
 #include "pbo/core/progress_marks.h"
 
+#include <memory>
+
 namespace pbo {
 
 namespace {
@@ -62,8 +64,9 @@ void CompressEntry(std::span<const uint8_t> source, std::vector<uint8_t>& output
         PlainSearch plain{source};
         Encode(source, output, base, hook, plain);
     } else {
-        MatchFinder fast(source);
-        Encode(source, output, base, hook, fast);
+        // About 150 KB of tables: on the heap, since hosts may call from small thread stacks.
+        const auto fast = std::make_unique<MatchFinder>(source);
+        Encode(source, output, base, hook, *fast);
     }
 }
 
