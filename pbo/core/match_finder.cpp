@@ -68,7 +68,7 @@ inline uint32_t RingSlot(int32_t q) {
 
 void MatchFinder::Chain::Insert(uint32_t hash, int32_t q) {
     const int32_t gap = q - head[hash];
-    next[RingSlot(q)] = static_cast<uint16_t>(gap <= kMaxDistance ? gap : 0);
+    next[RingSlot(q)] = static_cast<uint16_t>(std::min(gap, 0xFFFF));
     head[hash] = q;
 }
 
@@ -106,42 +106,58 @@ void MatchFinder::InsertUpTo(int32_t pos) {
     }
 }
 
-Match MatchFinder::Find(int32_t pos, int32_t n) {
-    InsertUpTo(pos);
+template <bool kWide> Match MatchFinder::Walk(int32_t pos, int32_t n) const {
     const uint8_t* const bytes = BytesFor(pos);
     const uint8_t* const ahead = bytes + pos;
     const int32_t first = std::max(pos - kMaxDistance, -kLeadingSpaces);
-    // Word-wide compares may read 24 bytes from the lookahead: only inside the head copy
-    // or where the file holds them.
-    const bool wide = pos < kHeadEnd || static_cast<size_t>(pos) + 24 <= source_.size();
+    // Three bytes as a value; word-wide, a 4-byte load cut to 3.
+    auto three = [](const uint8_t* b) {
+        if constexpr (kWide && kLittle) {
+            uint32_t v;
+            std::memcpy(&v, b, 4);
+            return v & 0xFFFFFF;
+        } else {
+            return Load24(b);
+        }
+    };
     Match result;
     int32_t best = kMinMatch;
     // A candidate can only count if it agrees with the lookahead on bytes best-3 .. best-1.
-    uint32_t needed = Load24(ahead);
+    uint32_t needed = three(ahead);
     // Chains run nearest first, as the plain scan does, so the same rule picks the result:
     // at least as long replaces the best, full length ends the walk.
     const uint16_t* next = short_.next.data();
     for (int32_t p = short_.head[HashOf3(needed)]; p >= first;) {
         const uint8_t* const candidate = bytes + p;
         const int32_t here = p;
-        const int32_t gap = next[RingSlot(p)];
-        p = gap != 0 ? p - gap : kNone;
-        if (Load24(candidate + best - 3) != needed) continue;
-        const int32_t m = wide ? std::min(CommonPrefix24(candidate, ahead), n)
-                               : CommonPrefix(candidate, ahead, n);
+        p -= next[RingSlot(p)];
+        if (three(candidate + best - 3) != needed) continue;
+        int32_t m;
+        if constexpr (kWide)
+            m = std::min(CommonPrefix24(candidate, ahead), n);
+        else
+            m = CommonPrefix(candidate, ahead, n);
         if (m < best) continue;
         best = m;
         result = {here, m};
         if (m == n) return result;
-        needed = Load24(ahead + best - 3);
+        needed = three(ahead + best - 3);
         if (best >= kLongKey && next != long_.next.data()) {
             // Farther candidates that can still count share kLongKey bytes with this one.
             next = long_.next.data();
-            const int32_t longGap = next[RingSlot(here)];
-            p = longGap != 0 ? here - longGap : kNone;
+            p = here - next[RingSlot(here)];
         }
     }
     return result;
+}
+
+Match MatchFinder::Find(int32_t pos, int32_t n) {
+    InsertUpTo(pos);
+    // Word-wide compares read up to 24 bytes from the lookahead: only inside the head copy
+    // or where the file holds them.
+    if (pos < kHeadEnd || static_cast<size_t>(pos) + 24 <= source_.size())
+        return Walk<true>(pos, n);
+    return Walk<false>(pos, n);
 }
 
 } // namespace pbo

@@ -32,13 +32,15 @@ class MatchFinder {
 
     struct Chain {
         std::array<int32_t, 1 << kHashBits> head; // nearest position of each hash
-        // Distance back to the previous position of the same hash, 0 when out of reach.
+        // Distance back to the previous position of the same hash, at most 65535: any distance
+        // over 4095 leads out of the window, which ends a walk.
         std::array<uint16_t, kRing> next;
         void Insert(uint32_t hash, int32_t q);
     };
 
     const uint8_t* BytesFor(int32_t pos) const { return pos < kHeadEnd ? start_ : source_.data(); }
     void InsertUpTo(int32_t pos);
+    template <bool kWide> Match Walk(int32_t pos, int32_t n) const;
 
     std::span<const uint8_t> source_;
     // 18 spaces, then the file's first bytes: B(q) for q < 0 and the comparisons running
