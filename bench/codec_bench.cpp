@@ -100,12 +100,12 @@ int main(int argc, char** argv) {
     }
     size_t plainPacked = 0, fastPacked = 0;
     const double plainSample =
-        bench::BestOf(1, [&] { plainPacked = CompressAll(sample, pbo::MatchSearch::Plain); });
+        bench::BestOf(3, [&] { plainPacked = CompressAll(sample, pbo::MatchSearch::Plain); });
     std::vector<std::vector<uint8_t>> plainBlocks;
     for (const File& file : sample)
         plainBlocks.push_back(file.block);
     const double fastSample =
-        bench::BestOf(3, [&] { fastPacked = CompressAll(sample, pbo::MatchSearch::Fast); });
+        bench::BestOf(5, [&] { fastPacked = CompressAll(sample, pbo::MatchSearch::Fast); });
     bool same = true;
     for (size_t i = 0; i < sample.size(); ++i)
         same = same && sample[i].block == plainBlocks[i];

@@ -27,7 +27,17 @@ bool PatchDataSize(HANDLE file, int64_t fieldOffset, int64_t end, uint32_t size)
 
 } // namespace
 
+// The start of the archive once a dataSize field there is patched must still read back.
+bool PatchKeepsTableReadable(const PackJob& job, std::vector<uint8_t>& head, int64_t fieldOffset,
+                             uint32_t size) {
+    for (int64_t i = 0; i < 4; ++i)
+        if (fieldOffset + i < int64_t(head.size()))
+            head[std::size_t(fieldOffset + i)] = uint8_t(size >> (8 * i));
+    return CheckReadsBack(job.report, job.source, head);
+}
+
 bool CompressData(const PackJob& job) {
+    std::vector<uint8_t> head = job.head;
     int64_t done = 0;
     int64_t end = job.tableEnd;
     std::vector<uint8_t> source;
@@ -45,6 +55,8 @@ bool CompressData(const PackJob& job) {
                                          "\r\nProcess abortred.");
             return false;
         }
+        if (!PatchKeepsTableReadable(job, head, entry.dataSizeFieldOffset, uint32_t(block.size())))
+            return false;
         if (!WriteAll(job.file, block) ||
             !PatchDataSize(job.file, entry.dataSizeFieldOffset, end + int64_t(block.size()),
                            uint32_t(block.size()))) {

@@ -1,5 +1,6 @@
 // Packing a folder tree: argument checks, archive name, backup, creation, the walk and the
 // entry table are shared; the data pass is the stored copy or the compressed one.
+#include <algorithm>
 #include <limits>
 #include <new>
 
@@ -96,7 +97,14 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
 
     // Counted before anything is renamed or written, so a tree that cannot be packed
     // leaves the old archive where it is.
-    if (!CheckScan(report, source, ScanFolder(source, kMaxEntries))) return false;
+    {
+        FolderScan listed = ScanFolder(source, kMaxEntries);
+        if (!CheckScan(report, source, listed)) return false;
+        int64_t total = 0;
+        if (!CheckReadsBack(report, source,
+                            LayOutEntryTable(ListEntries(listed, kind, bias, total))))
+            return false;
+    }
 
     if (IsExistingFile(archive)) {
         if (IsExistingFile(backup)) DeleteFileA(backup.c_str());
@@ -121,7 +129,18 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     scan = FolderScan{};
 
     std::vector<uint8_t> table = LayOutEntryTable(entries);
-    PackJob job{report, source, archive, file.Get(), entries, total, int64_t(table.size())};
+    if (!CheckReadsBack(report, source, table)) return false;
+    PackJob job{
+        report,
+        source,
+        archive,
+        file.Get(),
+        entries,
+        total,
+        int64_t(table.size()),
+        std::vector<uint8_t>(table.begin(),
+                             table.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(table.size()),
+                                                                      kHeaderBlockProbe))};
     if (!WriteAll(file.Get(), table)) {
         ReportWriteFailure(job);
         return false;
@@ -151,6 +170,14 @@ bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected,
         return false;
     }
     return true;
+}
+
+bool CheckReadsBack(const Report& report, const std::string& source,
+                    std::span<const uint8_t> archiveStart) {
+    if (!ReadsAsHeaderBlock(archiveStart)) return true;
+    ShowErrorBox(report, "Cann't pack folder: \r\n" + source +
+                             "\r\nIts archive would begin like a header block and not read back.");
+    return false;
 }
 
 void ReportWriteFailure(const PackJob& job) {

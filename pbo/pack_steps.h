@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,17 @@ struct PackJob {
     std::vector<PboEntry>& entries;
     int64_t total;    // sum of the file sizes: the progress denominator
     int64_t tableEnd; // archive size once the table is written
+    // The archive's first bytes as written so far, where readers look for a header block.
+    std::vector<uint8_t> head;
 };
+
+// The bytes at the start of an archive that decide whether it begins with a header block.
+constexpr std::ptrdiff_t kHeaderBlockProbe = 44;
+
+// Shows the box and returns false when an archive starting with these bytes would be read
+// as beginning with a header block, and so not as written.
+bool CheckReadsBack(const Report& report, const std::string& source,
+                    std::span<const uint8_t> archiveStart);
 
 // Reads a listed file whole and checks that it still has the size the walk saw; shows the
 // box that names the problem otherwise.

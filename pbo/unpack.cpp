@@ -108,8 +108,9 @@ void OnDecodeStep(void* context, int64_t count) {
 
 // Decodes a compressed entry's block at the front of input; reports a checksum that does not
 // match (or a stream that is damaged) and returns the input bytes the block took.
-std::size_t DecodeEntry(const Report& report, const PboEntry& entry, std::span<const uint8_t> input,
-                        std::vector<uint8_t>& output, int64_t& processed, int64_t total) {
+std::size_t DecompressEntry(const Report& report, const PboEntry& entry,
+                            std::span<const uint8_t> input, std::vector<uint8_t>& output,
+                            int64_t& processed, int64_t total) {
     DecodeProgress progress{&report, total};
     DecodeResult result = DecodeBlock(input, uint32_t(entry.originalSize), output, processed,
                                       ProgressHook{&OnDecodeStep, &progress});
@@ -167,7 +168,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
             decoded.clear();
             if (entry.originalSize > 0)
                 rest = rest.subspan(
-                    DecodeEntry(report, entry, rest, decoded, processed, table.progressTotal));
+                    DecompressEntry(report, entry, rest, decoded, processed, table.progressTotal));
             data = decoded;
         } else {
             std::size_t size = std::min(std::size_t(std::max(entry.dataSize, 0)), rest.size());

@@ -1,6 +1,7 @@
 #include "pbo/core/decoder.h"
 
 #include "pbo/core/checksum.h"
+#include "pbo/core/progress_marks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,26 +19,6 @@ constexpr size_t kGroupOutput = 8 * 18 + 8;
 size_t MostOutputFor(size_t size) {
     return size / kGroupInput * 144 + 144;
 }
-
-struct Progress {
-    int64_t base;
-    ProgressHook hook;
-    int64_t next; // the next multiple of 1000 at or above the count
-
-    Progress(int64_t base, ProgressHook hook) : base(base), hook(hook), next(NextMark(base)) {}
-
-    static int64_t NextMark(int64_t count) {
-        const int64_t rest = ((count % 1000) + 1000) % 1000;
-        return rest == 0 ? count : count - rest + 1000;
-    }
-    // Called at every group end; the hook runs only on exact multiples of 1000.
-    void GroupEnd(size_t produced) {
-        const int64_t count = base + static_cast<int64_t>(produced);
-        if (count < next) return;
-        if (count == next && hook.step) hook.step(hook.context, count);
-        next = NextMark(count + 1);
-    }
-};
 
 // A back-reference that reaches only bytes already produced, with room to over-copy.
 inline void CopyReference(uint8_t* out, size_t p, size_t distance, size_t length) {
@@ -69,7 +50,7 @@ DecodeResult DecodeBlock(std::span<const uint8_t> input, uint32_t originalSize,
     const uint8_t* in = input.data();
     const uint8_t* const inEnd = in + input.size();
     size_t p = 0;
-    Progress progress(base, hook);
+    ProgressMarks progress(base, hook);
 
     while (p < size) {
         if (in == inEnd) {

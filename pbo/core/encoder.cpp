@@ -2,6 +2,9 @@
 
 #include "pbo/core/checksum.h"
 #include "pbo/core/match_finder.h"
+#include "pbo/core/progress_marks.h"
+
+#include <memory>
 
 namespace pbo {
 
@@ -14,8 +17,8 @@ struct PlainSearch {
     Match Find(int32_t pos, int32_t n) { return FindMatch(source, pos, n); }
 };
 
-// The greedy parse: one group after another, each a flag byte written as 0xFF and patched
-// when the group closes, then up to eight items.
+// The greedy parse: one group after another, a flag byte then up to eight items; the flag
+// byte's place is kept when the group opens and filled in when it closes.
 template <class Search>
 void Encode(std::span<const uint8_t> source, std::vector<uint8_t>& output, int64_t base,
             ProgressHook hook, Search& search) {
@@ -24,7 +27,7 @@ void Encode(std::span<const uint8_t> source, std::vector<uint8_t>& output, int64
     const size_t start = output.size();
     output.resize(start + source.size() + source.size() / 8 + 1 + 4);
     uint8_t* out = output.data() + start;
-    int64_t nextMark = base % 1000 == 0 ? base : base - base % 1000 + 1000;
+    ProgressMarks progress(base, hook);
     int32_t pos = 0;
     while (pos < size) {
         uint8_t* const flagByte = out++;
@@ -43,13 +46,9 @@ void Encode(std::span<const uint8_t> source, std::vector<uint8_t>& output, int64
                 pos += match.length;
             }
         }
-        // A group of eight literals keeps the 0xFF written when it opened.
+        // Bit k set for a literal, bits after the last item clear: eight literals read 0xFF.
         *flagByte = static_cast<uint8_t>(flags);
-        const int64_t count = base + pos;
-        if (count >= nextMark) {
-            if (count == nextMark && hook.step) hook.step(hook.context, count);
-            nextMark = count - count % 1000 + 1000;
-        }
+        progress.GroupEnd(static_cast<size_t>(pos));
     }
     const uint32_t sum = StreamByteSum(source);
     for (int shift = 0; shift < 32; shift += 8)
@@ -65,8 +64,9 @@ void CompressEntry(std::span<const uint8_t> source, std::vector<uint8_t>& output
         PlainSearch plain{source};
         Encode(source, output, base, hook, plain);
     } else {
-        MatchFinder fast(source);
-        Encode(source, output, base, hook, fast);
+        // About 150 KB of tables: on the heap, since hosts may call from small thread stacks.
+        const auto fast = std::make_unique<MatchFinder>(source);
+        Encode(source, output, base, hook, *fast);
     }
 }
 

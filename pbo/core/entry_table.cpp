@@ -45,16 +45,16 @@ struct Cursor {
     }
 };
 
-bool HasResistanceBlock(std::span<const uint8_t> image) {
-    static constexpr char kMark[] = "Resistance";
-    return image.size() >= 44 && std::memcmp(image.data() + 34, kMark, 10) == 0;
-}
-
 int64_t ProgressShare(const PboEntry& entry) {
     return entry.originalSize != 0 ? entry.originalSize : entry.dataSize;
 }
 
 } // namespace
+
+bool ReadsAsHeaderBlock(std::span<const uint8_t> image) {
+    static constexpr char kMark[] = "Resistance";
+    return image.size() >= 44 && std::memcmp(image.data() + 34, kMark, 10) == 0;
+}
 
 bool IsCompressed(const PboEntry& entry) {
     return entry.packingMethod == kCompressedMethod;
@@ -63,7 +63,7 @@ bool IsCompressed(const PboEntry& entry) {
 EntryTable ReadEntryTable(std::span<const uint8_t> image) {
     EntryTable table;
     Cursor in{image};
-    table.resistanceBlock = HasResistanceBlock(image);
+    table.resistanceBlock = ReadsAsHeaderBlock(image);
     if (table.resistanceBlock) in.pos = std::min(kResistanceBlockSize, image.size());
     table.tableOffset = in.pos;
 

@@ -60,6 +60,10 @@ EntryTable ReadEntryTable(std::span<const uint8_t> image);
 // start of an archive. Names longer than kMaxNameLength are cut.
 std::vector<uint8_t> LayOutEntryTable(std::span<const PboEntry> entries);
 
+// True when an archive starting with these bytes would be taken to begin with a header
+// block ("Resistance" at offsets 34 to 43): a table laid out so cannot be read back.
+bool ReadsAsHeaderBlock(std::span<const uint8_t> image);
+
 // Size in bytes of the record of a name of that length.
 inline std::size_t RecordSize(std::size_t nameLength) {
     return nameLength + 1 + kRecordFieldsSize;

@@ -17,28 +17,22 @@ inline uint64_t Load64(const uint8_t* b) {
     return v;
 }
 
-// The three bytes b[0..2] as one value, for a quick necessary test.
+// The three bytes b[0..2] as one value.
 inline uint32_t Load24(const uint8_t* b) {
     return b[0] | b[1] << 8 | b[2] << 16;
 }
 
-// Multiplicative hashes into the chain heads' bits.
-inline uint32_t HashOf3(uint32_t three) {
-    return (three * 2654435761u) >> (32 - MatchFinder::kHashBits);
+// The same, reading 4 bytes: only where a fourth byte is there to read.
+inline uint32_t Load24Wide(const uint8_t* b) {
+    if constexpr (!kLittle) return Load24(b);
+    uint32_t v;
+    std::memcpy(&v, b, 4);
+    return v & 0xFFFFFF;
 }
 
-// The first kLongKey bytes of b; reads 8 bytes when `wide`, else only those.
-inline uint32_t HashOfLong(const uint8_t* b, bool wide) {
-    constexpr int kBits = 8 * MatchFinder::kLongKey;
-    static_assert(kBits < 64);
-    uint64_t v = 0;
-    if (wide && kLittle) {
-        v = Load64(b) & ((uint64_t{1} << kBits) - 1);
-    } else {
-        for (int i = 0; i < MatchFinder::kLongKey; ++i)
-            v |= uint64_t{b[i]} << (8 * i);
-    }
-    return static_cast<uint32_t>((v * 0x9E3779B97F4A7C15ull) >> (64 - MatchFinder::kHashBits));
+// Multiplicative hash into the chain heads' bits.
+inline uint32_t HashOf3(uint32_t three) {
+    return (three * 2654435761u) >> (32 - MatchFinder::kHashBits);
 }
 
 // Length of the common prefix of a and b, at most 24; reads 24 bytes of each.
@@ -63,71 +57,58 @@ inline uint32_t RingSlot(int32_t q) {
 
 } // namespace
 
-void MatchFinder::Chain::Insert(uint32_t hash, int32_t q) {
-    const int32_t gap = q - head[hash];
-    next[RingSlot(q)] = static_cast<uint16_t>(gap <= kMaxDistance ? gap : 0);
-    head[hash] = q;
-}
-
 MatchFinder::MatchFinder(std::span<const uint8_t> source) : source_(source) {
-    short_.head.fill(kNone);
-    long_.head.fill(kNone);
+    chainHead_.fill(kNone);
     std::memset(head_.data(), ' ', kLeadingSpaces);
     const size_t take = std::min(source.size(), size_t{kHeadEnd + kLookahead});
     std::memcpy(head_.data() + kLeadingSpaces, source.data(), take);
 }
 
 void MatchFinder::InsertUpTo(int32_t pos) {
-    // Chain every window position before pos. A position too near the file's end for
-    // kLongKey bytes cannot match that many, so it stays off the long chain.
-    const int64_t size = static_cast<int64_t>(source_.size());
+    // Chain every window position before pos. Searches start only where 3 bytes are left,
+    // so every position chained has a fourth byte after its 3 (or lies in the head copy).
     for (; inserted_ < pos; ++inserted_) {
         const int32_t q = inserted_;
-        const uint8_t* const b = BytesFor(q) + q;
-        short_.Insert(HashOf3(Load24(b)), q);
-        if (q < kHeadEnd)
-            long_.Insert(HashOfLong(b, true), q);
-        else if (q + kLongKey <= size)
-            long_.Insert(HashOfLong(b, q + 8 <= size), q);
+        const uint32_t h = HashOf3(Load24Wide(BytesFor(q) + q));
+        chainNext_[RingSlot(q)] = static_cast<uint16_t>(std::min(q - chainHead_[h], 0xFFFF));
+        chainHead_[h] = q;
     }
 }
 
-Match MatchFinder::Find(int32_t pos, int32_t n) {
-    InsertUpTo(pos);
+template <bool kWide> Match MatchFinder::Walk(int32_t pos, int32_t n) const {
     const uint8_t* const bytes = BytesFor(pos);
     const uint8_t* const ahead = bytes + pos;
     const int32_t first = std::max(pos - kMaxDistance, -kLeadingSpaces);
-    // Word-wide compares may read 24 bytes from the lookahead: only inside the head copy
-    // or where the file holds them.
-    const bool wide = pos < kHeadEnd || static_cast<size_t>(pos) + 24 <= source_.size();
+    auto three = [](const uint8_t* b) { return kWide ? Load24Wide(b) : Load24(b); };
     Match result;
     int32_t best = kMinMatch;
     // A candidate can only count if it agrees with the lookahead on bytes best-3 .. best-1.
-    uint32_t needed = Load24(ahead);
-    // Chains run nearest first, as the plain scan does, so the same rule picks the result:
-    // at least as long replaces the best, full length ends the walk.
-    const uint16_t* next = short_.next.data();
-    for (int32_t p = short_.head[HashOf3(needed)]; p >= first;) {
+    uint32_t needed = three(ahead);
+    // Nearest first, as the plain scan: at least as long replaces the best (so the farthest
+    // of equals wins), and full length ends the walk (so the nearest of those wins).
+    for (int32_t p = chainHead_[HashOf3(needed)]; p >= first;) {
         const uint8_t* const candidate = bytes + p;
         const int32_t here = p;
-        const int32_t gap = next[RingSlot(p)];
-        p = gap != 0 ? p - gap : kNone;
-        if (Load24(candidate + best - 3) != needed) continue;
-        const int32_t m = wide ? std::min(CommonPrefix24(candidate, ahead), n)
-                               : CommonPrefix(candidate, ahead, n);
+        p -= chainNext_[RingSlot(p)];
+        if (three(candidate + best - 3) != needed) continue;
+        const int32_t m = kWide ? std::min(CommonPrefix24(candidate, ahead), n)
+                                : CommonPrefix(candidate, ahead, n);
         if (m < best) continue;
         best = m;
         result = {here, m};
         if (m == n) return result;
-        needed = Load24(ahead + best - 3);
-        if (best >= kLongKey && next != long_.next.data()) {
-            // Farther candidates that can still count share kLongKey bytes with this one.
-            next = long_.next.data();
-            const int32_t longGap = next[RingSlot(here)];
-            p = longGap != 0 ? here - longGap : kNone;
-        }
+        needed = three(ahead + best - 3);
     }
     return result;
+}
+
+Match MatchFinder::Find(int32_t pos, int32_t n) {
+    InsertUpTo(pos);
+    // Word-wide compares read up to 24 bytes from the lookahead: only inside the head copy
+    // or where the file holds them.
+    if (pos < kHeadEnd || static_cast<size_t>(pos) + 24 <= source_.size())
+        return Walk<true>(pos, n);
+    return Walk<false>(pos, n);
 }
 
 } // namespace pbo

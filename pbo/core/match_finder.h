@@ -1,5 +1,5 @@
 #pragma once
-// The encoder's fast search: the same choices as FindMatch, found through hash chains.
+// The encoder's fast search: the same choices as FindMatch, found through a hash chain.
 
 #include "pbo/core/encoder.h"
 
@@ -9,19 +9,17 @@
 
 namespace pbo {
 
-// Two hash chains over the window, both nearest first: positions sharing their first 3
-// bytes, and positions sharing their first kLongKey bytes. A search walks the 3-byte chain;
-// once its best match reaches kLongKey bytes, every candidate that could still count shares
-// those bytes with it, so the walk goes on along the long chain from there, skipping the
-// many candidates that agree on 3 bytes only.
+// A hash chain over the window: for each hash of 3 bytes its nearest position, and for each
+// position the distance back to the previous one of the same hash. A search walks it nearest
+// first, as the plain scan walks the window, and keeps matches by the same rule, so it
+// chooses the same match while visiting only positions that share a hash with the lookahead.
 class MatchFinder {
   public:
     explicit MatchFinder(std::span<const uint8_t> source);
     // The match FindMatch(source, pos, n) returns. Calls come with pos increasing.
     Match Find(int32_t pos, int32_t n);
 
-    static constexpr int32_t kLongKey = 6;
-    static constexpr int kHashBits = 14;
+    static constexpr int kHashBits = 12; // 16 KB of heads: stays in the first-level cache
 
   private:
     static constexpr int32_t kRing = 4096; // more than the window's 4095 candidates
@@ -30,15 +28,9 @@ class MatchFinder {
     static constexpr int32_t kHeadEnd = kMaxDistance + kLookahead;
     static constexpr size_t kSlack = 32; // lets word-wide loads run past a file's end
 
-    struct Chain {
-        std::array<int32_t, 1 << kHashBits> head; // nearest position of each hash
-        // Distance back to the previous position of the same hash, 0 when out of reach.
-        std::array<uint16_t, kRing> next;
-        void Insert(uint32_t hash, int32_t q);
-    };
-
     const uint8_t* BytesFor(int32_t pos) const { return pos < kHeadEnd ? start_ : source_.data(); }
     void InsertUpTo(int32_t pos);
+    template <bool kWide> Match Walk(int32_t pos, int32_t n) const;
 
     std::span<const uint8_t> source_;
     // 18 spaces, then the file's first bytes: B(q) for q < 0 and the comparisons running
@@ -46,8 +38,10 @@ class MatchFinder {
     std::array<uint8_t, kLeadingSpaces + kHeadEnd + kLookahead + kSlack> head_{};
     const uint8_t* start_ = head_.data() + kLeadingSpaces; // start_[q] is B(q)
     int32_t inserted_ = -kLeadingSpaces;                   // positions below this are chained
-    Chain short_;
-    Chain long_;
+    std::array<int32_t, 1 << kHashBits> chainHead_;        // nearest position of each hash
+    // Distance back to the previous position of the same hash, at most 65535: any distance
+    // over 4095 leads out of the window, which ends a walk.
+    std::array<uint16_t, kRing> chainNext_;
 };
 
 } // namespace pbo

@@ -268,3 +268,22 @@ TEST_F(PackTest, LinksToFoldersAreNotWalked) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"link.txt", "sub\\f.txt"}));
 }
+
+TEST_F(PackTest, RefusesAnArchiveThatWouldReadAsHeaderBlock) {
+    // The first name puts "Resistance" at offsets 34 to 43 of the archive.
+    WriteText(dir / ("src/" + std::string(34, 'x') + "Resistance.txt"), "1");
+    WriteText(dir / "dest/src.pbo", "old archive");
+    for (PackKind kind : kBothKinds) {
+        EXPECT_FALSE(Pack(kind));
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                                  "Cann't pack folder: \r\n" + dir / "src" +
+                                  "\r\nIts archive would begin like a header block and not read "
+                                  "back."});
+        EXPECT_EQ(ReadText(dir / "dest/src.pbo"), "old archive");
+    }
+    // One character more and the mark moves off those offsets: packed and read back whole.
+    fs::rename(dir / ("src/" + std::string(34, 'x') + "Resistance.txt"),
+               dir / ("src/" + std::string(35, 'x') + "Resistance.txt"));
+    EXPECT_TRUE(Pack(PackKind::stored));
+    EXPECT_EQ(Names(Archive()), std::vector<std::string>{std::string(35, 'x') + "Resistance.txt"});
+}

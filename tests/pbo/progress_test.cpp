@@ -118,3 +118,15 @@ TEST(TimeStamps, PboTimeToFileTimeGoesThroughDosTime) {
     }
     SetTimeZone("UTC0");
 }
+
+TEST(Progress, WithoutHostWindowsBoxesAreLinesOnStandardError) {
+    // This test program exports no window functions, so the console form applies.
+    Report report = MakeReport(FakeWindow(1), FakeWindow(2), FakeWindow(3));
+    EXPECT_FALSE(report.host.HasWindows());
+    testing::internal::CaptureStderr();
+    ShowErrorBox(report, "File does not exists: \r\nx.pbo\r\nProcess abortred.");
+    ShowErrorBox(report, "tab\there");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error has occured: File does not exists:  x.pbo Process abortred.\n"
+              "Error has occured: tab\there\n");
+}
