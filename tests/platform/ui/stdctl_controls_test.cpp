@@ -340,4 +340,38 @@ TEST(StdctlListBox, ItemsSelectionAndNotifications) {
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
+TEST(StdctlListBox, ScrollBarScrollsWithoutSelecting) {
+    Host host;
+    HWND list = host.Add("LISTBOX", "", WS_VSCROLL | LBS_NOTIFY, 0x460, {10, 10, 150, 90});
+    for (int i = 0; i < 30; ++i) {
+        std::string item = "item " + std::to_string(i);
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
+    RECT r{};
+    GetWindowRect(list, &r);
+    auto top = [&] { return SendMessageA(list, LB_GETTOPINDEX, 0, 0); };
+    headless::Click(r.right - 5, r.bottom - 5); // the down arrow
+    headless::Pump();
+    EXPECT_EQ(top(), 1);
+    headless::Click(r.right - 5, r.bottom - 25); // the track below the thumb: a page
+    headless::Pump();
+    EXPECT_GT(top(), 3);
+    headless::Click(r.right - 5, r.top + 5); // the up arrow
+    headless::Pump();
+    EXPECT_GT(top(), 2);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_TRUE(Commands().empty());
+    // Dragging the thumb to the bottom shows the last items.
+    headless::MoveMouse(r.right - 5, r.top + 30);
+    headless::MouseDown();
+    headless::MoveMouse(r.right - 5, r.bottom + 200);
+    headless::MouseUp();
+    headless::Pump();
+    int bottom = static_cast<int>(top());
+    EXPECT_GT(bottom, 20);
+    headless::Click(r.right - 5, r.bottom - 5);
+    headless::Pump();
+    EXPECT_EQ(top(), bottom) << "already at the end";
+}
+
 } // namespace
