@@ -124,7 +124,7 @@ int ShowBox(const BoxRequest& request, HINSTANCE instance, DWORD style) {
     dialog.controls.push_back({"OK", IDOK, "BUTTON",
                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 1, 1,
                                0});
-    INT_PTR result = wm::RunModalDialog(dialog, instance, request.owner, BoxProc,
+    INT_PTR result = wm::RunModalDialog(dialog, instance, request.owner, Guarded<BoxProc>,
                                         reinterpret_cast<LPARAM>(&request));
     return result == IDOK ? IDOK : 0;
 }

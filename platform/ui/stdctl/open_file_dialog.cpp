@@ -2,6 +2,7 @@
 // folders, a list of the matching files, OK and Cancel.
 #include "stdctl/open_file_dialog.h"
 
+#include "stdctl/control_procs.h"
 #include "stdctl/control_util.h"
 #include "stdctl/folder_listing.h"
 #include "wm/dialog_template.h"
