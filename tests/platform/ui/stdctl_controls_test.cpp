@@ -128,6 +128,18 @@ TEST(StdctlStatic, BitmapFromResourceSizesTheControl) {
     EXPECT_EQ(p.At(0, 0), 0x000000u);
     EXPECT_EQ(p.At(1, 1), 0xFF0000u);
     EXPECT_EQ(p.At(2, 1), 0x0000FFu);
+    // Another picture given later takes the control to its size too.
+    HDC screen = GetDC(host.window());
+    HBITMAP other = CreateCompatibleBitmap(screen, 10, 5);
+    ReleaseDC(host.window(), screen);
+    SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(other));
+    EXPECT_EQ(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0),
+              reinterpret_cast<LRESULT>(other));
+    GetWindowRect(picture, &r);
+    EXPECT_EQ(r.right - r.left, 10 + 2);
+    EXPECT_EQ(r.bottom - r.top, 5 + 2);
+    DestroyWindow(picture);
+    EXPECT_TRUE(DeleteObject(other)) << "a given picture stays the caller's";
     // No such resource: nothing to show, and the control keeps its size.
     EXPECT_EQ(SendMessageA(missing, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
     GetWindowRect(missing, &r);
