@@ -283,6 +283,12 @@ TEST(StdctlEdit, TypingAndEditingKeys) {
         headless::Pump();
         EXPECT_EQ(Text(edit), step.after) << "after key " << step.key;
     }
+    // UTF-8 characters go as a whole: "\xC3\xA4" is one "a" with umlaut.
+    SetWindowTextA(edit, "\xC3\xA4x\xC3\xB6");
+    for (UINT key : {VK_HOME, VK_RIGHT, VK_DELETE, VK_END, VK_BACK})
+        headless::PressKey(key);
+    headless::Pump();
+    EXPECT_EQ(Text(edit), "\xC3\xA4");
     // Everything selected, then typed over.
     SetWindowTextA(edit, "/old/path");
     SendMessageA(edit, EM_SETSEL, 0, -1);
