@@ -1,9 +1,10 @@
 // The test API of the headless backend: windows live in memory on a virtual screen of
 // 1024 x 768 pixels, input is injected from here, and windows can be read back and saved.
 //
-// Injected input is queued for the thread that owns the window under the mouse (or the
-// focus, for keys), as real input would be; it is delivered by the next message loop that
-// runs there: a modal dialog, a message box, GetMessageA/PeekMessageA, or Pump() below.
+// Injected input waits, as real input does, until a message loop takes it (a modal dialog,
+// a message box, GetMessageA/PeekMessageA, or Pump() below); only then does it go to a
+// window: the one under the mouse or holding the capture, or the focus for keys, as they are
+// at that moment. So input injected in a row sees what the messages before it did.
 #pragma once
 
 #include "win32.h"

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <mutex>
 
 namespace platform::backend {
@@ -81,7 +82,13 @@ bool RunModalHandler(HWND dialog) {
         h.queue.pop_front();
     }
     NoteActivity();
-    if (handler) handler(dialog);
+    try {
+        if (handler) handler(dialog);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "headless: a modal handler failed: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "headless: a modal handler failed\n");
+    }
     NoteActivity();
     return true;
 }

@@ -107,6 +107,10 @@ class SdlBackend final : public Backend {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // Windows show their pictures through the video driver's own framebuffer: a
+        // renderer behind it would make SDL recreate each window (a new X window) on the
+        // first paint, under the feet of anything that found it by its caption.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Under X (Xvfb included) the X11 driver; SDL_VIDEODRIVER overrides.
         if (display && *display && !std::getenv("SDL_VIDEODRIVER"))
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -190,9 +194,13 @@ class SdlBackend final : public Backend {
         }
     }
 
+    // The active window takes the keyboard too: without a desktop window manager (Xvfb)
+    // nobody else would give it.
     void WindowActivated(HWND window) override {
-        if (SDL_Window* w = Find(window))
-            if (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) SDL_RaiseWindow(w);
+        SDL_Window* w = Find(window);
+        if (!w || !(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN)) return;
+        SDL_RaiseWindow(w);
+        SDL_SetWindowInputFocus(w);
     }
 
     void WindowMinimized(HWND window) override {

@@ -196,8 +196,9 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
         HGDIOBJ previous = *slot;
         if (previous == object) return previous;
         if (selected->kind == Kind::Bitmap) {
-            // A bitmap goes into one memory context at a time, never into a window's.
-            if (!context->memory || selected->selected > 0) return nullptr;
+            // A bitmap goes into one memory context at a time, never into a window's; the
+            // 1 x 1 stock bitmap every memory context starts with is shared by all of them.
+            if (!context->memory || (selected->selected > 0 && !selected->stock)) return nullptr;
             AttachBitmap(*context, std::get<BitmapData>(selected->data));
         }
         if (Object* old = FindObject(previous)) old->selected--;

@@ -1,5 +1,7 @@
 #include "stdctl/clipboard.h"
 
+#include "backend/backend.h"
+
 #include <SDL.h>
 
 namespace platform::stdctl {
@@ -10,7 +12,10 @@ ClipboardReader& Reader() {
     return reader;
 }
 
+// SDL's clipboard belongs to the SDL backend's thread; the headless backend has none.
 std::string ReadSdlClipboard() {
+    backend::Backend* current = backend::Current();
+    if (!current || current->Headless() || !backend::OnBackendThread()) return {};
     if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText()) return {};
     char* text = SDL_GetClipboardText();
     if (!text) return {};

@@ -1,6 +1,6 @@
-// Where the edit control's paste reads text from. The SDL backend's clipboard is read
-// directly when SDL's video system runs; a test (or another backend) can install its own
-// reader. The headless backend has no clipboard.
+// Where the edit control's paste reads text from. By default the SDL backend's clipboard,
+// read on the backend's thread; the headless backend has none. A test (or another backend)
+// can install its own reader.
 #pragma once
 
 #include <functional>

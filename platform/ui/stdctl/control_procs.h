@@ -15,4 +15,15 @@ inline constexpr char kIconClass[] = "platform.stdctl.icon";
 inline constexpr char kIconProperty[] = "platform.stdctl.icon";
 LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Runs a window or dialog procedure so that no exception (running out of memory, say)
+// leaves it: the message then counts as not handled.
+template <auto Proc>
+auto CALLBACK Guarded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    try {
+        return Proc(window, message, wParam, lParam);
+    } catch (...) {
+        return decltype(Proc(window, message, wParam, lParam)){0};
+    }
+}
+
 } // namespace platform::stdctl

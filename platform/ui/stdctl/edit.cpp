@@ -20,6 +20,25 @@ struct EditState {
     bool dragging = false;
 };
 
+// Texts are UTF-8: the caret moves over whole characters, never into one.
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+size_t NextBoundary(const std::string& text, size_t at) {
+    if (at >= text.size()) return text.size();
+    ++at;
+    while (at < text.size() && IsContinuation(text[at]))
+        ++at;
+    return at;
+}
+size_t PreviousBoundary(const std::string& text, size_t at) {
+    if (at == 0) return 0;
+    --at;
+    while (at > 0 && IsContinuation(text[at]))
+        --at;
+    return at;
+}
+
 size_t SelectionStart(const EditState& s) {
     return std::min(s.caret, s.anchor);
 }
@@ -100,10 +119,12 @@ size_t PositionAt(HWND window, const EditState& s, int x) {
     Measure measure(window, s.font);
     int target = x - TextArea(window).left + s.scroll;
     int previous = 0;
-    for (size_t i = 1; i <= s.text.size(); ++i) {
-        int here = measure.Width(std::string_view(s.text).substr(0, i));
-        if (target < (previous + here) / 2) return i - 1;
+    for (size_t at = 0; at < s.text.size();) {
+        size_t next = NextBoundary(s.text, at);
+        int here = measure.Width(std::string_view(s.text).substr(0, next));
+        if (target < (previous + here) / 2) return at;
         previous = here;
+        at = next;
     }
     return s.text.size();
 }
@@ -122,13 +143,13 @@ bool KeyDown(HWND window, EditState& s, WPARAM key) {
         if (!shift && s.caret != s.anchor)
             MoveCaret(window, s, SelectionStart(s), false);
         else
-            MoveCaret(window, s, s.caret > 0 ? s.caret - 1 : 0, shift);
+            MoveCaret(window, s, PreviousBoundary(s.text, s.caret), shift);
         return true;
     case VK_RIGHT:
         if (!shift && s.caret != s.anchor)
             MoveCaret(window, s, SelectionEnd(s), false);
         else
-            MoveCaret(window, s, std::min(s.caret + 1, s.text.size()), shift);
+            MoveCaret(window, s, NextBoundary(s.text, s.caret), shift);
         return true;
     case VK_HOME:
         MoveCaret(window, s, 0, shift);
@@ -138,11 +159,11 @@ bool KeyDown(HWND window, EditState& s, WPARAM key) {
         return true;
     case VK_BACK:
         // Handled as a key, so the character that follows it (8) is not needed.
-        if (s.caret == s.anchor && s.caret > 0) s.anchor = s.caret - 1;
+        if (s.caret == s.anchor) s.anchor = PreviousBoundary(s.text, s.caret);
         if (s.caret != s.anchor) ReplaceSelection(window, s, {});
         return true;
     case VK_DELETE:
-        if (s.caret == s.anchor && s.caret < s.text.size()) s.anchor = s.caret + 1;
+        if (s.caret == s.anchor) s.anchor = NextBoundary(s.text, s.caret);
         if (s.caret != s.anchor) ReplaceSelection(window, s, {});
         return true;
     case 'V':

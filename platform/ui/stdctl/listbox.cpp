@@ -1,7 +1,9 @@
-// "LISTBOX": a single-selection list of texts with keyboard and mouse selection, and a
-// simple vertical scroll that keeps the selection in view.
+// "LISTBOX": a single-selection list of texts with keyboard and mouse selection, a scroll
+// that keeps the selection in view, and with WS_VSCROLL a scroll bar when the items do not
+// fit.
 #include "stdctl/control_procs.h"
 #include "stdctl/control_util.h"
+#include "stdctl/scroll_bar.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -14,12 +16,42 @@ struct ListBoxState {
     HFONT font = nullptr;
     std::vector<std::string> items;
     int selection = LB_ERR;
-    int top = 0; // first item shown
+    int top = 0;         // first item shown
+    int dragOffset = -1; // while the thumb is dragged: the mouse's distance to its top
 };
 
-// The window layer draws the border (WS_BORDER, WS_EX_CLIENTEDGE) outside the client area.
-RECT ItemArea(HWND window) {
-    return ClientRect(window);
+int Count(const ListBoxState& s) {
+    return static_cast<int>(s.items.size());
+}
+
+int ItemHeight(HWND window, HFONT font);
+
+int RowsIn(HWND window, const ListBoxState& s) {
+    RECT client = ClientRect(window);
+    return std::max(1, static_cast<int>(client.bottom / ItemHeight(window, s.font)));
+}
+
+bool HasScrollBar(HWND window, const ListBoxState& s) {
+    return (WindowStyle(window) & WS_VSCROLL) && Count(s) > RowsIn(window, s);
+}
+
+// The window layer draws the border (WS_BORDER, WS_EX_CLIENTEDGE) outside the client area;
+// the scroll bar, when shown, takes the right edge of the client area.
+RECT ItemArea(HWND window, const ListBoxState& s) {
+    RECT area = ClientRect(window);
+    if (HasScrollBar(window, s)) area.right = std::max<LONG>(0, area.right - kScrollBarWidth);
+    return area;
+}
+
+ScrollRange Range(HWND window, const ListBoxState& s) {
+    int rows = RowsIn(window, s);
+    return ScrollRange{s.top, std::max(0, Count(s) - rows), rows};
+}
+
+ScrollBarLayout BarLayout(HWND window, const ListBoxState& s) {
+    RECT client = ClientRect(window);
+    RECT bar{std::max<LONG>(0, client.right - kScrollBarWidth), 0, client.right, client.bottom};
+    return LayOutScrollBar(bar, Range(window, s));
 }
 
 int ItemHeight(HWND window, HFONT font) {
@@ -35,12 +67,7 @@ int ItemHeight(HWND window, HFONT font) {
 }
 
 int VisibleRows(HWND window, const ListBoxState& s) {
-    RECT area = ItemArea(window);
-    return std::max(1, static_cast<int>((area.bottom - area.top) / ItemHeight(window, s.font)));
-}
-
-int Count(const ListBoxState& s) {
-    return static_cast<int>(s.items.size());
+    return RowsIn(window, s);
 }
 
 void ClampTop(HWND window, ListBoxState& s) {
@@ -73,7 +100,7 @@ void Select(HWND window, ListBoxState& s, int index, bool notify) {
 }
 
 int IndexAt(HWND window, const ListBoxState& s, int y) {
-    RECT area = ItemArea(window);
+    RECT area = ItemArea(window, s);
     if (y < area.top) return LB_ERR;
     int index = s.top + (y - area.top) / ItemHeight(window, s.font);
     return index < Count(s) ? index : LB_ERR;
@@ -125,10 +152,47 @@ bool KeyDown(HWND window, ListBoxState& s, WPARAM key) {
     return true;
 }
 
+void ScrollTo(HWND window, ListBoxState& s, int top) {
+    int previous = s.top;
+    s.top = top;
+    ClampTop(window, s);
+    if (s.top != previous) InvalidateRect(window, nullptr, FALSE);
+}
+
+// A press on the scroll bar scrolls (or starts dragging the thumb); true if it was there.
+bool ScrollBarClick(HWND window, ListBoxState& s, LPARAM lParam) {
+    if (!HasScrollBar(window, s)) return false;
+    ScrollBarLayout layout = BarLayout(window, s);
+    POINT point{MouseX(lParam), MouseY(lParam)};
+    int rows = RowsIn(window, s);
+    switch (HitScrollBar(layout, point)) {
+    case ScrollHit::None:
+        return false;
+    case ScrollHit::LineUp:
+        ScrollTo(window, s, s.top - 1);
+        break;
+    case ScrollHit::LineDown:
+        ScrollTo(window, s, s.top + 1);
+        break;
+    case ScrollHit::PageUp:
+        ScrollTo(window, s, s.top - rows);
+        break;
+    case ScrollHit::PageDown:
+        ScrollTo(window, s, s.top + rows);
+        break;
+    case ScrollHit::Thumb:
+        s.dragOffset = point.y - layout.thumb.top;
+        SetCapture(window);
+        break;
+    }
+    return true;
+}
+
 void Paint(HWND window, const ListBoxState& s, HDC dc) {
     RECT client = ClientRect(window);
     FillSysColor(dc, client, IsWindowEnabled(window) ? COLOR_WINDOW : COLOR_BTNFACE);
-    RECT area = ItemArea(window);
+    RECT area = ItemArea(window, s);
+    if (HasScrollBar(window, s)) PaintScrollBar(dc, BarLayout(window, s));
     SelectScope font(dc, ControlFont(s.font));
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
@@ -205,17 +269,34 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return s->top;
     case WM_LBUTTONDOWN: {
         SetFocus(window);
+        if (ScrollBarClick(window, *s, lParam)) return 0;
         int at = IndexAt(window, *s, MouseY(lParam));
         if (at != LB_ERR) Select(window, *s, at, true);
         return 0;
     }
     case WM_LBUTTONDBLCLK: {
+        if (ScrollBarClick(window, *s, lParam)) return 0;
         int at = IndexAt(window, *s, MouseY(lParam));
         if (at == LB_ERR) return 0;
         Select(window, *s, at, true);
         if (Notifies(window)) NotifyParent(window, LBN_DBLCLK);
         return 0;
     }
+    case WM_MOUSEMOVE:
+        if (s->dragOffset >= 0)
+            ScrollTo(window, *s,
+                     PositionForThumb(BarLayout(window, *s), Range(window, *s),
+                                      MouseY(lParam) - s->dragOffset));
+        return 0;
+    case WM_LBUTTONUP:
+        if (s->dragOffset >= 0) {
+            s->dragOffset = -1;
+            ReleaseCapture();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        s->dragOffset = -1;
+        return 0;
     case WM_KEYDOWN:
         if (KeyDown(window, *s, wParam)) return 0;
         break;

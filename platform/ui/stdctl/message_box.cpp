@@ -97,6 +97,16 @@ INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
+// MB_USERICON takes the icon from the caller's module; the stock symbols (error, question,
+// warning, information) come from the system's own icons.
+HICON BoxIcon(const MSGBOXPARAMSA& params) {
+    DWORD style = params.dwStyle & 0xF0;
+    if (style == MB_USERICON) return LoadIconA(params.hInstance, params.lpszIcon);
+    if (style == 0 || style > MB_ICONINFORMATION) return nullptr;
+    // MB_ICONERROR (0x10) to MB_ICONINFORMATION (0x40) map to the icons 32513 to 32516.
+    return LoadIconA(nullptr, MAKEINTRESOURCEA(32512 + (style >> 4)));
+}
+
 int ShowBox(const BoxRequest& request, HINSTANCE instance, DWORD style) {
     wm::DialogTemplate dialog;
     dialog.style =
@@ -114,7 +124,7 @@ int ShowBox(const BoxRequest& request, HINSTANCE instance, DWORD style) {
     dialog.controls.push_back({"OK", IDOK, "BUTTON",
                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 1, 1,
                                0});
-    INT_PTR result = wm::RunModalDialog(dialog, instance, request.owner, BoxProc,
+    INT_PTR result = wm::RunModalDialog(dialog, instance, request.owner, Guarded<BoxProc>,
                                         reinterpret_cast<LPARAM>(&request));
     return result == IDOK ? IDOK : 0;
 }
@@ -131,8 +141,7 @@ WIN32_EXTERN_C int WINAPI MessageBoxIndirectA(const MSGBOXPARAMSA* params) {
         request.text = params->lpszText ? params->lpszText : "";
         request.caption = params->lpszCaption ? params->lpszCaption : "Error";
         request.owner = params->hwndOwner;
-        if (params->dwStyle & MB_USERICON)
-            request.icon = LoadIconA(params->hInstance, params->lpszIcon);
+        request.icon = platform::stdctl::BoxIcon(*params);
         return platform::stdctl::ShowBox(request, params->hInstance, params->dwStyle);
     } catch (...) {
         return 0;

@@ -2,6 +2,7 @@
 // folders, a list of the matching files, OK and Cancel.
 #include "stdctl/open_file_dialog.h"
 
+#include "stdctl/control_procs.h"
 #include "stdctl/control_util.h"
 #include "stdctl/folder_listing.h"
 #include "wm/dialog_template.h"
@@ -264,7 +265,7 @@ INT_PTR CALLBACK OpenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 wm::DialogTemplate OpenDialogTemplate(const std::string& title) {
     constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-    constexpr DWORD kList = kChild | WS_TABSTOP | LBS_NOTIFY;
+    constexpr DWORD kList = kChild | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY;
     wm::DialogTemplate t;
     t.style =
         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME | DS_SETFONT | DS_CENTER;

@@ -23,12 +23,12 @@ void Register(const char* name, WNDPROC proc, UINT style, int cursorId) {
 void RegisterStandardControls() {
     constexpr int kArrow = 32512;
     constexpr int kBeam = 32513;
-    Register("BUTTON", ButtonProc, CS_DBLCLKS | CS_PARENTDC, kArrow);
-    Register("STATIC", StaticProc, CS_DBLCLKS | CS_PARENTDC, kArrow);
-    Register("EDIT", EditProc, CS_DBLCLKS, kBeam);
-    Register("LISTBOX", ListBoxProc, CS_DBLCLKS, kArrow);
-    Register(PROGRESS_CLASSA, ProgressProc, 0, kArrow);
-    Register(kIconClass, IconProc, 0, kArrow);
+    Register("BUTTON", Guarded<ButtonProc>, CS_DBLCLKS | CS_PARENTDC, kArrow);
+    Register("STATIC", Guarded<StaticProc>, CS_DBLCLKS | CS_PARENTDC, kArrow);
+    Register("EDIT", Guarded<EditProc>, CS_DBLCLKS, kBeam);
+    Register("LISTBOX", Guarded<ListBoxProc>, CS_DBLCLKS, kArrow);
+    Register(PROGRESS_CLASSA, Guarded<ProgressProc>, 0, kArrow);
+    Register(kIconClass, Guarded<IconProc>, 0, kArrow);
 }
 
 } // namespace platform::stdctl

@@ -38,11 +38,19 @@ HBITMAP LoadNamedBitmap(HINSTANCE module, const char* name) {
     return gdi::LoadBitmapResource(module, name);
 }
 
+// The bitmap's size, or false for no bitmap.
+bool BitmapSize(HBITMAP bitmap, SIZE* size) {
+    BITMAP info{};
+    if (!bitmap || !GetObjectA(bitmap, sizeof(info), &info)) return false;
+    *size = SIZE{info.bmWidth, info.bmHeight};
+    return true;
+}
+
 // A bitmap static takes the size of its bitmap, keeping its top-left corner (plus its
 // border, if it has one).
 void SizeToBitmap(HWND window, HBITMAP bitmap) {
-    gdi::Surface* surface = bitmap ? gdi::BitmapSurface(bitmap) : nullptr;
-    if (!surface) return;
+    SIZE size{};
+    if (!BitmapSize(bitmap, &size)) return;
     RECT windowRect{};
     GetWindowRect(window, &windowRect);
     RECT client = ClientRect(window);
@@ -51,8 +59,7 @@ void SizeToBitmap(HWND window, HBITMAP bitmap) {
     if (DrawsOwnBorder(window)) frameX = frameY = 2;
     POINT topLeft{windowRect.left, windowRect.top};
     if (HWND parent = GetParent(window)) ScreenToClient(parent, &topLeft);
-    MoveWindow(window, topLeft.x, topLeft.y, surface->width + frameX, surface->height + frameY,
-               TRUE);
+    MoveWindow(window, topLeft.x, topLeft.y, size.cx + frameX, size.cy + frameY, TRUE);
 }
 
 HBRUSH BackgroundBrush(HWND window, HDC dc) {
@@ -66,13 +73,13 @@ HBRUSH BackgroundBrush(HWND window, HDC dc) {
 }
 
 void PaintBitmap(HDC dc, const RECT& client, HBITMAP bitmap) {
-    gdi::Surface* surface = bitmap ? gdi::BitmapSurface(bitmap) : nullptr;
-    if (!surface) return;
+    SIZE size{};
+    if (!BitmapSize(bitmap, &size)) return;
     HDC memory = CreateCompatibleDC(dc);
     if (!memory) return;
     {
         SelectScope select(memory, bitmap);
-        BitBlt(dc, client.left, client.top, surface->width, surface->height, memory, 0, 0, SRCCOPY);
+        BitBlt(dc, client.left, client.top, size.cx, size.cy, memory, 0, 0, SRCCOPY);
     }
     DeleteDC(memory);
 }

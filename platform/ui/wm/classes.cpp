@@ -34,6 +34,7 @@ std::shared_ptr<WindowClass> FindClass(LPCSTR name) {
 using namespace platform::wm;
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
+    EnsureClasses(); // a program's class never takes a standard class's name first
     if (!wc || wc->cbSize != sizeof(WNDCLASSEXA) || !wc->lpszClassName || !wc->lpfnWndProc ||
         IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName || wc->cbClsExtra < 0 ||
         wc->cbWndExtra < 0 || wc->cbWndExtra > 4096) {
@@ -65,7 +66,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
 
 BOOL WINAPI GetClassInfoExA(HINSTANCE instance, LPCSTR className, LPWNDCLASSEXA wc) {
     if (!wc) return FALSE;
-    EnsureStarted(); // the standard classes exist once the window system runs
+    EnsureClasses();
     State& state = GetState();
     Lock lock(state.mutex);
     std::shared_ptr<WindowClass> cls = FindClassLocked(className);

@@ -43,6 +43,7 @@ namespace {
 
 std::recursive_mutex g_startMutex;
 bool g_started = false;
+bool g_classes = false;
 
 bool Start(std::unique_ptr<backend::Backend> chosen, std::string* error) {
     std::string why;
@@ -52,14 +53,13 @@ bool Start(std::unique_ptr<backend::Backend> chosen, std::string* error) {
     }
     backend::SetCurrent(std::move(chosen));
     g_started = true;
-    wm::RegisterBuiltinClasses();
-    stdctl::RegisterStandardControls();
     return true;
 }
 
 } // namespace
 
 bool StartWindowSystem(std::string* error) {
+    wm::EnsureClasses();
     std::lock_guard<std::recursive_mutex> guard(g_startMutex);
     if (g_started) return true;
     const char* name = std::getenv("BRANNOCK_BACKEND");
@@ -90,7 +90,16 @@ void StopWindowSystem() {
 
 namespace platform::wm {
 
+void EnsureClasses() {
+    std::lock_guard<std::recursive_mutex> guard(g_startMutex);
+    if (g_classes) return;
+    g_classes = true; // registering asks for classes itself
+    RegisterBuiltinClasses();
+    stdctl::RegisterStandardControls();
+}
+
 void EnsureStarted() {
+    EnsureClasses();
     std::lock_guard<std::recursive_mutex> guard(g_startMutex);
     if (g_started) return;
     // Window calls before any start run headless: tests and hosts without a display.

@@ -188,7 +188,8 @@ void PushRaw(RawInput input) {
     State& state = GetState();
     Lock lock(state.mutex);
     RawQueue().push_back(input);
-    for (auto& [id, queue] : state.queues) WakeLocked(*queue);
+    for (auto& [id, queue] : state.queues)
+        WakeLocked(*queue);
 }
 
 WPARAM MouseKeys(const RawInput& input) {
@@ -272,8 +273,8 @@ void RouteKey(const RawInput& input) {
     if (!target) return;
     UINT vk = input.virtualKey;
     bool system = input.alt || vk == VK_MENU;
-    UINT message = input.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
-                              : (system ? WM_SYSKEYUP : WM_KEYUP);
+    UINT message =
+        input.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM lParam = 1 | (LPARAM(input.down ? input.character : 0) << 16);
     if (input.alt) lParam |= kAltBit;
     if (input.shift) lParam |= kShiftBit;

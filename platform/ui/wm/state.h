@@ -115,7 +115,11 @@ Window* FindWindowLocked(HWND window);
 std::shared_ptr<ThreadQueue> CurrentQueue();
 DWORD CurrentThreadId();
 
-// Makes sure the window system runs (the headless backend when nobody started one).
+// Makes sure the built-in and standard classes are registered (classes may be looked up and
+// registered before a program starts its window system).
+void EnsureClasses();
+// Makes sure the window system runs: the headless backend when nobody started one before the
+// first window.
 void EnsureStarted();
 
 // Geometry, with the lock held.

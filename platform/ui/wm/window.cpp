@@ -4,7 +4,9 @@
 #include "wm/state.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <unistd.h>
 
 namespace platform::wm {
@@ -116,7 +118,17 @@ LRESULT CallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!w) return 0;
         proc = w->proc;
     }
-    return proc ? proc(window, message, wParam, lParam) : 0;
+    if (!proc) return 0;
+    // A procedure's exception must not unwind through the loops and the lock-free paths
+    // above it: the message counts as handled with 0.
+    try {
+        return proc(window, message, wParam, lParam);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "window procedure failed on message 0x%04x: %s\n", message, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "window procedure failed on message 0x%04x\n", message);
+    }
+    return 0;
 }
 
 } // namespace platform::wm

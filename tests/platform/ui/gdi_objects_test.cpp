@@ -79,6 +79,14 @@ TEST(GdiObjects, StockObjectsSurviveAndBogusHandlesFailHarmlessly) {
     HDC other = CreateCompatibleDC(dc);
     EXPECT_NE(SelectObject(dc, bitmap), nullptr);
     EXPECT_EQ(SelectObject(other, bitmap), nullptr);
+    // The stock bitmap every memory context starts with goes back in while another holds it.
+    HDC third = CreateCompatibleDC(nullptr);
+    HBITMAP second = CreateCompatibleBitmap(dc, 2, 2);
+    HGDIOBJ stock = SelectObject(other, second);
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(SelectObject(other, stock), second);
+    EXPECT_TRUE(DeleteObject(second));
+    EXPECT_TRUE(DeleteDC(third));
     // Deleting the context releases what it held.
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_TRUE(DeleteObject(bitmap));

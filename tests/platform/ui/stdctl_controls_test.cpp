@@ -128,6 +128,18 @@ TEST(StdctlStatic, BitmapFromResourceSizesTheControl) {
     EXPECT_EQ(p.At(0, 0), 0x000000u);
     EXPECT_EQ(p.At(1, 1), 0xFF0000u);
     EXPECT_EQ(p.At(2, 1), 0x0000FFu);
+    // Another picture given later takes the control to its size too.
+    HDC screen = GetDC(host.window());
+    HBITMAP other = CreateCompatibleBitmap(screen, 10, 5);
+    ReleaseDC(host.window(), screen);
+    SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(other));
+    EXPECT_EQ(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0),
+              reinterpret_cast<LRESULT>(other));
+    GetWindowRect(picture, &r);
+    EXPECT_EQ(r.right - r.left, 10 + 2);
+    EXPECT_EQ(r.bottom - r.top, 5 + 2);
+    DestroyWindow(picture);
+    EXPECT_TRUE(DeleteObject(other)) << "a given picture stays the caller's";
     // No such resource: nothing to show, and the control keeps its size.
     EXPECT_EQ(SendMessageA(missing, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
     GetWindowRect(missing, &r);
@@ -271,6 +283,12 @@ TEST(StdctlEdit, TypingAndEditingKeys) {
         headless::Pump();
         EXPECT_EQ(Text(edit), step.after) << "after key " << step.key;
     }
+    // UTF-8 characters go as a whole: "\xC3\xA4" is one "a" with umlaut.
+    SetWindowTextA(edit, "\xC3\xA4x\xC3\xB6");
+    for (UINT key : {VK_HOME, VK_RIGHT, VK_DELETE, VK_END, VK_BACK})
+        headless::PressKey(key);
+    headless::Pump();
+    EXPECT_EQ(Text(edit), "\xC3\xA4");
     // Everything selected, then typed over.
     SetWindowTextA(edit, "/old/path");
     SendMessageA(edit, EM_SETSEL, 0, -1);
@@ -338,6 +356,40 @@ TEST(StdctlListBox, ItemsSelectionAndNotifications) {
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST(StdctlListBox, ScrollBarScrollsWithoutSelecting) {
+    Host host;
+    HWND list = host.Add("LISTBOX", "", WS_VSCROLL | LBS_NOTIFY, 0x460, {10, 10, 150, 90});
+    for (int i = 0; i < 30; ++i) {
+        std::string item = "item " + std::to_string(i);
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
+    RECT r{};
+    GetWindowRect(list, &r);
+    auto top = [&] { return SendMessageA(list, LB_GETTOPINDEX, 0, 0); };
+    headless::Click(r.right - 5, r.bottom - 5); // the down arrow
+    headless::Pump();
+    EXPECT_EQ(top(), 1);
+    headless::Click(r.right - 5, r.bottom - 25); // the track below the thumb: a page
+    headless::Pump();
+    EXPECT_GT(top(), 3);
+    headless::Click(r.right - 5, r.top + 5); // the up arrow
+    headless::Pump();
+    EXPECT_GT(top(), 2);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_TRUE(Commands().empty());
+    // Dragging the thumb to the bottom shows the last items.
+    headless::MoveMouse(r.right - 5, r.top + 30);
+    headless::MouseDown();
+    headless::MoveMouse(r.right - 5, r.bottom + 200);
+    headless::MouseUp();
+    headless::Pump();
+    int bottom = static_cast<int>(top());
+    EXPECT_GT(bottom, 20);
+    headless::Click(r.right - 5, r.bottom - 5);
+    headless::Pump();
+    EXPECT_EQ(top(), bottom) << "already at the end";
 }
 
 } // namespace

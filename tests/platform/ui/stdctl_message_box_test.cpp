@@ -70,15 +70,27 @@ TEST(StdctlMessageBox, IndirectBoxCentresOnItsOwnerAndWrapsLines) {
     EXPECT_LE(textRect.right - textRect.left, 400);
 }
 
-TEST(StdctlMessageBox, WithoutOwnerOrTextStillAnswers) {
+TEST(StdctlMessageBox, IconsAndMissingArguments) {
     headless::Use();
-    std::string caption = "?";
-    headless::OnNextModal([&](HWND box) {
-        caption = headless::WindowText(box);
-        headless::PressKey(VK_RETURN);
-    });
-    EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_OK), IDOK);
-    EXPECT_EQ(caption, "Error");
+    struct Case {
+        UINT style;
+        bool icon;
+    } cases[] = {{MB_OK, false},
+                 {MB_ICONERROR, true},
+                 {MB_ICONINFORMATION, true},
+                 {MB_USERICON, false}}; // MessageBoxA has no module to take a user icon from
+    for (const Case& c : cases) {
+        std::string caption = "?";
+        bool hasIcon = !c.icon;
+        headless::OnNextModal([&](HWND box) {
+            caption = headless::WindowText(box);
+            hasIcon = GetDlgItem(box, kMessageBoxIconId) != nullptr;
+            headless::PressKey(VK_RETURN);
+        });
+        EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, c.style), IDOK) << c.style;
+        EXPECT_EQ(caption, "Error") << "the default caption";
+        EXPECT_EQ(hasIcon, c.icon) << c.style;
+    }
     EXPECT_EQ(MessageBoxIndirectA(nullptr), 0);
 }
 

@@ -136,7 +136,7 @@ TEST_F(OpenFileTest, WrongNameIsRefusedWithABoxAndTheDialogStaysOpen) {
     EXPECT_EQ(std::string(buffer_.data()), Path("Brannock_Scripts.pbo"));
 }
 
-TEST_F(OpenFileTest, NavigatesIntoAFolderAndBackUp) {
+TEST_F(OpenFileTest, NavigatesIntoAFolderAndBackUpAndPicksFromTheList) {
     std::string inSub, backUp;
     std::vector<std::string> foldersInSub;
     headless::OnNextModal([&](HWND dialog) {
@@ -153,9 +153,17 @@ TEST_F(OpenFileTest, NavigatesIntoAFolderAndBackUp) {
     });
     headless::OnNextModal([&](HWND dialog) {
         backUp = headless::WindowText(GetDlgItem(dialog, kOpenFolderText));
-        headless::PressKey(VK_ESCAPE);
+        TypeName(dialog, "sub");
     });
-    EXPECT_FALSE(Run());
+    // A click on a file puts its name in the name box; Enter then opens it.
+    headless::OnNextModal([&](HWND dialog) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(dialog, kOpenFileList), &r);
+        headless::Click(r.left + 10, r.top + 5);
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(std::string(buffer_.data()), Path("sub/Brannock_Scripts.pbo"));
     EXPECT_TRUE(ShowsFolder(inSub, Path("sub"))) << inSub;
     EXPECT_TRUE(inSub.size() >= 4 && inSub.substr(inSub.size() - 4) == "/sub") << inSub;
     EXPECT_EQ(foldersInSub, std::vector<std::string>{".."});
