@@ -17,8 +17,6 @@
 // The size of the text buffer: at most 8191 characters are shown.
 #define SCROLLER_TEXT_SIZE 8192
 
-struct TickerLink;
-
 // The one state record of the class: every scroller window points at it through its user
 // data (GWL_USERDATA), so at most one scroller window is driven at a time.
 struct ScrollerState {
@@ -30,8 +28,7 @@ struct ScrollerState {
     HWND window;            // the window the current ticker drives
     HANDLE thread;
     DWORD threadId;
-    char* text;         // SCROLLER_TEXT_SIZE bytes while a window exists
-    TickerLink* ticker; // the current window's link to its ticker (its stop flag)
+    char* text; // SCROLLER_TEXT_SIZE bytes while a window exists, else null
 };
 
 // Registers the class from the system's "STATIC" class; once, at program start. False when
@@ -42,5 +39,6 @@ BOOL UnregisterScrollerClass();
 
 LRESULT CALLBACK ScrollerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The ticker thread's routine; its parameter is the link that WM_CREATE made for it.
+// The ticker thread's routine. Its parameter is the link WM_CREATE made for that window:
+// the ticker ends as soon as the window is destroyed and never drives a later window.
 DWORD WINAPI ScrollerTicker(LPVOID parameter);
