@@ -13,6 +13,7 @@
 // The data go in with the assembler's .incbin, so large files cost no compile time. The
 // output carries each file's size and fingerprint, so it changes (and is compiled again)
 // whenever an embedded file does; DEPFILE tells the build which files those are.
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -78,6 +79,16 @@ std::string Expand(const std::string& text, const std::map<std::string, std::str
     return out;
 }
 
+// Resource types and names given as text match without regard to case.
+bool SameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -120,7 +131,7 @@ std::vector<Entry> ReadList(const std::string& listPath,
         if (entry.path.empty()) continue;
         if (entry.path[0] != '/') entry.path = FolderOf(listPath) + "/" + entry.path;
         for (const Entry& seen : entries)
-            if (seen.type == entry.type && seen.name == entry.name)
+            if (SameText(seen.type, entry.type) && SameText(seen.name, entry.name))
                 throw Failure{listPath + ":" + std::to_string(line) + ": " + type + " " + name +
                               " is listed twice"};
         Measure(entry);

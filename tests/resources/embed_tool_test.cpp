@@ -58,7 +58,7 @@ TEST(EmbedTool, RefusesListMistakes) {
         {"BITMAP 104 data.bin extra\n", "expected TYPE NAME FILE"},
         {"BITMAP 104 missing.bin\n", "cannot read"},
         {"DLL velkor ${UNSET}\n", "no value given for ${UNSET}"},
-        {"RCDATA1 PATCH1 data.bin\nRCDATA1 PATCH1 data.bin\n", "listed twice"},
+        {"RCDATA1 PATCH1 data.bin\nrcdata1 Patch1 data.bin\n", "listed twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
