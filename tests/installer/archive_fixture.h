@@ -8,13 +8,14 @@
 #include <vector>
 
 struct FixtureEntry {
-    std::string name;  // with "\" between folder levels
+    std::string name; // with "\" between folder levels
     std::string data;
     bool compressed = false;
 };
 
 inline void PutLe32(std::string& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 // A compressed block: groups of up to eight literals (every flag bit 1), then the byte sum.
@@ -26,7 +27,8 @@ inline std::string CompressLiterals(const std::string& data) {
         block += static_cast<char>((1u << count) - 1);
         block += data.substr(at, count);
     }
-    for (unsigned char c : data) sum += c;
+    for (unsigned char c : data)
+        sum += c;
     if (!data.empty()) PutLe32(block, sum);
     return block;
 }
@@ -40,7 +42,7 @@ inline std::string MakeArchive(const std::vector<FixtureEntry>& entries) {
         PutLe32(table, e.compressed ? 0x43707273u : 0);
         PutLe32(table, e.compressed ? uint32_t(e.data.size()) : 0);
         PutLe32(table, 0);
-        PutLe32(table, 1120737600);  // 2005-07-07 12:00 UTC
+        PutLe32(table, 1120737600); // 2005-07-07 12:00 UTC
         PutLe32(table, uint32_t(block.size()));
         blocks += block;
     }
@@ -53,7 +55,8 @@ inline std::string MakeArchive(const std::vector<FixtureEntry>& entries) {
 inline std::map<std::string, std::string> ReadStoredArchive(const std::string& bytes) {
     auto le = [&](size_t at) {
         uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
         return v;
     };
     struct Record {
