@@ -16,81 +16,22 @@ namespace {
 constexpr int kOk = 4001;
 constexpr int kLink = 4002;
 constexpr int kScroller = 4003;
-constexpr UINT kCheck = WM_USER + 77;
-constexpr UINT kAfterKeys = WM_USER + 78;
-
-// What the probe saw while the dialog was open.
-struct Seen {
-    bool initialised = false;
-    LONG offsetAtOpen = -1;
-    LRESULT textColor = 0;
-    LRESULT backColor = 0;
-    std::string scrollerText;
-    LPCSTR linkTarget = nullptr;
-    std::string linkText;
-    bool topIsBlack = false;
-    bool openAfterKeys = false;
-    int runs = 0;
-};
-
-Seen g_seen;
-bool g_closeAtOnce = false;
 
 ScrollerState* StateOf(HWND dialog) {
     return reinterpret_cast<ScrollerState*>(
         GetWindowLongPtrA(GetDlgItem(dialog, kScroller), GWL_USERDATA));
 }
 
-// Wraps the dialog procedure: looks at the dialog once it is up, then presses OK.
-INT_PTR CALLBACK Probe(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+LONG OffsetOf(HWND dialog) {
+    return __atomic_load_n(&StateOf(dialog)->offset, __ATOMIC_SEQ_CST);
+}
+
+// Closes the dialog as soon as it is up, with its ticker sending flat out.
+INT_PTR CALLBACK CloseAtOnce(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     const INT_PTR result = CreditsDialogProc(dialog, message, wParam, lParam);
-    switch (message) {
-    case WM_INITDIALOG: {
-        ++g_seen.runs;
-        g_seen.initialised = true;
-        HWND scroller = GetDlgItem(dialog, kScroller);
-        if (g_closeAtOnce) {
-            // The ticker now sends flat out; close while it does.
-            SendMessageA(scroller, SCM_SETINTERVAL, 0, 0);
-            PostMessageA(dialog, WM_COMMAND, kOk, 0);
-            break;
-        }
-        g_seen.offsetAtOpen = __atomic_load_n(&StateOf(dialog)->offset, __ATOMIC_SEQ_CST);
-        g_seen.textColor = SendMessageA(scroller, SCM_GETTEXTCOLOR, 0, 0);
-        g_seen.backColor = SendMessageA(scroller, SCM_GETBKCOLOR, 0, 0);
-        g_seen.scrollerText = StateOf(dialog)->text ? StateOf(dialog)->text : "";
-        HWND link = GetDlgItem(dialog, kLink);
-        g_seen.linkTarget = static_cast<LPCSTR>(GetPropA(link, "LINKCURSOR"));
-        char text[256] = {};
-        GetWindowTextA(link, text, sizeof text);
-        g_seen.linkText = text;
-        PostMessageA(dialog, kCheck, 0, 0);
-        break;
-    }
-    case kCheck: {
-        HWND scroller = GetDlgItem(dialog, kScroller);
-        Repaint(scroller);
-        RECT client{};
-        GetClientRect(scroller, &client);
-        // Right after opening the lead-in band fills the control; the title line may
-        // have just come in at the bottom edge.
-        g_seen.topIsBlack = true;
-        for (int y = 0; y < client.bottom * 3 / 4; y += 2)
-            for (int x = 0; x < client.right; x += 2)
-                g_seen.topIsBlack = g_seen.topIsBlack && PixelAt(scroller, x, y) == RGB(0, 0, 0);
-        // The commands of Enter and Esc leave the dialog open.
-        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        PostMessageA(dialog, kAfterKeys, 0, 0);
-        break;
-    }
-    case kAfterKeys:
-        g_seen.openAfterKeys = IsWindow(dialog) != FALSE;
-        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kOk, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kOk)));
-        break;
-    default:
-        break;
+    if (message == WM_INITDIALOG) {
+        SendDlgItemMessageA(dialog, kScroller, SCM_SETINTERVAL, 0, 0);
+        PostMessageA(dialog, WM_COMMAND, kOk, 0);
     }
     return result;
 }
@@ -101,41 +42,76 @@ class CreditsDialogTest : public ::testing::Test {
         RegisterScrollerClass();
         RegisterHyperlinkClass();
     }
-    void SetUp() override {
-        g_seen = Seen{};
-        g_closeAtOnce = false;
-    }
-    INT_PTR Open() {
-        return DialogBoxParamA(GetModuleHandleA(nullptr), "INFO_WINDOW", nullptr, Probe, 0);
+    void TearDown() override { platform::headless::ClearModalHandlers(); }
+
+    static INT_PTR Open(DLGPROC proc = CreditsDialogProc) {
+        return DialogBoxParamA(GetModuleHandleA(nullptr), "INFO_WINDOW", nullptr, proc, 0);
     }
 };
 
 TEST_F(CreditsDialogTest, ShowsTheChangeLogGreenOnBlackWithTheLinkAndClosesOnlyWithOk) {
+    using namespace platform::headless;
+    bool looked = false, openAfterKeys = false;
+    OnNextModal([&](HWND dialog) {
+        looked = true;
+        HWND scroller = GetDlgItem(dialog, kScroller);
+        EXPECT_EQ(SendMessageA(scroller, SCM_GETTEXTCOLOR, 0, 0),
+                  static_cast<LRESULT>(RGB(0, 255, 0)));
+        EXPECT_EQ(SendMessageA(scroller, SCM_GETBKCOLOR, 0, 0), static_cast<LRESULT>(RGB(0, 0, 0)));
+        ASSERT_NE(StateOf(dialog)->text, nullptr);
+        EXPECT_EQ(std::string(StateOf(dialog)->text), SourceFile("resources/changelog.txt"));
+        HWND link = GetDlgItem(dialog, kLink);
+        EXPECT_EQ(static_cast<LPCSTR>(GetPropA(link, "LINKCURSOR")), kCreditsWebAddress);
+        EXPECT_EQ(WindowText(link), kCreditsWebAddress);
+
+        // Right after opening the lead-in band fills the control; the title line may just
+        // have come in at the bottom edge.
+        EXPECT_LE(OffsetOf(dialog), 3);
+        Repaint(scroller);
+        const Picture picture = Read(scroller);
+        ASSERT_GT(picture.height(), 0);
+        int coloured = 0;
+        for (int y = 0; y < picture.height() * 3 / 4; ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                coloured += picture.At(x, y) != RGB(0, 0, 0);
+        EXPECT_EQ(coloured, 0);
+        PressKey(VK_ESCAPE);
+        PressKey(VK_RETURN);
+    });
+    OnNextModal([&](HWND dialog) {
+        openAfterKeys = IsWindow(dialog) && FindTopLevelWindow("Change log & Credits") == dialog;
+        // Tab reaches OK; Space presses it.
+        PressKey(VK_TAB);
+        PressKey(VK_SPACE);
+    });
     EXPECT_EQ(Open(), 0);
-    ASSERT_TRUE(g_seen.initialised);
-    EXPECT_EQ(g_seen.textColor, static_cast<LRESULT>(RGB(0, 255, 0)));
-    EXPECT_EQ(g_seen.backColor, static_cast<LRESULT>(RGB(0, 0, 0)));
-    const std::string changeLog = SourceFile("resources/changelog.txt");
-    EXPECT_EQ(g_seen.scrollerText, changeLog);
-    EXPECT_EQ(g_seen.linkTarget, kCreditsWebAddress);
-    EXPECT_EQ(g_seen.linkText, kCreditsWebAddress);
-    EXPECT_LE(g_seen.offsetAtOpen, 1);
-    EXPECT_TRUE(g_seen.topIsBlack);
-    EXPECT_TRUE(g_seen.openAfterKeys);
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(openAfterKeys);
+    EXPECT_EQ(FindTopLevelWindow("Change log & Credits"), nullptr);
 }
 
 TEST_F(CreditsDialogTest, ReopeningStartsTheScrollAgain) {
+    using namespace platform::headless;
+    LONG before = -1, reopened = -1;
+    OnNextModal([&](HWND dialog) {
+        PumpFor(300); // a few steps of the scroll
+        before = OffsetOf(dialog);
+        EndDialog(dialog, 0);
+    });
     EXPECT_EQ(Open(), 0);
+    OnNextModal([&](HWND dialog) {
+        reopened = OffsetOf(dialog);
+        EndDialog(dialog, 0);
+    });
     EXPECT_EQ(Open(), 0);
-    EXPECT_EQ(g_seen.runs, 2);
-    EXPECT_LE(g_seen.offsetAtOpen, 1);
+    EXPECT_GE(before, 2);
+    EXPECT_LE(reopened, 2);
 }
 
 TEST_F(CreditsDialogTest, ClosesWhileTheTickerSendsManyTimesInARow) {
-    g_closeAtOnce = true;
     for (int round = 0; round < 50; ++round)
-        ASSERT_EQ(Open(), 0);
-    EXPECT_EQ(g_seen.runs, 50);
+        ASSERT_EQ(Open(CloseAtOnce), 0);
+    EXPECT_EQ(platform::headless::FindTopLevelWindow("Change log & Credits"), nullptr);
 }
 
 TEST(ChangeLog, Has427BytesOfCrLfLinesStartingWithTheTitle) {

@@ -36,14 +36,13 @@ struct Ink {
 };
 
 Ink InkOf(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
+    const Picture picture = Read(window);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     Ink ink;
-    for (int y = 0; y < client.bottom; ++y) {
+    for (int y = 0; y < picture.height(); ++y) {
         int run = 0;
-        for (int x = 0; x < client.right; ++x) {
-            const COLORREF pixel = PixelAt(window, x, y);
+        for (int x = 0; x < picture.width(); ++x) {
+            const COLORREF pixel = picture.At(x, y);
             if (pixel == face) {
                 run = 0;
                 continue;

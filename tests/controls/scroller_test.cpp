@@ -66,9 +66,10 @@ class ScrollerTest : public ::testing::Test {
 
     // The first row from the top that holds a pixel other than the background, or -1.
     int FirstTextRow(COLORREF background) {
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (PixelAt(scroller, x, y) != background) return y;
+        const Picture picture = Read(scroller);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.At(x, y) != background) return y;
         return -1;
     }
 
@@ -101,9 +102,12 @@ TEST_F(ScrollerTest, PaintsGreenTextOnBlackThatRisesOnePixelPerTick) {
     const int top = FirstTextRow(RGB(0, 0, 0));
     ASSERT_GT(top, 0);
     bool sawGreen = false;
+    const Picture picture = Read(scroller);
+    ASSERT_EQ(picture.width(), kWidth);
+    ASSERT_EQ(picture.height(), kHeight);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            const COLORREF pixel = PixelAt(scroller, x, y);
+            const COLORREF pixel = picture.At(x, y);
             ASSERT_EQ(GetRValue(pixel), 0) << x << "," << y;
             ASSERT_EQ(GetBValue(pixel), 0) << x << "," << y;
             sawGreen = sawGreen || GetGValue(pixel) > 200;

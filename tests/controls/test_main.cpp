@@ -1,5 +1,6 @@
 // Runs the controls' tests in scratch folders, with the credits dialog's resources as the
 // program's own.
+#include "platform/headless.h"
 #include "platform/resources.h"
 #include "test_support.h"
 
@@ -40,6 +41,9 @@ void RegisterResources() {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     UseScratchFolders();
+    platform::headless::Use();
+    // A dialog left waiting fails its test in seconds instead of hanging it.
+    platform::headless::SetModalIdleLimit(5000);
     RegisterResources();
     return RUN_ALL_TESTS();
 }

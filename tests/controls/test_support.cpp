@@ -70,11 +70,37 @@ void Repaint(HWND window) {
     UpdateWindow(window);
 }
 
-COLORREF PixelAt(HWND window, int x, int y) {
-    HDC dc = GetDC(window);
-    const COLORREF color = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return color;
+Picture Read(HWND window) {
+    Picture picture;
+    platform::headless::ReadWindowPixels(window, &picture.pixels);
+    return picture;
+}
+
+void InjectMouseMove(POINT screen) {
+    platform::headless::MoveMouse(screen.x, screen.y);
+    PumpOnce();
+}
+
+void InjectMouseButton(UINT message, POINT screen) {
+    using platform::headless::Button;
+    platform::headless::MoveMouse(screen.x, screen.y);
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        platform::headless::MouseDown(Button::Left);
+        break;
+    case WM_LBUTTONUP:
+        platform::headless::MouseUp(Button::Left);
+        break;
+    case WM_RBUTTONDOWN:
+        platform::headless::MouseDown(Button::Right);
+        break;
+    case WM_RBUTTONUP:
+        platform::headless::MouseUp(Button::Right);
+        break;
+    default:
+        break;
+    }
+    PumpOnce();
 }
 
 std::string SourceFile(const char* relativePath) {

@@ -1,6 +1,8 @@
-// Shared helpers of the controls' tests: a plain host window, message pumping and pixels.
+// Shared helpers of the controls' tests: a plain host window, message pumping, pixels and
+// mouse input through the headless backend.
 #pragma once
 
+#include "platform/headless.h"
 #include "win32.h"
 
 #include <functional>
@@ -19,9 +21,20 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Handles this thread's messages for `ms` milliseconds.
 void PumpFor(int ms);
 
-// Repaints the window now and reads one pixel of its client area.
+// Invalidates the window and paints it now.
 void Repaint(HWND window);
-COLORREF PixelAt(HWND window, int x, int y);
+
+// A window's picture as last painted, read as COLORREF values.
+struct Picture {
+    platform::headless::Pixels pixels;
+    int width() const { return pixels.width; }
+    int height() const { return pixels.height; }
+    COLORREF At(int x, int y) const {
+        const uint32_t p = pixels.At(x, y);
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+};
+Picture Read(HWND window);
 
 // Mouse input as a person gives it, at a point on the screen.
 void InjectMouseMove(POINT screen);
