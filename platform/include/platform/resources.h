@@ -7,8 +7,8 @@
 namespace platform {
 
 struct EmbeddedResource {
-    const char* type;  // a type name such as "RCDATA1", or "#5" for a numbered type
-    const char* name;  // a resource name such as "PATCH1", or "#104" for a numbered one
+    const char* type; // a type name such as "RCDATA1", or "#5" for a numbered type
+    const char* name; // a resource name such as "PATCH1", or "#104" for a numbered one
     const unsigned char* data;
     size_t size;
 };

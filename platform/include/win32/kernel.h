@@ -13,17 +13,20 @@
 #define ERROR_ACCESS_DENIED 5
 #define ERROR_INVALID_HANDLE 6
 #define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_NOT_SAME_DEVICE 17
 #define ERROR_NO_MORE_FILES 18
 #define ERROR_WRITE_FAULT 29
 #define ERROR_READ_FAULT 30
 #define ERROR_SHARING_VIOLATION 32
 #define ERROR_HANDLE_EOF 38
+#define ERROR_NOT_SUPPORTED 50
 #define ERROR_FILE_EXISTS 80
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_DISK_FULL 112
 #define ERROR_INSUFFICIENT_BUFFER 122
 #define ERROR_MOD_NOT_FOUND 126
 #define ERROR_PROC_NOT_FOUND 127
+#define ERROR_NEGATIVE_SEEK 131
 #define ERROR_DIR_NOT_EMPTY 145
 #define ERROR_ALREADY_EXISTS 183
 #define ERROR_FILENAME_EXCED_RANGE 206
@@ -90,7 +93,7 @@ typedef struct _SYSTEMTIME {
 } SYSTEMTIME, *LPSYSTEMTIME;
 
 typedef struct _TIME_ZONE_INFORMATION {
-    LONG Bias;  // minutes; UTC = local time + Bias
+    LONG Bias; // minutes; UTC = local time + Bias
     uint16_t StandardName[32];
     SYSTEMTIME StandardDate;
     LONG StandardBias;
@@ -107,6 +110,10 @@ typedef struct _TIME_ZONE_INFORMATION {
 WIN32_EXTERN_C DWORD WINAPI GetLastError(void);
 WIN32_EXTERN_C void WINAPI SetLastError(DWORD code);
 
+// The five creation modes; CREATE_ALWAYS and OPEN_ALWAYS leave ERROR_ALREADY_EXISTS when the
+// file was there. Sharing flags are accepted and not enforced (the system has no mandatory
+// locks). A handle that may write is never opened through a symbolic link at the name.
+// A folder cannot be opened as a file (ERROR_ACCESS_DENIED).
 WIN32_EXTERN_C HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
                                          LPSECURITY_ATTRIBUTES security, DWORD creation,
                                          DWORD flags, HANDLE templateFile);
@@ -123,21 +130,34 @@ WIN32_EXTERN_C BOOL WINAPI SetFileTime(HANDLE file, const FILETIME* creation,
                                        const FILETIME* access, const FILETIME* write);
 WIN32_EXTERN_C BOOL WINAPI CloseHandle(HANDLE object);
 
+// Attributes as the entry itself has them: DIRECTORY for a folder, ARCHIVE for any other file,
+// READONLY when the owner may not write, HIDDEN for a name beginning with ".", and
+// REPARSE_POINT for a symbolic link (with DIRECTORY when it points at a folder).
+// SetFileAttributesA honours READONLY alone (without it the owner may write again) and leaves
+// a link and its target alone.
 WIN32_EXTERN_C DWORD WINAPI GetFileAttributesA(LPCSTR name);
 WIN32_EXTERN_C BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD attributes);
+// Refuses a folder and a read-only file; removes a link itself, never what it points at
+// (RemoveDirectoryA too).
 WIN32_EXTERN_C BOOL WINAPI DeleteFileA(LPCSTR name);
 // Never replaces an existing file.
 WIN32_EXTERN_C BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName);
 WIN32_EXTERN_C BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
 WIN32_EXTERN_C BOOL WINAPI RemoveDirectoryA(LPCSTR name);
 
-// The listing yields entries in the file system's own order, "." and ".." included.
+// The listing yields entries in the file system's own order, "." and ".." included. Patterns
+// take "*" and "?" without regard to case; a pattern ending in ".*" also matches names without
+// an extension. A link is listed with its own attributes (see GetFileAttributesA) and the size
+// and times of what it points at, when it points at something.
 WIN32_EXTERN_C HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
 WIN32_EXTERN_C BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data);
 WIN32_EXTERN_C BOOL WINAPI FindClose(HANDLE find);
 
 // ---- times ----
 WIN32_EXTERN_C void WINAPI GetSystemTimeAsFileTime(LPFILETIME time);
+// Bias: minus the zone's standard offset in minutes; DaylightBias: minus the extra daylight
+// offset. The transition dates are not filled in. Local file times use the offset in force
+// now, daylight saving included when it is in effect now, whatever the date converted.
 WIN32_EXTERN_C DWORD WINAPI GetTimeZoneInformation(LPTIME_ZONE_INFORMATION info);
 WIN32_EXTERN_C BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* utc, LPFILETIME local);
 WIN32_EXTERN_C BOOL WINAPI LocalFileTimeToFileTime(const FILETIME* local, LPFILETIME utc);
@@ -155,6 +175,8 @@ WIN32_EXTERN_C DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer);
 WIN32_EXTERN_C UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size);
 
 // ---- modules ----
+// A name with a folder is opened as it stands; a bare name goes through the system's search.
+// Exports are found by name only.
 WIN32_EXTERN_C HMODULE WINAPI LoadLibraryA(LPCSTR name);
 typedef intptr_t(WINAPI* FARPROC)(void);
 WIN32_EXTERN_C FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
@@ -185,6 +207,8 @@ typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
 #define WAIT_TIMEOUT 258
 #define WAIT_FAILED ((DWORD)0xFFFFFFFF)
 
+// A real thread, started at once; the handle can be waited on and closed (closing lets the
+// thread run on). There is no way to end a thread from outside.
 WIN32_EXTERN_C HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, size_t stackSize,
                                           LPTHREAD_START_ROUTINE start, LPVOID parameter,
                                           DWORD flags, LPDWORD threadId);

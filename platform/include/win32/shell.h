@@ -18,18 +18,23 @@
 typedef struct _SHFILEOPSTRUCTA {
     HWND hwnd;
     UINT wFunc;
-    LPCSTR pFrom;  // zero-terminated names, the list closed by a further zero
-    LPCSTR pTo;    // the same list form
+    LPCSTR pFrom; // zero-terminated names, the list closed by a further zero
+    LPCSTR pTo;   // the same list form
     WORD fFlags;
     BOOL fAnyOperationsAborted;
     LPVOID hNameMappings;
     LPCSTR lpszProgressTitle;
 } SHFILEOPSTRUCTA, *LPSHFILEOPSTRUCTA;
 
-// Returns 0 on success.
+// FO_COPY and FO_DELETE, always silent. A folder copied into an existing folder D lands at
+// D/name, merged with a folder of that name there, files of the same name replaced. Copying
+// never writes through a symbolic link in the destination and leaves links in the source
+// out; deleting never follows a link. Returns 0 on success, an ERROR_ code otherwise.
 WIN32_EXTERN_C int WINAPI SHFileOperationA(LPSHFILEOPSTRUCTA operation);
 
-// Runs the desktop's opener with an argument vector, never through a shell.
+// "open" (or a null verb) runs the desktop's opener, xdg-open or the program named by
+// BRANNOCK_OPENER, with the argument vector {opener, file}, never through a shell, and does
+// not wait for it. The parameters, folder and show mode are not used.
 // Returns a value greater than 32 on success.
 WIN32_EXTERN_C HINSTANCE WINAPI ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file,
                                               LPCSTR parameters, LPCSTR folder, int show);

@@ -1,0 +1,143 @@
+// The codec against its references, measured in the same run: compressing a tree of real
+// text file by file (as the compressing packer does) against gzip -6 on the same bytes and
+// against the plain window scan; decoding against gzip -d. Prints sizes, times and ratios.
+//
+// Usage: pbo_codec_bench [FOLDER]   (default /usr/include/c++)
+
+#include "bench_support.h"
+
+#include "pbo/core/decoder.h"
+#include "pbo/core/encoder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct File {
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> block;
+};
+
+std::vector<File> LoadTree(const fs::path& root) {
+    std::vector<fs::path> paths;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::end(it);
+         it.increment(error))
+        if (it->is_regular_file(error) && it->file_size(error) > 0) paths.push_back(it->path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<File> files;
+    for (const fs::path& path : paths)
+        files.push_back({bench::ReadFile(path), {}});
+    return files;
+}
+
+size_t CompressAll(std::vector<File>& files, pbo::MatchSearch search) {
+    size_t total = 0;
+    for (File& file : files) {
+        file.block.clear();
+        pbo::CompressEntry(file.bytes, file.block, 0, {}, search);
+        total += file.block.size();
+    }
+    return total;
+}
+
+bool DecodeAll(const std::vector<File>& files) {
+    bool ok = true;
+    for (const File& file : files) {
+        std::vector<uint8_t> output; // a fresh buffer per entry, as the unpacker has
+        const pbo::DecodeResult result =
+            pbo::DecodeBlock(file.block, static_cast<uint32_t>(file.bytes.size()), output);
+        ok = ok && result.intact();
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const fs::path root = argc > 1 ? argv[1] : "/usr/include/c++";
+    std::vector<File> files = LoadTree(root);
+    size_t bytes = 0;
+    for (const File& file : files)
+        bytes += file.bytes.size();
+    if (bytes == 0) {
+        std::fprintf(stderr, "no files under %s\n", root.c_str());
+        return 1;
+    }
+    bench::ScratchFolder scratch;
+    if (scratch.path.empty()) {
+        std::fprintf(stderr, "cannot make a scratch folder\n");
+        return 1;
+    }
+    std::printf("tree: %s, %zu files, %.2f MB of text\n\n", root.c_str(), files.size(),
+                bench::Mb(static_cast<double>(bytes)));
+
+    // Compression: fast search over the whole tree, gzip -6 over the same bytes.
+    size_t packed = 0;
+    const double fast =
+        bench::BestOf(3, [&] { packed = CompressAll(files, pbo::MatchSearch::Fast); });
+    std::vector<uint8_t> all;
+    for (const File& file : files)
+        all.insert(all.end(), file.bytes.begin(), file.bytes.end());
+    const fs::path text = scratch.path / "tree.txt", gz = scratch.path / "tree.txt.gz";
+    bench::WriteFile(text, all);
+    bool gzipOk = true;
+    const double gzip = bench::BestOf(3, [&] {
+        gzipOk = bench::Run({"gzip", "-6", "-c", text}, gz) && gzipOk;
+    });
+    const size_t gzSize = gzipOk ? fs::file_size(gz) : 0;
+
+    // The plain scan on a sample of whole files (every k-th, about 1 MB), and the fast
+    // search on the same sample, for a per-byte ratio on identical data.
+    std::vector<File> sample;
+    size_t sampleBytes = 0;
+    for (size_t i = 0; i < files.size() && sampleBytes < (1u << 20); i += 7) {
+        sample.push_back({files[i].bytes, {}});
+        sampleBytes += files[i].bytes.size();
+    }
+    size_t plainPacked = 0, fastPacked = 0;
+    const double plainSample =
+        bench::BestOf(1, [&] { plainPacked = CompressAll(sample, pbo::MatchSearch::Plain); });
+    std::vector<std::vector<uint8_t>> plainBlocks;
+    for (const File& file : sample)
+        plainBlocks.push_back(file.block);
+    const double fastSample =
+        bench::BestOf(3, [&] { fastPacked = CompressAll(sample, pbo::MatchSearch::Fast); });
+    bool same = true;
+    for (size_t i = 0; i < sample.size(); ++i)
+        same = same && sample[i].block == plainBlocks[i];
+
+    // Decoding: every block into a fresh buffer; gzip -d over the gzip file.
+    bool decodedOk = true;
+    const double decode = bench::BestOf(5, [&] { decodedOk = DecodeAll(files) && decodedOk; });
+    const double gunzip = bench::BestOf(5, [&] {
+        gzipOk = bench::Run({"gzip", "-d", "-c", gz}) && gzipOk;
+    });
+
+    const double mb = bench::Mb(static_cast<double>(bytes));
+    std::printf("%-34s %10s %10s %9s %12s\n", "operation", "size MB", "time s", "MB/s", "ratio");
+    std::printf("%-34s %10.2f %10.3f %9.1f %12s\n", "compress, fast search",
+                bench::Mb(double(packed)), fast, mb / fast, "");
+    std::printf("%-34s %10.2f %10.3f %9.1f %11.2fx\n", "gzip -6 (reference)",
+                bench::Mb(double(gzSize)), gzip, mb / gzip, gzip / fast);
+    std::printf("%-34s %10.2f %10.3f %9.1f %12s\n", "plain scan, sample",
+                bench::Mb(double(plainPacked)), plainSample,
+                bench::Mb(double(sampleBytes)) / plainSample, "");
+    std::printf("%-34s %10.2f %10.3f %9.1f %11.1fx\n", "fast search, same sample",
+                bench::Mb(double(fastPacked)), fastSample,
+                bench::Mb(double(sampleBytes)) / fastSample, plainSample / fastSample);
+    std::printf("%-34s %10.2f %10.3f %9.1f %12s\n", "decode", mb, decode, mb / decode, "");
+    std::printf("%-34s %10.2f %10.3f %9.1f %11.2fx\n", "gzip -d (reference)", mb, gunzip,
+                mb / gunzip, gunzip / decode);
+    std::printf("\nratio: reference time / our time (above 1: we are faster)\n");
+    std::printf("sample: %zu files, %.2f MB; identical blocks: %s\n", sample.size(),
+                bench::Mb(double(sampleBytes)), same ? "yes" : "NO");
+    if (!decodedOk || !gzipOk || !same) {
+        std::fprintf(stderr, "a decode, a gzip run or the sample comparison failed\n");
+        return 1;
+    }
+    return 0;
+}

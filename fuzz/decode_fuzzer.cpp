@@ -1,0 +1,28 @@
+// Arbitrary bytes to the decoder: the first 4 bytes are originalSize (little-endian), the
+// rest is the block. It must stop, stay in bounds and keep its own accounts straight.
+
+#include "fuzz_target.h"
+
+#include "pbo/core/checksum.h"
+#include "pbo/core/decoder.h"
+
+#include <span>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4) return 0;
+    const uint32_t originalSize =
+        static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
+        static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
+    const std::span<const uint8_t> block(data + 4, size - 4);
+    std::vector<uint8_t> output;
+    const pbo::DecodeResult result = pbo::DecodeBlock(block, originalSize, output);
+    FUZZ_CHECK(output.size() <= originalSize);
+    FUZZ_CHECK(result.inputUsed <= block.size());
+    FUZZ_CHECK(output.size() <= 9 * block.size());
+    FUZZ_CHECK(result.computedChecksum == pbo::StreamByteSum(output));
+    if (!result.damaged()) FUZZ_CHECK(output.size() == originalSize);
+    if (result.fault == pbo::StreamFault::InputEnded)
+        FUZZ_CHECK(!result.checksumPresent && result.inputUsed == block.size());
+    return 0;
+}

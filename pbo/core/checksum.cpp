@@ -1,0 +1,34 @@
+#include "pbo/core/checksum.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pbo {
+
+uint32_t StreamByteSum(std::span<const uint8_t> bytes) {
+    // Eight bytes at a time: the even and odd bytes of a word are added into four 16-bit
+    // lanes each, which cannot overflow within a run of 128 words.
+    constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
+    const uint8_t* b = bytes.data();
+    size_t left = bytes.size();
+    uint32_t sum = 0;
+    while (left >= 8) {
+        const size_t words = std::min<size_t>(left / 8, 128);
+        uint64_t lanes = 0;
+        for (size_t i = 0; i < words; ++i) {
+            uint64_t w;
+            std::memcpy(&w, b + 8 * i, 8);
+            lanes += (w & kLow) + ((w >> 8) & kLow);
+        }
+        for (int shift = 0; shift < 64; shift += 16)
+            sum += static_cast<uint32_t>((lanes >> shift) & 0xFFFF);
+        b += 8 * words;
+        left -= 8 * words;
+    }
+    // Unsigned arithmetic wraps modulo 2^32, as the format asks.
+    for (; left > 0; --left)
+        sum += *b++;
+    return sum;
+}
+
+} // namespace pbo

@@ -1,0 +1,68 @@
+// The entry table of a PBO archive: the in-memory record, reading a table from an archive
+// image and laying one out in its on-disk form. Pure: works on byte spans and vectors.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pbo {
+
+// "srpC" in file order: the entry's block is a compressed stream and its checksum.
+constexpr uint32_t kCompressedMethod = 0x43707273;
+// "sreV" in file order: a first record with an empty name and this method opens a header
+// extension of zero-terminated texts closed by an empty one.
+constexpr uint32_t kHeaderExtensionMethod = 0x56657273;
+// Each table holds 10,000 records; the end-of-table record takes one.
+constexpr std::size_t kMaxEntries = 9999;
+constexpr std::size_t kMaxNameLength = 255;
+// Fixed part of a record after its name's zero byte: five 32-bit fields.
+constexpr std::size_t kRecordFieldsSize = 20;
+constexpr std::size_t kEndOfTableSize = 1 + kRecordFieldsSize;
+// The leading block recognised by the text "Resistance" at offsets 34 to 43.
+constexpr std::size_t kResistanceBlockSize = 46;
+
+struct PboEntry {
+    std::string fileName; // at most 255 bytes, folder levels joined by "\"
+    uint32_t packingMethod = 0;
+    int32_t originalSize = 0;
+    uint32_t reserved = 0;
+    int32_t timeStamp = 0;
+    int32_t dataSize = 0;
+    int32_t dataSizeFieldOffset = 0; // compressed packer only: file position of dataSize
+};
+
+enum class TableStatus {
+    complete,       // the end-of-table record was read
+    truncated,      // the image ends inside a record; entries holds those before the cut
+    tooManyEntries, // more than kMaxEntries records before the end-of-table record
+};
+
+struct EntryTable {
+    std::vector<PboEntry> entries; // archive order, without the end-of-table record
+    TableStatus status = TableStatus::complete;
+    std::size_t tableOffset = 0; // where the first record starts
+    std::size_t dataOffset = 0;  // the byte after the end-of-table record (when complete)
+    bool resistanceBlock = false;
+    std::vector<std::string> headerTexts; // texts of a header extension, in file order
+    // Sum over every record read, the end-of-table record included, of originalSize, or of
+    // dataSize where originalSize is 0: the unpacker's progress total.
+    int64_t progressTotal = 0;
+};
+
+bool IsCompressed(const PboEntry& entry);
+
+EntryTable ReadEntryTable(std::span<const uint8_t> image);
+
+// Lays out the records and then the end-of-table record (21 zero bytes), as written to the
+// start of an archive. Names longer than kMaxNameLength are cut.
+std::vector<uint8_t> LayOutEntryTable(std::span<const PboEntry> entries);
+
+// Size in bytes of the record of a name of that length.
+inline std::size_t RecordSize(std::size_t nameLength) {
+    return nameLength + 1 + kRecordFieldsSize;
+}
+
+} // namespace pbo

@@ -1,0 +1,60 @@
+// Whole-file reads and writes and an owned file handle, over the system layer's calls.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "win32/kernel.h"
+
+namespace pbo {
+
+// A file handle closed when it goes out of scope.
+class FileHandle {
+  public:
+    FileHandle() = default;
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    FileHandle(FileHandle&& other) noexcept : handle_(other.Release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept {
+        if (this != &other) {
+            Close();
+            handle_ = other.Release();
+        }
+        return *this;
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { Close(); }
+
+    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE Get() const { return handle_; }
+    HANDLE Release() {
+        HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return handle;
+    }
+    bool Close() {
+        bool ok = true;
+        if (IsOpen()) ok = CloseHandle(handle_) != FALSE;
+        handle_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+  private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Opens a file for reading that others may read but not write meanwhile.
+FileHandle OpenForReading(const std::string& path);
+
+// Reads the whole file into data. False when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
+
+// Writes all bytes at the handle's position, in pieces the system call can take.
+bool WriteAll(HANDLE file, std::span<const uint8_t> bytes);
+
+// Moves the handle's position to an offset from the start.
+bool SeekTo(HANDLE file, int64_t offset);
+
+} // namespace pbo

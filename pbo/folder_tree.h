@@ -1,0 +1,55 @@
+// Folder trees on disk: deleting one without following links, walking one in the file
+// system's own order, and the conversions between file times and archive time stamps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win32/kernel.h"
+
+namespace pbo {
+
+// Deletes folder with everything in it. Links are removed, never followed; read-only,
+// hidden and system files are reset to the archive attribute first. Failures are ignored.
+void DeleteFolderTree(const std::string& folder);
+
+struct ScannedFile {
+    std::string name;  // relative to the walked folder, levels joined by "\", <= 255 bytes
+    uint64_t size = 0; // as the listing reports it
+    FILETIME lastWrite{};
+};
+
+struct FolderScan {
+    std::vector<ScannedFile> files;
+    bool tooMany = false; // more than the limit; files then holds the first limit ones
+};
+
+// Lists every file below folder (given without a trailing separator): depth first, each
+// folder's entries in listing order, a subfolder's files where the subfolder is listed.
+// Links to folders are not descended into.
+FolderScan ScanFolder(const std::string& folder, std::size_t limit);
+
+// The standard bias of the local time zone in minutes (UTC = local time + bias).
+LONG StandardBias();
+
+// A file's last-write time (UTC) to an archive time stamp: the local calendar time as
+// seconds since 1970 plus the standard bias; parts of a second are dropped.
+int32_t FileTimeToPboTime(const FILETIME& time, LONG bias);
+
+// An archive time stamp to a file time (UTC) through the local DOS date-time, so with
+// two-second steps; nothing when the local year lies outside 1980 to 2107.
+std::optional<FILETIME> PboTimeToFileTime(int32_t timeStamp, LONG bias);
+
+// Path helpers: "\" and "/" both separate folders.
+bool IsSeparator(char c);
+std::string JoinPath(const std::string& folder, const std::string& name);
+std::string CutPath(std::string path); // first kMaxPathLength characters
+
+// File system queries through the system layer.
+bool IsExistingFile(const std::string& path);
+bool IsExistingFolder(const std::string& path);
+
+} // namespace pbo

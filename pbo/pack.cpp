@@ -1,0 +1,170 @@
+// Packing a folder tree: argument checks, archive name, backup, creation, the walk and the
+// entry table are shared; the data pass is the stored copy or the compressed one.
+#include <limits>
+#include <new>
+
+#include "pbo/folder_tree.h"
+#include "pbo/operations.h"
+#include "pbo/pack_steps.h"
+#include "pbo/progress.h"
+
+namespace pbo {
+namespace {
+
+std::string Aborted(const char* problem, const std::string& path) {
+    return std::string(problem) + ": \r\n" + path + "\r\nProcess abortred.";
+}
+
+std::string LastName(const std::string& folder) {
+    std::size_t cut = folder.find_last_of("\\/:");
+    return cut == std::string::npos ? folder : folder.substr(cut + 1);
+}
+
+// Refuses a walk the table cannot hold or a file the format cannot describe.
+bool CheckScan(const Report& report, const std::string& source, const FolderScan& scan) {
+    if (scan.tooMany) {
+        ShowErrorBox(report, "Too many files in folder: \r\n" + source +
+                                 "\r\nAn archive holds at most 9999 entries.");
+        return false;
+    }
+    for (const ScannedFile& file : scan.files) {
+        if (file.size > uint64_t(std::numeric_limits<int32_t>::max())) {
+            ShowErrorBox(report, "File is too large to pack: \r\n" + JoinPath(source, file.name) +
+                                     "\r\nProcess abortred.");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<PboEntry> ListEntries(const FolderScan& scan, PackKind kind, LONG bias,
+                                  int64_t& total) {
+    std::vector<PboEntry> entries;
+    entries.reserve(scan.files.size());
+    int64_t headerOffset = 0;
+    total = 0;
+    for (const ScannedFile& file : scan.files) {
+        PboEntry entry;
+        entry.fileName = file.name;
+        entry.timeStamp = FileTimeToPboTime(file.lastWrite, bias);
+        entry.dataSize = int32_t(file.size);
+        if (kind == PackKind::compressed) {
+            entry.packingMethod = kCompressedMethod;
+            entry.originalSize = int32_t(file.size);
+            headerOffset += int64_t(entry.fileName.size()) + 17;
+            entry.dataSizeFieldOffset = int32_t(headerOffset);
+            headerOffset += 4;
+        }
+        total += entry.dataSize;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+bool Pack(const Report& report, std::string source, std::string destination, PackKind kind) {
+    if (!IsExistingFolder(source)) {
+        ShowErrorBox(report, Aborted("Directory does not exists", source));
+        return false;
+    }
+    if (!destination.empty() && !IsExistingFolder(destination)) {
+        ShowErrorBox(report, Aborted("Directory does not exists", destination));
+        return false;
+    }
+    ResetProgress(report);
+
+    if (!source.empty() && IsSeparator(source.back())) source.pop_back();
+    if (!destination.empty() && !IsSeparator(destination.back()))
+        destination = CutPath(destination + "\\");
+    std::string archive =
+        CutPath(destination.empty() ? source + ".pbo" : destination + LastName(source) + ".pbo");
+    std::string backup = archive + ".bak";
+    LONG bias = StandardBias();
+
+    // Counted before anything is renamed or written, so a tree that cannot be packed
+    // leaves the old archive where it is.
+    if (!CheckScan(report, source, ScanFolder(source, kMaxEntries))) return false;
+
+    if (IsExistingFile(archive)) {
+        if (IsExistingFile(backup)) DeleteFileA(backup.c_str());
+        MoveFileA(archive.c_str(), backup.c_str());
+    }
+    FileHandle file(CreateFileA(archive.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) {
+        ShowErrorBox(report, "Cann't create file: \r\n" + archive +
+                                 "\r\nFile can be opened by other process.");
+        return false;
+    }
+
+    // Listed after the archive exists, so an archive inside the folder is an empty entry.
+    SetControlText(report, report.controls.label, "read entries");
+    FolderScan scan = ScanFolder(source, kMaxEntries);
+    if (!CheckScan(report, source, scan)) return false;
+    int64_t total = 0;
+    std::vector<PboEntry> entries = ListEntries(scan, kind, bias, total);
+    scan = FolderScan{};
+
+    std::vector<uint8_t> table = LayOutEntryTable(entries);
+    PackJob job{report, source, archive, file.Get(), entries, total, int64_t(table.size())};
+    if (!WriteAll(file.Get(), table)) {
+        ReportWriteFailure(job);
+        return false;
+    }
+    table = {};
+    bool written = kind == PackKind::compressed ? CompressData(job) : CopyStoredData(job);
+    if (!written) return false;
+    if (!file.Close()) {
+        ReportWriteFailure(job);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected,
+                    std::vector<uint8_t>& data) {
+    std::string path = JoinPath(job.source, entry.fileName);
+    if (!ReadWholeFile(path, data)) {
+        ShowErrorBox(job.report, Aborted("Cann't read file", path));
+        return false;
+    }
+    if (int64_t(data.size()) != expected) {
+        ShowErrorBox(job.report, Aborted("File has changed since it was listed", path));
+        return false;
+    }
+    return true;
+}
+
+void ReportWriteFailure(const PackJob& job) {
+    ShowErrorBox(job.report, Aborted("Cann't write file", job.archive));
+}
+
+bool CopyStoredData(const PackJob& job) {
+    int64_t done = 0;
+    std::vector<uint8_t> data;
+    for (const PboEntry& entry : job.entries) {
+        if (entry.dataSize <= 0) continue;
+        if (!ReadListedFile(job, entry, entry.dataSize, data)) return false;
+        if (!WriteAll(job.file, data)) {
+            ReportWriteFailure(job);
+            return false;
+        }
+        done += int64_t(data.size());
+        UpdateProgress(job.report, done, job.total);
+    }
+    return true;
+}
+
+bool PackFolder(const Report& report, const std::string& source, const std::string& destination,
+                PackKind kind) {
+    try {
+        return Pack(report, CutPath(source), CutPath(destination), kind);
+    } catch (const std::bad_alloc&) {
+        ShowErrorBox(report, Aborted("Not enough memory to pack", source));
+        return false;
+    }
+}
+
+} // namespace pbo

@@ -1,0 +1,43 @@
+#include "pbo/progress.h"
+
+#include <string>
+
+namespace pbo {
+
+void SetProgressRange(const Report& report, HWND bar, int32_t min, int32_t max) {
+    SendToWindow(report, bar, PBM_SETRANGE, 0, MAKELPARAM(min, max));
+}
+
+void SetProgressPosition(const Report& report, HWND bar, int32_t position) {
+    SendToWindow(report, bar, PBM_SETPOS, WPARAM(uint32_t(position)), 0);
+}
+
+void SetControlText(const Report& report, HWND window, const char* text) {
+    SendToWindow(report, window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void UpdateProgress(const Report& report, int64_t done, int64_t total) {
+    int64_t position = total > 0 ? done * kProgressScale / total : 0;
+    int64_t percent = total > 0 ? done * 100 / total : 0;
+    SetProgressPosition(report, report.controls.bar, int32_t(position));
+    std::string text = std::to_string(percent) + " %";
+    SetControlText(report, report.controls.label, text.c_str());
+    PumpMessages(report);
+}
+
+void PumpMessages(const Report& report) {
+    if (!report.host.HasWindows()) return;
+    MSG msg;
+    while (report.host.peekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) return;
+        report.host.translateMessage(&msg);
+        report.host.dispatchMessage(&msg);
+    }
+}
+
+void ResetProgress(const Report& report) {
+    SetProgressRange(report, report.controls.bar, 0, kProgressScale);
+    SetProgressPosition(report, report.controls.bar, 0);
+}
+
+} // namespace pbo

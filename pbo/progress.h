@@ -1,0 +1,27 @@
+// Progress on the fixed scale 0 to 1000, the percentage label and the message pump that
+// keeps the host's windows alive during long work.
+#pragma once
+
+#include <cstdint>
+
+#include "pbo/report.h"
+
+namespace pbo {
+
+constexpr int32_t kProgressScale = 1000;
+
+void SetProgressRange(const Report& report, HWND bar, int32_t min, int32_t max);
+void SetProgressPosition(const Report& report, HWND bar, int32_t position);
+void SetControlText(const Report& report, HWND window, const char* text);
+
+// Bar to floor(done * 1000 / total), label to floor(done * 100 / total) + " %", then a pump.
+// A total of 0 or less shows 0 and "0 %".
+void UpdateProgress(const Report& report, int64_t done, int64_t total);
+
+// Delivers the thread's pending messages; a WM_QUIT ends the pump and is lost.
+void PumpMessages(const Report& report);
+
+// The range and position every work export starts from.
+void ResetProgress(const Report& report);
+
+} // namespace pbo

@@ -1,0 +1,55 @@
+#include "pbo/report.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+
+namespace pbo {
+namespace {
+
+template <typename Fn> bool Find(Fn& fn, const char* name) {
+    fn = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+    return fn != nullptr;
+}
+
+} // namespace
+
+HostFunctions FindHostFunctions() {
+    HostFunctions found;
+    bool all = Find(found.sendMessage, "SendMessageA") && Find(found.peekMessage, "PeekMessageA") &&
+               Find(found.translateMessage, "TranslateMessage") &&
+               Find(found.dispatchMessage, "DispatchMessageA") &&
+               Find(found.messageBox, "MessageBoxA");
+    return all ? found : HostFunctions{};
+}
+
+Report MakeReport(HWND owner, HWND bar, HWND label) {
+    return Report{FindHostFunctions(), owner, ProgressControls{bar, label}};
+}
+
+LRESULT SendToWindow(const Report& report, HWND window, UINT message, WPARAM wParam,
+                     LPARAM lParam) {
+    if (window == nullptr || !report.host.HasWindows()) return 0;
+    return report.host.sendMessage(window, message, wParam, lParam);
+}
+
+void ShowErrorBox(const Report& report, const std::string& text) {
+    if (report.host.HasWindows()) {
+        report.host.messageBox(report.owner, text.c_str(), kErrorCaption, MB_OK);
+        return;
+    }
+    std::string line = std::string(kErrorCaption) + ": ";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            line += ' ';
+            ++i;
+        } else {
+            line += text[i];
+        }
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace pbo

@@ -1,0 +1,53 @@
+// The host a call reports to: its window functions, found at run time, the owner window of
+// the error boxes and the two progress windows. A host with windows exports SendMessageA,
+// PeekMessageA, TranslateMessage, DispatchMessageA and MessageBoxA from its executable; in
+// any other host the console form applies: messages go nowhere, pumping finds no messages,
+// and an error box is one line on standard error.
+#pragma once
+
+#include <string>
+
+#include "win32/user.h"
+
+namespace pbo {
+
+struct HostFunctions {
+    LRESULT(WINAPI* sendMessage)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+    BOOL(WINAPI* peekMessage)(LPMSG, HWND, UINT, UINT, UINT) = nullptr;
+    BOOL(WINAPI* translateMessage)(const MSG*) = nullptr;
+    LRESULT(WINAPI* dispatchMessage)(const MSG*) = nullptr;
+    int(WINAPI* messageBox)(HWND, LPCSTR, LPCSTR, UINT) = nullptr;
+
+    // True when all five were found; a partial set counts as none.
+    bool HasWindows() const { return sendMessage != nullptr; }
+};
+
+// Looks the five functions up in the process's global scope.
+HostFunctions FindHostFunctions();
+
+struct ProgressControls {
+    HWND bar = nullptr;
+    HWND label = nullptr;
+};
+
+// Everything one export call reports through; built at the start of the call.
+struct Report {
+    HostFunctions host;
+    HWND owner = nullptr;
+    ProgressControls controls;
+};
+
+Report MakeReport(HWND owner, HWND bar, HWND label);
+
+// Sends a message to a window of the host; a null window or a host without windows gets
+// nothing and the result is 0.
+LRESULT SendToWindow(const Report& report, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+constexpr const char* kErrorCaption = "Error has occured";
+
+// The library's error box: caption "Error has occured", one OK button. Without host
+// windows it prints "Error has occured: " and the text, its CR LF pairs turned into
+// spaces, as one line on standard error.
+void ShowErrorBox(const Report& report, const std::string& text);
+
+} // namespace pbo

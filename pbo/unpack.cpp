@@ -1,0 +1,213 @@
+// Unpacking: the archive is read whole, its table read, the old output folder deleted, and
+// every entry written as a file with its stored time.
+#include <algorithm>
+#include <new>
+
+#include "pbo/core/decoder.h"
+#include "pbo/core/entry_table.h"
+#include "pbo/files.h"
+#include "pbo/folder_tree.h"
+#include "pbo/operations.h"
+#include "pbo/progress.h"
+
+namespace pbo {
+namespace {
+
+std::string Aborted(const char* problem, const std::string& path) {
+    return std::string(problem) + ": \r\n" + path + "\r\nProcess abortred.";
+}
+
+// The position after the last "\", "/" or ":" of a path.
+std::size_t NameStart(const std::string& path) {
+    std::size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? 0 : cut + 1;
+}
+
+// The path without the extension of its last name.
+std::string WithoutExtension(const std::string& path) {
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < NameStart(path)) return path;
+    return path.substr(0, dot);
+}
+
+std::string OutputFolder(const std::string& archive, const std::string& destination) {
+    if (destination.empty()) return CutPath(WithoutExtension(archive));
+    std::string name = WithoutExtension(archive.substr(NameStart(archive)));
+    return CutPath(JoinPath(destination, name));
+}
+
+std::vector<std::string> Levels(const std::string& name) {
+    std::vector<std::string> levels(1);
+    for (char c : name) {
+        if (c == '\\')
+            levels.emplace_back();
+        else
+            levels.back() += c;
+    }
+    return levels;
+}
+
+// A name that would lead out of the output folder: a leading "\", a ":" or a ".." level.
+bool LeadsOut(const std::string& name) {
+    if (name.empty() || name.front() == '\\' || name.find(':') != std::string::npos) return true;
+    std::vector<std::string> levels = Levels(name);
+    return std::find(levels.begin(), levels.end(), "..") != levels.end();
+}
+
+bool IsLinkAt(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Creates folder with every missing parent.
+bool CreateFolders(const std::string& folder) {
+    for (std::size_t i = 1; i <= folder.size(); ++i) {
+        if (i < folder.size() && !IsSeparator(folder[i])) continue;
+        std::string prefix = folder.substr(0, i);
+        if (!IsExistingFolder(prefix) && !CreateDirectoryA(prefix.c_str(), nullptr)) return false;
+    }
+    return true;
+}
+
+// Creates the folders of a relative path below root, refusing to pass through a link.
+bool CreateFoldersBelow(const std::string& root, const std::string& relative) {
+    std::string path = root;
+    for (const std::string& level : Levels(relative)) {
+        if (level.empty()) continue;
+        path = CutPath(JoinPath(path, level));
+        if (IsLinkAt(path)) return false;
+        if (!IsExistingFolder(path) && !CreateDirectoryA(path.c_str(), nullptr)) return false;
+    }
+    return true;
+}
+
+bool WriteEntryFile(const std::string& path, std::span<const uint8_t> data,
+                    std::optional<FILETIME> time) {
+    if (IsLinkAt(path)) return false;
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen() || !WriteAll(file.Get(), data)) return false;
+    if (time) SetFileTime(file.Get(), nullptr, nullptr, &*time); // a failure here is ignored
+    return file.Close();
+}
+
+std::string SignedDecimal(uint32_t value) {
+    return std::to_string(int32_t(value));
+}
+
+struct DecodeProgress {
+    const Report* report;
+    int64_t total;
+};
+
+void OnDecodeStep(void* context, int64_t count) {
+    auto* progress = static_cast<DecodeProgress*>(context);
+    UpdateProgress(*progress->report, count, progress->total);
+}
+
+// Decodes a compressed entry's block at the front of input; reports a checksum that does not
+// match (or a stream that is damaged) and returns the input bytes the block took.
+std::size_t DecodeEntry(const Report& report, const PboEntry& entry, std::span<const uint8_t> input,
+                        std::vector<uint8_t>& output, int64_t& processed, int64_t total) {
+    DecodeProgress progress{&report, total};
+    DecodeResult result = DecodeBlock(input, uint32_t(entry.originalSize), output, processed,
+                                      ProgressHook{&OnDecodeStep, &progress});
+    processed += int64_t(output.size());
+    if (!result.intact()) {
+        uint32_t stored = result.checksumPresent ? result.storedChecksum : 0;
+        ShowErrorBox(report, "CRC is not matched. File is corrupted: " + entry.fileName +
+                                 "\r\nOriginal crc:\t" + SignedDecimal(stored) +
+                                 "\r\nCurrent crc:\t" + SignedDecimal(result.computedChecksum));
+    }
+    return result.inputUsed;
+}
+
+bool Unpack(const Report& report, const std::string& archive, const std::string& destination) {
+    if (!IsExistingFile(archive)) {
+        ShowErrorBox(report, Aborted("File does not exists", archive));
+        return false;
+    }
+    ResetProgress(report);
+    LONG bias = StandardBias();
+
+    SetControlText(report, report.controls.label, "load file");
+    std::vector<uint8_t> image;
+    if (!ReadWholeFile(archive, image)) {
+        ShowErrorBox(report, Aborted("Cann't read file", archive));
+        return false;
+    }
+
+    SetControlText(report, report.controls.label, "read entries");
+    EntryTable table = ReadEntryTable(image);
+    if (table.status == TableStatus::tooManyEntries) {
+        ShowErrorBox(report, "Too many entries in archive: \r\n" + archive +
+                                 "\r\nAn archive holds at most 9999 entries.");
+        return false;
+    }
+
+    std::string output = OutputFolder(archive, destination);
+    if (GetFileAttributesA(output.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFolderTree(output);
+
+    int64_t processed = 0;
+    SetControlText(report, report.controls.label, "0 %");
+    if (!CreateFolders(output)) {
+        ShowErrorBox(report, Aborted("Cann't create folder", output));
+        return false;
+    }
+
+    std::span<const uint8_t> rest(image);
+    rest = rest.subspan(std::min(
+        table.status == TableStatus::complete ? table.dataOffset : image.size(), image.size()));
+    std::vector<uint8_t> data;
+    for (const PboEntry& entry : table.entries) {
+        data.clear();
+        if (IsCompressed(entry)) {
+            if (entry.originalSize > 0)
+                rest = rest.subspan(
+                    DecodeEntry(report, entry, rest, data, processed, table.progressTotal));
+        } else {
+            std::size_t size = std::min(std::size_t(std::max(entry.dataSize, 0)), rest.size());
+            data.assign(rest.begin(), rest.begin() + std::ptrdiff_t(size));
+            rest = rest.subspan(size);
+            processed += int64_t(size);
+        }
+
+        if (!LeadsOut(entry.fileName)) {
+            std::size_t folderEnd = entry.fileName.rfind('\\');
+            std::string folderPart = folderEnd == std::string::npos
+                                         ? std::string()
+                                         : entry.fileName.substr(0, folderEnd);
+            std::string path = JoinPath(output, entry.fileName);
+            if (!CreateFoldersBelow(output, folderPart)) {
+                ShowErrorBox(report, Aborted("Cann't create folder", JoinPath(output, folderPart)));
+                return false;
+            }
+            if (!WriteEntryFile(path, data, PboTimeToFileTime(entry.timeStamp, bias))) {
+                ShowErrorBox(report, Aborted("Cann't create file", path));
+                return false;
+            }
+        }
+        UpdateProgress(report, processed, table.progressTotal);
+    }
+
+    if (table.status == TableStatus::truncated) {
+        ShowErrorBox(report, Aborted("Archive ends inside its entry table", archive));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool UnpackArchive(const Report& report, const std::string& archive,
+                   const std::string& destination) {
+    try {
+        return Unpack(report, archive, CutPath(destination));
+    } catch (const std::bad_alloc&) {
+        ShowErrorBox(report, Aborted("Not enough memory to unpack", archive));
+        return false;
+    }
+}
+
+} // namespace pbo

@@ -1,0 +1,276 @@
+// Files: open, read, write, seek, size, times, and the name operations on files and folders.
+#include "internal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sys {
+namespace {
+
+struct FileObject : KernelObject {
+    static constexpr ObjectKind kKind = ObjectKind::File;
+    explicit FileObject(int descriptor) : KernelObject(kKind), fd(descriptor) {}
+    ~FileObject() override { ::close(fd); }
+    const int fd;
+};
+
+// ENOENT means a missing file when the folder exists, else a missing path.
+void SetPathError(int error, const std::string& path) {
+    if (error == ENOENT) {
+        const auto slash = path.rfind('/');
+        if (slash != std::string::npos && slash > 0) {
+            struct stat info;
+            if (::stat(path.substr(0, slash).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+                SetLastError(ERROR_PATH_NOT_FOUND);
+                return;
+            }
+        }
+    }
+    SetErrorFromErrno(error);
+}
+
+int OpenFile(const std::string& path, int flags) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+std::shared_ptr<FileObject> FileOf(HANDLE handle) {
+    return Lookup<FileObject>(handle);
+}
+
+HANDLE Create(LPCSTR name, DWORD access, DWORD creation) {
+    if (!name || !*name) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    const std::string path = NativePath(name);
+    const bool reading = (access & GENERIC_READ) != 0;
+    const bool writing = (access & GENERIC_WRITE) != 0;
+    int flags = writing ? (reading ? O_RDWR : O_WRONLY) : O_RDONLY;
+    // A handle that may write never writes through a symbolic link standing at the name.
+    if (writing) flags |= O_NOFOLLOW;
+
+    int fd = -1;
+    bool existed = false;
+    switch (creation) {
+    case CREATE_NEW:
+        fd = OpenFile(path, flags | O_CREAT | O_EXCL);
+        break;
+    case CREATE_ALWAYS:
+    case OPEN_ALWAYS:
+        // Try to make it first, so that an existing file can be reported as such.
+        fd = OpenFile(path, flags | O_CREAT | O_EXCL);
+        if (fd < 0 && errno == EEXIST) {
+            existed = true;
+            fd = OpenFile(path, flags | (creation == CREATE_ALWAYS ? O_TRUNC : 0));
+        }
+        break;
+    case OPEN_EXISTING:
+        fd = OpenFile(path, flags);
+        break;
+    case TRUNCATE_EXISTING:
+        if (!writing) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return INVALID_HANDLE_VALUE;
+        }
+        fd = OpenFile(path, flags | O_TRUNC);
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (fd < 0) {
+        if (errno == EEXIST)
+            SetLastError(ERROR_FILE_EXISTS);
+        else
+            SetPathError(errno, path);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto file = std::make_shared<FileObject>(fd);
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED); // a folder is not a file
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE handle = AddObject(std::move(file));
+    SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle;
+}
+
+} // namespace
+} // namespace sys
+
+using namespace sys;
+
+HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                          DWORD creation, DWORD flags, HANDLE templateFile) {
+    // Sharing is advisory here: the system has no mandatory locks, so the flags are accepted
+    // and other openers are not held off.
+    return Guarded<HANDLE>(INVALID_HANDLE_VALUE, [&] { return Create(name, access, creation); });
+}
+
+BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID overlapped) {
+    if (read) *read = 0;
+    const auto file = FileOf(handle);
+    if (!file) return FALSE;
+    if (!buffer && toRead) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // A file read gives everything asked for unless the end comes first.
+    DWORD done = 0;
+    while (done < toRead) {
+        const ssize_t got = ::read(file->fd, static_cast<char*>(buffer) + done, toRead - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (read) *read = done;
+            SetLastError(errno == EISDIR ? ERROR_ACCESS_DENIED : ERROR_READ_FAULT);
+            return FALSE;
+        }
+        if (got == 0) break;
+        done += static_cast<DWORD>(got);
+    }
+    if (read) *read = done;
+    return TRUE;
+}
+
+BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+                      LPVOID overlapped) {
+    if (written) *written = 0;
+    const auto file = FileOf(handle);
+    if (!file) return FALSE;
+    if (!buffer && toWrite) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    DWORD done = 0;
+    while (done < toWrite) {
+        const ssize_t put =
+            ::write(file->fd, static_cast<const char*>(buffer) + done, toWrite - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            if (written) *written = done;
+            SetLastError(error == ENOSPC || error == EDQUOT || error == EFBIG ? ERROR_DISK_FULL
+                         : error == EBADF                                     ? ERROR_ACCESS_DENIED
+                                                                              : ERROR_WRITE_FAULT);
+            return FALSE;
+        }
+        if (put == 0) {
+            if (written) *written = done;
+            SetLastError(ERROR_DISK_FULL);
+            return FALSE;
+        }
+        done += static_cast<DWORD>(put);
+    }
+    if (written) *written = done;
+    return TRUE;
+}
+
+DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD method) {
+    const auto file = FileOf(handle);
+    if (!file) return INVALID_SET_FILE_POINTER;
+    // Without a high part the distance is a signed 32-bit value; with one, the two form a
+    // signed 64-bit value.
+    int64_t offset = distance;
+    if (distanceHigh)
+        offset = static_cast<int64_t>(
+            (static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
+            static_cast<uint32_t>(distance));
+    int whence;
+    switch (method) {
+    case FILE_BEGIN:
+        whence = SEEK_SET;
+        break;
+    case FILE_CURRENT:
+        whence = SEEK_CUR;
+        break;
+    case FILE_END:
+        whence = SEEK_END;
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    const off_t before = ::lseek(file->fd, 0, SEEK_CUR);
+    const off_t position = ::lseek(file->fd, static_cast<off_t>(offset), whence);
+    if (position < 0) {
+        SetLastError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : ErrorFromErrno(errno));
+        return INVALID_SET_FILE_POINTER;
+    }
+    const auto value = static_cast<uint64_t>(position);
+    if (distanceHigh) {
+        *distanceHigh = static_cast<LONG>(value >> 32);
+    } else if (value > 0xFFFFFFFFu) {
+        // The new position does not fit the one part the caller can receive: stay put.
+        ::lseek(file->fd, before, SEEK_SET);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    SetLastError(ERROR_SUCCESS); // tells a low part of 0xFFFFFFFF from a failure
+    return static_cast<DWORD>(value & 0xFFFFFFFFu);
+}
+
+DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
+    const auto file = FileOf(handle);
+    if (!file) return INVALID_FILE_SIZE;
+    struct stat info;
+    if (::fstat(file->fd, &info) != 0) {
+        SetErrorFromErrno(errno);
+        return INVALID_FILE_SIZE;
+    }
+    const auto size = static_cast<uint64_t>(info.st_size);
+    if (sizeHigh) *sizeHigh = static_cast<DWORD>(size >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(size & 0xFFFFFFFFu);
+}
+
+BOOL WINAPI GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME access, LPFILETIME write) {
+    const auto file = FileOf(handle);
+    if (!file) return FALSE;
+    struct statx info;
+    if (::statx(file->fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
+        SetErrorFromErrno(errno);
+        return FALSE;
+    }
+    const auto of = [](const struct statx_timestamp& t) {
+        return FileTimeFromUnix(t.tv_sec, t.tv_nsec);
+    };
+    if (creation) *creation = of((info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime);
+    if (access) *access = of(info.stx_atime);
+    if (write) *write = of(info.stx_mtime);
+    return TRUE;
+}
+
+BOOL WINAPI SetFileTime(HANDLE handle, const FILETIME* creation, const FILETIME* access,
+                        const FILETIME* write) {
+    const auto file = FileOf(handle);
+    if (!file) return FALSE;
+    // The system keeps no settable creation time; a null or zero time leaves that time alone.
+    struct timespec times[2];
+    const auto set = [](const FILETIME* time, struct timespec* out) {
+        if (!time || (time->dwLowDateTime == 0 && time->dwHighDateTime == 0)) {
+            out->tv_sec = 0;
+            out->tv_nsec = UTIME_OMIT;
+            return;
+        }
+        int64_t seconds;
+        long nanoseconds;
+        UnixFromFileTime(*time, &seconds, &nanoseconds);
+        out->tv_sec = static_cast<time_t>(seconds);
+        out->tv_nsec = nanoseconds;
+    };
+    set(access, &times[0]);
+    set(write, &times[1]);
+    if (::futimens(file->fd, times) != 0) {
+        SetErrorFromErrno(errno);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,1 @@
+"$PBO" list missing.pbo

@@ -1,0 +1,2 @@
+mkdir tree
+"$PBO" pack --compress tree nowhere

@@ -1,0 +1,1 @@
+"$PBO" pack nothere

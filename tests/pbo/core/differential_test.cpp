@@ -1,0 +1,121 @@
+// The fast search against the plain scan: identical blocks on many kinds of input, and
+// every block decodes back to its source.
+
+#include "pbo/core/decoder.h"
+#include "pbo/core/encoder.h"
+
+#include "codec_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace pbo {
+namespace {
+
+using test::Lcg;
+
+std::vector<uint8_t> RandomOver(const std::string& alphabet, size_t size, uint64_t seed) {
+    Lcg lcg{seed};
+    std::vector<uint8_t> out(size);
+    for (uint8_t& b : out)
+        b = static_cast<uint8_t>(alphabet[lcg.Below(static_cast<unsigned>(alphabet.size()))]);
+    return out;
+}
+
+std::vector<uint8_t> RandomBytes(size_t size, uint64_t seed) {
+    Lcg lcg{seed};
+    std::vector<uint8_t> out(size);
+    for (uint8_t& b : out)
+        b = static_cast<uint8_t>(lcg.Next());
+    return out;
+}
+
+// Indented source-like text: repeated words, runs of spaces, line ends.
+std::vector<uint8_t> Text(size_t size, uint64_t seed) {
+    static const char* const kWords[] = {"class", "return", "the",   "value", "_M_impl",
+                                         "const", "{",      "}",     "();",   "template",
+                                         "int",   "=",      "std::", "if",    "else"};
+    Lcg lcg{seed};
+    std::string text;
+    while (text.size() < size) {
+        text.append(4 * lcg.Below(6), ' ');
+        for (int w = lcg.Below(8); w >= 0; --w) {
+            text += kWords[lcg.Below(15)];
+            text += lcg.Below(5) == 0 ? "  " : " ";
+        }
+        text += lcg.Below(3) == 0 ? "\r\n" : "\n";
+    }
+    text.resize(size);
+    return {text.begin(), text.end()};
+}
+
+// A random block, random filler, then the block again `distance` bytes later.
+std::vector<uint8_t> RepeatAt(size_t distance, uint64_t seed) {
+    std::vector<uint8_t> out = RandomBytes(distance, seed);
+    out.insert(out.end(), out.begin(), out.begin() + 40);
+    const std::vector<uint8_t> tail = RandomOver("ab", 500, seed);
+    out.insert(out.end(), tail.begin(), tail.end());
+    return out;
+}
+
+struct Input {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<Input> Inputs() {
+    std::vector<Input> inputs;
+    auto add = [&](std::string name, std::vector<uint8_t> bytes) {
+        inputs.push_back({std::move(name), std::move(bytes)});
+    };
+    for (size_t size = 1; size <= 40; ++size) {
+        add("ab " + std::to_string(size), RandomOver("ab", size, size));
+        add("spaces " + std::to_string(size), std::vector<uint8_t>(size, ' '));
+    }
+    for (const char* alphabet : {"a", "ab", "abcd", " a", "  \nx", "abcdefghijklmnop"})
+        for (size_t size : {100, 5000, 30000})
+            add(std::string("alphabet '") + alphabet + "' " + std::to_string(size),
+                RandomOver(alphabet, size, size + 11));
+    add("random 50000", RandomBytes(50000, 1));
+    add("text 100000", Text(100000, 2));
+    add("abab 100000", RandomOver("ab", 100000, 9));
+    for (size_t size : {4093, 4094, 4095, 4096, 4097, 4112, 4113, 4114})
+        add("text " + std::to_string(size), Text(size, size));
+    for (size_t distance : {4094, 4095, 4096})
+        add("repeat at " + std::to_string(distance), RepeatAt(distance, distance));
+    for (size_t lead : {1, 2, 3, 17, 18, 19, 40}) {
+        std::vector<uint8_t> bytes(lead, ' ');
+        const std::vector<uint8_t> text = Text(3000, lead);
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        add("leading " + std::to_string(lead), bytes);
+    }
+    // Runs of many lengths, each broken by a different byte.
+    std::vector<uint8_t> runs;
+    for (size_t length = 1; length < 300; length += 7) {
+        runs.insert(runs.end(), length, length % 3 == 0 ? ' ' : 'r');
+        runs.push_back(static_cast<uint8_t>(length));
+    }
+    add("runs", runs);
+    add("long run", std::vector<uint8_t>(20000, ' '));
+    return inputs;
+}
+
+TEST(Differential, FastAndPlainSearchWriteTheSameBlocks) {
+    for (const Input& input : Inputs()) {
+        SCOPED_TRACE(input.name);
+        std::vector<uint8_t> plain, fast, decoded;
+        CompressEntry(input.bytes, plain, 0, {}, MatchSearch::Plain);
+        CompressEntry(input.bytes, fast, 0, {}, MatchSearch::Fast);
+        ASSERT_EQ(fast, plain);
+        const DecodeResult result =
+            DecodeBlock(fast, static_cast<uint32_t>(input.bytes.size()), decoded);
+        EXPECT_TRUE(result.intact());
+        EXPECT_EQ(result.inputUsed, fast.size());
+        ASSERT_EQ(decoded, input.bytes);
+    }
+}
+
+} // namespace
+} // namespace pbo

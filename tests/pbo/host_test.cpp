@@ -1,0 +1,134 @@
+// A host with windows: this program exports the five window functions the library looks
+// for, loads velkor.dll like any host, and records what its two windows receive.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include "pbo/velkor.h"
+#include "support.h"
+
+namespace {
+
+HWND const kOwner = FakeWindow(11);
+HWND const kBar = FakeWindow(12);
+HWND const kLabel = FakeWindow(13);
+HWND const kButton = FakeWindow(14);
+
+std::size_t g_sentWhenClicked = 0;
+
+} // namespace
+
+extern "C" {
+__attribute__((visibility("default"))) LRESULT WINAPI SendMessageA(HWND window, UINT message,
+                                                                   WPARAM wParam, LPARAM lParam) {
+    return RecordSend(window, message, wParam, lParam);
+}
+__attribute__((visibility("default"))) BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT min,
+                                                                UINT max, UINT remove) {
+    return RecordPeek(msg, window, min, max, remove);
+}
+__attribute__((visibility("default"))) BOOL WINAPI TranslateMessage(const MSG* msg) {
+    return RecordTranslate(msg);
+}
+__attribute__((visibility("default"))) LRESULT WINAPI DispatchMessageA(const MSG* msg) {
+    if (msg->hwnd == kButton && msg->message == WM_LBUTTONUP)
+        g_sentWhenClicked = TheRecorder().sent.size();
+    return RecordDispatch(msg);
+}
+__attribute__((visibility("default"))) int WINAPI MessageBoxA(HWND owner, LPCSTR text,
+                                                              LPCSTR caption, UINT type) {
+    return RecordBox(owner, text, caption, type);
+}
+}
+
+namespace {
+
+// Kept mapped after the last dlclose: the system layer's handle table, linked into the
+// library, lives until the process ends, and would read as a leak once unmapped.
+struct Library {
+    Library() : handle(dlopen(VELKOR_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
+    ~Library() {
+        if (handle) dlclose(handle);
+    }
+    template <typename Fn> Fn Find(const char* name) const {
+        return reinterpret_cast<Fn>(dlsym(handle, name));
+    }
+    void* handle;
+};
+
+struct HostTest : ::testing::Test {
+    void SetUp() override {
+        ASSERT_NE(library.handle, nullptr) << dlerror();
+        TheRecorder() = Recorder{};
+        g_sentWhenClicked = 0;
+    }
+    std::vector<std::string> Trace() const { return TheRecorder().Trace(kBar, kLabel); }
+
+    Library library;
+    Scratch dir;
+};
+
+} // namespace
+
+TEST_F(HostTest, ExportsFindableByNameAndBanner) {
+    for (const char* name : {VELKOR_PACK, VELKOR_COMPRESS, VELKOR_DECOMPRESS, VELKOR_INFO})
+        EXPECT_NE(library.Find<void*>(name), nullptr) << name;
+    EXPECT_EQ(library.Find<void*>("PackFolder"), nullptr);
+    auto info = library.Find<PboInfoExport>(VELKOR_INFO);
+    LPCSTR first = info();
+    EXPECT_EQ(first, info());
+    EXPECT_STREQ(first, "Velkor Dynamic-link library\r\nversion 1.7 (build 07.07.2005)\r\n\r\n"
+                        "Written by the Velkor authors\r\n<velkor@example.com>");
+}
+
+TEST_F(HostTest, PackDrivesTheHostsWindowsAndPumpsItsQueue) {
+    WriteText(dir / "src/a.txt", std::string(3, 'a'));
+    WriteText(dir / "src/b.txt", std::string(5, 'b'));
+    MSG click{kButton, WM_LBUTTONUP, 0, 0, 0, {}};
+    MSG quit{nullptr, WM_QUIT, 0, 0, 0, {}};
+    MSG paint{kButton, WM_PAINT, 0, 0, 0, {}};
+    TheRecorder().queue = {click, quit, paint};
+
+    auto pack = library.Find<PboWorkExport>(VELKOR_PACK);
+    EXPECT_EQ(pack(kOwner, (dir / "src").c_str(), "", kBar, kLabel), 1);
+
+    std::vector<std::string> trace = Trace();
+    ASSERT_EQ(trace.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + 3),
+              (std::vector<std::string>{"range 0 1000", "pos 0", "text read entries"}));
+    EXPECT_EQ(trace.back(), "text 100 %");
+    // The click arrived during the first pump, before the second file's progress; the quit
+    // was taken and lost; the paint behind it waited for the next pump.
+    Recorder& r = TheRecorder();
+    ASSERT_EQ(r.dispatched.size(), 2u);
+    EXPECT_EQ(r.dispatched[0].message, UINT(WM_LBUTTONUP));
+    EXPECT_EQ(r.dispatched[1].message, UINT(WM_PAINT));
+    EXPECT_EQ(g_sentWhenClicked, 5u);
+    EXPECT_TRUE(r.queue.empty());
+    EXPECT_TRUE(r.boxes.empty());
+}
+
+TEST_F(HostTest, FailuresGoToTheHostsMessageBox) {
+    auto unpack = library.Find<PboWorkExport>(VELKOR_DECOMPRESS);
+    std::string missing = dir / "missing.pbo";
+    EXPECT_EQ(unpack(kOwner, missing.c_str(), nullptr, kBar, kLabel), 0);
+    ASSERT_EQ(TheRecorder().boxes.size(), 1u);
+    const Box& box = TheRecorder().boxes[0];
+    EXPECT_EQ(box.owner, kOwner);
+    EXPECT_EQ(box.caption, "Error has occured");
+    EXPECT_EQ(box.style, MB_OK);
+    EXPECT_EQ(box.text, "File does not exists: \r\n" + missing + "\r\nProcess abortred.");
+    EXPECT_TRUE(TheRecorder().sent.empty());
+}
+
+TEST_F(HostTest, UnpackSendsItsStagesInOrder) {
+    WriteText(dir / "src/x.txt", "xyz");
+    auto compress = library.Find<PboWorkExport>(VELKOR_COMPRESS);
+    auto unpack = library.Find<PboWorkExport>(VELKOR_DECOMPRESS);
+    ASSERT_EQ(compress(nullptr, (dir / "src").c_str(), dir.path.c_str(), nullptr, nullptr), 1);
+    EXPECT_TRUE(TheRecorder().sent.empty()); // null windows get nothing
+    EXPECT_EQ(unpack(kOwner, (dir / "src.pbo").c_str(), (dir / "out").c_str(), kBar, kLabel), 1);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"range 0 1000", "pos 0", "text load file",
+                                                 "text read entries", "text 0 %", "pos 1000",
+                                                 "text 100 %"}));
+    EXPECT_EQ(ReadText(dir / "out/src/x.txt"), "xyz");
+}

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include "pbo/core/entry_table.h"
+#include "pbo/operations.h"
+#include "support.h"
+
+using namespace pbo;
+
+namespace {
+
+struct PackTest : ::testing::Test {
+    void SetUp() override {
+        SetTimeZone("UTC0");
+        fs::create_directories(dir / "src");
+        fs::create_directories(dir / "dest");
+    }
+
+    bool Pack(PackKind kind, const std::string& source = "src", const std::string& dest = "dest") {
+        report = RecordingReport();
+        return PackFolder(report, dir / source, dest.empty() ? "" : dir / dest, kind);
+    }
+    Bytes Archive() const { return ReadBytes(dir / "dest/src.pbo"); }
+
+    Scratch dir;
+    Report report;
+};
+
+std::vector<std::string> Names(const Bytes& archive) {
+    std::vector<std::string> names;
+    for (const PboEntry& entry : ReadEntryTable(archive).entries)
+        names.push_back(entry.fileName);
+    return names;
+}
+
+const PackKind kBothKinds[] = {PackKind::stored, PackKind::compressed};
+
+} // namespace
+
+TEST_F(PackTest, MissingFoldersAreOneBoxAndNoProgress) {
+    struct Case {
+        std::string source, dest, named;
+    };
+    for (const Case& c : {Case{"none", "dest", "none"}, Case{"src", "nowhere", "nowhere"}}) {
+        for (PackKind kind : kBothKinds) {
+            EXPECT_FALSE(Pack(kind, c.source, c.dest));
+            EXPECT_EQ(BoxTexts(),
+                      std::vector<std::string>{"Directory does not exists: \r\n" + dir / c.named +
+                                               "\r\nProcess abortred."});
+            EXPECT_TRUE(TheRecorder().sent.empty());
+        }
+    }
+}
+
+TEST_F(PackTest, EmptyFolderIsTheEndRecordAlone) {
+    fs::create_directories(dir / "src/empty/deeper");
+    for (PackKind kind : kBothKinds) {
+        EXPECT_TRUE(Pack(kind));
+        EXPECT_EQ(Archive(), Bytes(21, 0));
+        EXPECT_EQ(Trace(),
+                  (std::vector<std::string>{"range 0 1000", "pos 0", "text read entries"}));
+    }
+}
+
+TEST_F(PackTest, OneFileGivesTheWorkedArchives) {
+    WriteText(dir / "src/a.txt", "abc");
+    SetModified(dir / "src/a.txt", 1'120'737'600, 999'000'000); // the fraction is dropped
+
+    Bytes stored;
+    PutRecord(stored, "a.txt", 0, 0, 1'120'737'600, 3);
+    PutEnd(stored);
+    Append(stored, Text("abc"));
+    EXPECT_TRUE(Pack(PackKind::stored));
+    EXPECT_EQ(Archive(), stored);
+    EXPECT_EQ(Archive().size(), 50u);
+
+    Bytes compressed;
+    PutRecord(compressed, "a.txt", kCompressedMethod, 3, 1'120'737'600, 8);
+    PutEnd(compressed);
+    Append(compressed, {0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00});
+    EXPECT_TRUE(Pack(PackKind::compressed));
+    EXPECT_EQ(Archive(), compressed);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"range 0 1000", "pos 0", "text read entries",
+                                                 "pos 1000", "text 100 %"}));
+}
+
+TEST_F(PackTest, WalkIsDepthFirstInListingOrderWithProgressPerFile) {
+    WriteText(dir / "src/a.txt", "abc");
+    WriteText(dir / "src/sub/b.txt", "hello");
+    WriteText(dir / "src/empty.txt", "");
+    fs::permissions(dir / "src/sub", fs::perms::owner_all | fs::perms::others_read);
+    std::vector<std::string> expected;
+    std::vector<std::string> progress{"range 0 1000", "pos 0", "text read entries"};
+    int done = 0;
+    for (const auto& item : fs::directory_iterator(dir / "src")) {
+        std::string name = item.path().filename().string();
+        int size = name == "a.txt" ? 3 : name == "sub" ? 5 : 0;
+        expected.push_back(name == "sub" ? "sub\\b.txt" : name);
+        if (size == 0) continue;
+        done += size;
+        progress.push_back("pos " + std::to_string(done * 1000 / 8));
+        progress.push_back("text " + std::to_string(done * 100 / 8) + " %");
+    }
+    for (PackKind kind : kBothKinds) {
+        EXPECT_TRUE(Pack(kind));
+        EXPECT_EQ(Names(Archive()), expected);
+        EXPECT_EQ(Trace(), progress);
+        EntryTable table = ReadEntryTable(Archive());
+        for (const PboEntry& entry : table.entries)
+            if (entry.fileName == "empty.txt") {
+                EXPECT_EQ(entry.dataSize, 0);
+            }
+    }
+}
+
+TEST_F(PackTest, CompressedDataSizeFieldsArePatchedInPlace) {
+    WriteText(dir / "src/a.txt", "abc");
+    WriteText(dir / "src/b.txt", std::string(20, ' '));
+    WriteText(dir / "src/c.txt", "");
+    EXPECT_TRUE(Pack(PackKind::compressed));
+    Bytes archive = Archive();
+    EntryTable table = ReadEntryTable(archive);
+    ASSERT_EQ(table.entries.size(), 3u);
+    std::size_t offset = table.dataOffset;
+    for (const PboEntry& entry : table.entries) {
+        EXPECT_EQ(entry.packingMethod, kCompressedMethod);
+        if (entry.fileName == "c.txt") {
+            EXPECT_EQ(entry.originalSize, 0);
+            EXPECT_EQ(entry.dataSize, 0);
+        } else if (entry.fileName == "a.txt") {
+            EXPECT_EQ(entry.dataSize, 8);
+        } else {
+            EXPECT_EQ(entry.dataSize, 9);
+            EXPECT_EQ(Bytes(archive.begin() + std::ptrdiff_t(offset),
+                            archive.begin() + std::ptrdiff_t(offset) + 9),
+                      (Bytes{0x06, 0x01, 0x0F, 0x20, 0x20, 0x80, 0x02, 0x00, 0x00}));
+        }
+        offset += std::size_t(entry.dataSize);
+    }
+    EXPECT_EQ(offset, archive.size());
+}
+
+TEST_F(PackTest, BackupKeepsThePreviousArchive) {
+    WriteText(dir / "src/f.txt", "1");
+    EXPECT_TRUE(Pack(PackKind::stored));
+    Bytes first = Archive();
+    WriteText(dir / "src/f.txt", "22");
+    EXPECT_TRUE(Pack(PackKind::compressed));
+    Bytes second = Archive();
+    EXPECT_EQ(ReadBytes(dir / "dest/src.pbo.bak"), first);
+    WriteText(dir / "src/f.txt", "333");
+    EXPECT_TRUE(Pack(PackKind::stored));
+    EXPECT_EQ(ReadBytes(dir / "dest/src.pbo.bak"), second);
+}
+
+TEST_F(PackTest, ArchiveNameFromEverySpelling) {
+    WriteText(dir / "src/f.txt", "1");
+    struct Case {
+        std::string source, dest, archive;
+    };
+    for (const Case& c : {Case{dir / "src", dir / "dest", dir / "dest/src.pbo"},
+                          Case{dir / "src/", dir / "dest/", dir / "dest/src.pbo"},
+                          Case{dir.Win("src\\"), dir.Win("dest\\"), dir / "dest/src.pbo"},
+                          Case{dir / "src", "", dir / "src.pbo"}}) {
+        fs::remove(c.archive);
+        report = RecordingReport();
+        EXPECT_TRUE(PackFolder(report, c.source, c.dest, PackKind::stored)) << c.source;
+        EXPECT_EQ(Names(ReadBytes(c.archive)), std::vector<std::string>{"f.txt"}) << c.source;
+    }
+}
+
+TEST_F(PackTest, ArchiveInsideTheSourceIsListedEmpty) {
+    WriteText(dir / "src/f.txt", "1");
+    EXPECT_TRUE(Pack(PackKind::stored, "src", "src"));
+    EntryTable table = ReadEntryTable(ReadBytes(dir / "src/src.pbo"));
+    ASSERT_EQ(table.entries.size(), 2u);
+    for (const PboEntry& entry : table.entries)
+        EXPECT_EQ(entry.dataSize, entry.fileName == "src.pbo" ? 0 : 1);
+}
+
+TEST_F(PackTest, ArchiveThatCannotBeCreated) {
+    WriteText(dir / "src/f.txt", "1");
+    fs::create_directories(dir / "dest/src.pbo"); // a folder stands where the file must go
+    EXPECT_FALSE(Pack(PackKind::stored));
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Cann't create file: \r\n" + dir / "dest" + "\\src.pbo" +
+                                       "\r\nFile can be opened by other process."});
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"range 0 1000", "pos 0"}));
+}
+
+TEST_F(PackTest, MoreThan9999FilesIsRefusedBeforeTheBackup) {
+    WriteText(dir / "dest/src.pbo", "old archive");
+    for (int i = 0; i < 10'000; ++i)
+        WriteText(dir / ("src/d" + std::to_string(i % 10) + "/f" + std::to_string(i)), "");
+    for (PackKind kind : kBothKinds) {
+        EXPECT_FALSE(Pack(kind));
+        EXPECT_EQ(BoxTexts(),
+                  std::vector<std::string>{"Too many files in folder: \r\n" + dir / "src" +
+                                           "\r\nAn archive holds at most 9999 entries."});
+        EXPECT_EQ(ReadText(dir / "dest/src.pbo"), "old archive");
+        EXPECT_FALSE(fs::exists(dir / "dest/src.pbo.bak"));
+    }
+    fs::remove(dir / "src/d0/f0");
+    EXPECT_TRUE(Pack(PackKind::stored));
+    EXPECT_EQ(ReadEntryTable(Archive()).entries.size(), 9999u);
+}
+
+namespace {
+
+std::string g_source;
+
+// After the first file's progress, every file of the source changes.
+void ChangeFilesOnFirstProgress(const Sent& sent) {
+    if (sent.message != PBM_SETPOS || sent.wParam == 0 || g_source.empty()) return;
+    for (const auto& item : fs::directory_iterator(g_source))
+        WriteText(item.path().string(), "changed, and longer than before");
+    g_source.clear();
+}
+
+void ReplaceFilesByFoldersOnFirstProgress(const Sent& sent) {
+    if (sent.message != PBM_SETPOS || sent.wParam == 0 || g_source.empty()) return;
+    for (const auto& item : fs::directory_iterator(g_source)) {
+        fs::remove(item.path());
+        fs::create_directory(item.path());
+    }
+    g_source.clear();
+}
+
+} // namespace
+
+TEST_F(PackTest, FileChangedOrUnreadableSinceTheWalkIsNamed) {
+    struct Case {
+        void (*change)(const Sent&);
+        const char* problem;
+    };
+    for (Case c : {Case{&ChangeFilesOnFirstProgress, "File has changed since it was listed"},
+                   Case{&ReplaceFilesByFoldersOnFirstProgress, "Cann't read file"}}) {
+        for (PackKind kind : kBothKinds) {
+            fs::remove_all(dir / "src");
+            WriteText(dir / "src/one.txt", "1");
+            WriteText(dir / "src/two.txt", "22");
+            WriteText(dir / "dest/src.pbo", "old archive");
+            fs::remove(dir / "dest/src.pbo.bak");
+            report = RecordingReport();
+            g_source = dir / "src";
+            TheRecorder().onSend = c.change;
+            EXPECT_FALSE(PackFolder(report, dir / "src", dir / "dest", kind));
+            ASSERT_EQ(TheRecorder().boxes.size(), 1u);
+            const std::string& text = TheRecorder().boxes[0].text;
+            EXPECT_EQ(text.rfind(std::string(c.problem) + ": \r\n" + dir / "src\\", 0), 0u) << text;
+            EXPECT_EQ(ReadText(dir / "dest/src.pbo.bak"), "old archive");
+        }
+    }
+}
+
+TEST_F(PackTest, LinksToFoldersAreNotWalked) {
+    WriteText(dir / "src/sub/f.txt", "1");
+    fs::create_directory_symlink(dir / "src", dir / "src/sub/loop");
+    WriteText(dir / "target.txt", "linked");
+    fs::create_symlink(dir / "target.txt", dir / "src/link.txt");
+    EXPECT_TRUE(Pack(PackKind::stored));
+    std::vector<std::string> names = Names(Archive());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"link.txt", "sub\\f.txt"}));
+}

@@ -1,0 +1,240 @@
+// Fixtures for the library's tests: scratch folders, files, hand-made archives and a
+// recording host whose window functions note every message sent to its two windows.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pbo/report.h"
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<uint8_t>;
+
+struct Scratch {
+    Scratch() {
+        const char* base = std::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/pbo-test-XXXXXX";
+        if (::mkdtemp(tmpl.data())) path = tmpl;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    std::string operator/(const std::string& relative) const { return path + "/" + relative; }
+    // The same path spelled with "\" between folders, as Win32 programs spell it.
+    std::string Win(const std::string& relative) const {
+        std::string win = *this / relative;
+        for (char& c : win)
+            if (c == '/') c = '\\';
+        return win;
+    }
+
+    std::string path;
+};
+
+inline void WriteBytes(const std::string& path, const Bytes& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline void WriteText(const std::string& path, const std::string& text) {
+    WriteBytes(path, Bytes(text.begin(), text.end()));
+}
+
+inline Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string ReadText(const std::string& path) {
+    Bytes bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+inline Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+inline void SetModified(const std::string& path, int64_t seconds, long nanoseconds = 0) {
+    timespec times[2] = {{time_t(seconds), nanoseconds}, {time_t(seconds), nanoseconds}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+inline int64_t ModifiedSeconds(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mtim.tv_sec;
+}
+
+// Every file below root, by relative path with "/", with its content.
+inline std::map<std::string, Bytes> TreeOf(const std::string& root) {
+    std::map<std::string, Bytes> tree;
+    if (!fs::exists(root)) return tree;
+    for (const auto& item : fs::recursive_directory_iterator(root))
+        if (item.is_regular_file())
+            tree[fs::relative(item.path(), root).string()] = ReadBytes(item.path().string());
+    return tree;
+}
+
+// ---- hand-made archives ----
+inline void PutU32(Bytes& out, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(uint8_t(value >> shift));
+}
+
+inline void PutRecord(Bytes& out, const std::string& name, uint32_t method, int32_t original,
+                      int32_t timeStamp, int32_t dataSize) {
+    out.insert(out.end(), name.begin(), name.end());
+    out.push_back(0);
+    PutU32(out, method);
+    PutU32(out, uint32_t(original));
+    PutU32(out, 0);
+    PutU32(out, uint32_t(timeStamp));
+    PutU32(out, uint32_t(dataSize));
+}
+
+inline void PutEnd(Bytes& out) {
+    out.insert(out.end(), 21, 0);
+}
+
+inline void Append(Bytes& out, const Bytes& more) {
+    out.insert(out.end(), more.begin(), more.end());
+}
+
+// An archive of stored entries with the given names and contents.
+inline Bytes StoredArchive(const std::vector<std::pair<std::string, std::string>>& files,
+                           int32_t timeStamp = 0) {
+    Bytes out;
+    for (const auto& [name, content] : files)
+        PutRecord(out, name, 0, 0, timeStamp, int32_t(content.size()));
+    PutEnd(out);
+    for (const auto& file : files)
+        Append(out, Text(file.second));
+    return out;
+}
+
+// ---- the recording host ----
+struct Sent {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    std::string text; // WM_SETTEXT's text
+    LPARAM lParam;
+};
+
+struct Box {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT style;
+};
+
+struct Recorder {
+    std::vector<Sent> sent;
+    std::vector<Box> boxes;
+    std::deque<MSG> queue; // handed out by PeekMessageA
+    std::vector<MSG> translated;
+    std::vector<MSG> dispatched;
+    void (*onSend)(const Sent&) = nullptr; // runs for every message sent
+
+    // The messages sent, as short texts: "range 0 1000", "pos 375", "text 37 %".
+    std::vector<std::string> Trace(HWND bar, HWND label) const {
+        std::vector<std::string> trace;
+        for (const Sent& s : sent) {
+            if (s.window == bar && s.message == PBM_SETRANGE)
+                trace.push_back("range " + std::to_string(LOWORD(s.lParam)) + " " +
+                                std::to_string(HIWORD(s.lParam)));
+            else if (s.window == bar && s.message == PBM_SETPOS)
+                trace.push_back("pos " + std::to_string(s.wParam));
+            else if (s.window == label && s.message == WM_SETTEXT)
+                trace.push_back("text " + s.text);
+            else
+                trace.push_back("other " + std::to_string(s.message));
+        }
+        return trace;
+    }
+};
+
+inline Recorder& TheRecorder() {
+    static Recorder recorder;
+    return recorder;
+}
+
+inline LRESULT WINAPI RecordSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Sent s{window, message, wParam, {}, lParam};
+    if (message == WM_SETTEXT && lParam != 0) s.text = reinterpret_cast<const char*>(lParam);
+    TheRecorder().sent.push_back(s);
+    if (TheRecorder().onSend) TheRecorder().onSend(s);
+    return 0;
+}
+
+inline BOOL WINAPI RecordPeek(LPMSG msg, HWND, UINT, UINT, UINT remove) {
+    Recorder& r = TheRecorder();
+    if (r.queue.empty()) return FALSE;
+    *msg = r.queue.front();
+    if (remove & PM_REMOVE) r.queue.pop_front();
+    return TRUE;
+}
+
+inline BOOL WINAPI RecordTranslate(const MSG* msg) {
+    TheRecorder().translated.push_back(*msg);
+    return FALSE;
+}
+
+inline LRESULT WINAPI RecordDispatch(const MSG* msg) {
+    TheRecorder().dispatched.push_back(*msg);
+    return 0;
+}
+
+inline int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
+    TheRecorder().boxes.push_back(Box{owner, text ? text : "", caption ? caption : "", style});
+    return IDOK;
+}
+
+inline HWND FakeWindow(uintptr_t id) {
+    return reinterpret_cast<HWND>(id);
+}
+
+// A report whose host is the recorder (cleared first), with windows 1 (owner), 2 (bar) and
+// 3 (label).
+inline pbo::Report RecordingReport() {
+    TheRecorder() = Recorder{};
+    pbo::Report report;
+    report.host =
+        pbo::HostFunctions{&RecordSend, &RecordPeek, &RecordTranslate, &RecordDispatch, &RecordBox};
+    report.owner = FakeWindow(1);
+    report.controls = pbo::ProgressControls{FakeWindow(2), FakeWindow(3)};
+    return report;
+}
+
+inline std::vector<std::string> Trace() {
+    return TheRecorder().Trace(FakeWindow(2), FakeWindow(3));
+}
+
+inline std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const Box& box : TheRecorder().boxes)
+        texts.push_back(box.text);
+    return texts;
+}
+
+// Sets the time zone for the process's time calls.
+inline void SetTimeZone(const char* tz) {
+    ::setenv("TZ", tz, 1);
+    ::tzset();
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Hosts without windows: the C program and the Python script pack the same folder into the
+# same bytes, unpack it again, and show error boxes as lines on standard error.
+# Usage: windowless_hosts.sh LIBRARY C_HOST PYTHON_HOST
+set -euo pipefail
+library=$1 c_host=$2 py_host=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/hosts-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export TZ=UTC0
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+mkdir -p "$work/src"
+printf abc > "$work/src/a.txt"
+touch -d '2005-07-07 12:00:00 UTC' "$work/src/a.txt"
+# a.txt, its fields and time stamp 1120737600, the end record, then the data.
+stored='612e747874000000000000000000000000004019cd4203000000000000000000000000000000000000000000000000616263'
+compressed='612e747874007372704303000000000000004019cd42080000000000000000000000000000000000000000000000000761626326010000'
+
+hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+
+for host in c py; do
+    run() { if [ "$host" = c ]; then "$c_host" "$library" "$@"; else python3 "$py_host" "$library" "$@"; fi; }
+    for kind in pack compress; do
+        dest="$work/$host-$kind"
+        mkdir -p "$dest"
+        [ "$(run "$kind" "$work/src" "$dest" 2>"$work/err")" = 1 ] || fail "$host $kind result"
+        [ ! -s "$work/err" ] || fail "$host $kind wrote to stderr: $(cat "$work/err")"
+        want=$stored
+        [ "$kind" = compress ] && want=$compressed
+        [ "$(hex "$dest/src.pbo")" = "$want" ] || fail "$host $kind bytes: $(hex "$dest/src.pbo")"
+        [ "$(run unpack "$dest/src.pbo" "$dest/out" 2>"$work/err")" = 1 ] || fail "$host unpack"
+        [ "$(cat "$dest/out/src/a.txt")" = abc ] || fail "$host $kind unpacked content"
+    done
+    [ "$(run unpack "$work/none.pbo" "$work/out" 2>"$work/err")" = 0 ] || fail "$host missing result"
+    expected="Error has occured: File does not exists:  $work/none.pbo Process abortred."
+    [ "$(cat "$work/err")" = "$expected" ] || fail "$host box: $(cat "$work/err")"
+    [ "$(wc -l < "$work/err")" = 1 ] || fail "$host box is not one line"
+done
+banner=$(python3 "$py_host" "$library" info x y | tr -d '\r')
+[ "$(printf '%s' "$banner" | head -1)" = "Velkor Dynamic-link library" ] || fail "banner: $banner"
+
+[ "$failures" = 0 ] && echo "all windowless host checks passed"
+exit "$failures"
