@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
 # Works the credits dialog of brannock-patch on a real display (run under xvfb-run) with
 # key presses, as a person would: Tab and Space open it, its text scrolls green on black,
-# Esc and Enter leave it open, Tab and Space on OK close it.
-# Usage: credits_dialog.sh PROGRAM [SCREENSHOT.png]
+# Esc and Enter leave it open, Tab and Space on OK close it. Saves a screenshot of the dialog
+# in docs/.
+#
+#   credits_dialog.sh BIN_DIR SOURCE_DIR DOCS_DIR    (under xvfb-run)
 set -euo pipefail
 
-program=${1:?usage: credits_dialog.sh PROGRAM [SCREENSHOT.png]}
-screenshot=${2:-}
+bin=${1:?usage: credits_dialog.sh BIN_DIR SOURCE_DIR DOCS_DIR}
+docs=${3:-}
+program=$bin/brannock-patch
+need() { command -v "$1" >/dev/null || { echo "skipped: $1 is missing" >&2; exit 77; }; }
+need xdotool
+need import
+need convert
+need compare
+[ -x "$program" ] || { echo "skipped: no brannock-patch" >&2; exit 77; }
+screenshot=${docs:+$docs/credits-dialog.png}
 scratch=$(mktemp -d)
 pid=
 cleanup() {
@@ -18,6 +28,7 @@ export HOME=$scratch/home TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/run \
     XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
 mkdir -p "$HOME" "$TMPDIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+unset BRANNOCK_BACKEND
 # The link must not start a browser if a key reaches it.
 opener=$scratch/opener.sh
 printf '#!/bin/sh\nexit 0\n' >"$opener"
