@@ -9,13 +9,13 @@
 
 namespace {
 
-struct Run {
+struct EmbedRun {
     int status;
     std::string output; // the generated source
     std::string errors;
 };
 
-Run Embed(const Scratch& scratch, const std::string& list, const std::string& defines = "") {
+EmbedRun Embed(const Scratch& scratch, const std::string& list, const std::string& defines = "") {
     WriteFileBytes(scratch / "data.bin", "abc");
     WriteFileBytes(scratch / "list", list);
     const std::string command = std::string(EMBED_TOOL) + " " + scratch / "list" + " " +
@@ -27,17 +27,17 @@ Run Embed(const Scratch& scratch, const std::string& list, const std::string& de
 
 TEST(EmbedTool, WritesWellKnownAndNumberedTypesAndNames) {
     Scratch scratch;
-    const Run run = Embed(scratch,
-                          "// comment line\n"
-                          "\n"
-                          "BITMAP 104 data.bin\n"
-                          "ICON MAINICON data.bin\r\n"
-                          "CURSOR #7 data.bin\n"
-                          "DIALOG MAIN_WINDOW data.bin\n"
-                          "RCDATA1 PATCH1 data.bin\n"
-                          "10 #0012 data.bin\n"
-                          "DLL velkor ${LIB}\n",
-                          "-DLIB=");
+    const EmbedRun run = Embed(scratch,
+                               "// comment line\n"
+                               "\n"
+                               "BITMAP 104 data.bin\n"
+                               "ICON MAINICON data.bin\r\n"
+                               "CURSOR #7 data.bin\n"
+                               "DIALOG MAIN_WINDOW data.bin\n"
+                               "RCDATA1 PATCH1 data.bin\n"
+                               "10 #0012 data.bin\n"
+                               "DLL velkor ${LIB}\n",
+                               "-DLIB=");
     ASSERT_EQ(run.status, 0) << run.errors;
     for (const char* row :
          {"{\"#2\", \"#104\",", "{\"#14\", \"MAINICON\",", "{\"#12\", \"#7\",",
@@ -63,7 +63,7 @@ TEST(EmbedTool, RefusesListMistakes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
         Scratch scratch;
-        const Run run = Embed(scratch, c.list);
+        const EmbedRun run = Embed(scratch, c.list);
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
     }

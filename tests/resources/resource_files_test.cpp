@@ -30,8 +30,12 @@ TEST(ResourceFilesOnDisk, ReplacementFileIsExactlyItsSizeWithCrLfLineEnds) {
     const std::string text = ReadFileBytes(kResources + "/config.cpp");
     ASSERT_EQ(text.size(), 32382u);
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
-        if (text[i] == '\r') ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << i;
+        if (text[i] == '\n') {
+            ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
+        }
+        if (text[i] == '\r') {
+            ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "bare CR at " << i;
+        }
     }
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_NE(text.find("class CfgPatches"), std::string::npos);
