@@ -80,4 +80,13 @@ inline double Mb(double bytes) {
     return bytes / 1e6;
 }
 
+// A deterministic generator, so every run measures the same data.
+struct Lcg {
+    uint64_t state;
+    uint32_t Next() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(state >> 33);
+    }
+};
+
 } // namespace bench

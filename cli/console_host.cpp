@@ -68,11 +68,10 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     } else if (window == cli::ProgressBar() && message == PBM_SETPOS) {
         line.position = long(wParam);
     } else if (window == cli::PercentLabel() && message == WM_SETTEXT) {
+        // The label follows every position update, so the line is drawn once per pair.
         line.label = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
-    } else {
-        return 0;
+        cli::Draw();
     }
-    cli::Draw();
     return 0;
 }
 

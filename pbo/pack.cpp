@@ -61,6 +61,20 @@ std::vector<PboEntry> ListEntries(const FolderScan& scan, PackKind kind, LONG bi
     return entries;
 }
 
+// An archive that is not finished is removed, so that no file under the archive name
+// claims sizes its data does not have; the backup made before stays.
+struct PartialArchive {
+    const std::string& path;
+    FileHandle& file;
+    bool complete = false;
+
+    ~PartialArchive() {
+        if (complete) return;
+        file.Close();
+        DeleteFileA(path.c_str());
+    }
+};
+
 bool Pack(const Report& report, std::string source, std::string destination, PackKind kind) {
     if (!IsExistingFolder(source)) {
         ShowErrorBox(report, Aborted("Directory does not exists", source));
@@ -96,6 +110,7 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
                                  "\r\nFile can be opened by other process.");
         return false;
     }
+    PartialArchive partial{archive, file};
 
     // Listed after the archive exists, so an archive inside the folder is an empty entry.
     SetControlText(report, report.controls.label, "read entries");
@@ -118,6 +133,7 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
         ReportWriteFailure(job);
         return false;
     }
+    partial.complete = true;
     return true;
 }
 

@@ -151,7 +151,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
 
     int64_t processed = 0;
     SetControlText(report, report.controls.label, "0 %");
-    if (!CreateFolders(output)) {
+    if (IsLinkAt(output) || !CreateFolders(output)) {
         ShowErrorBox(report, Aborted("Cann't create folder", output));
         return false;
     }
@@ -159,16 +159,19 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     std::span<const uint8_t> rest(image);
     rest = rest.subspan(std::min(
         table.status == TableStatus::complete ? table.dataOffset : image.size(), image.size()));
-    std::vector<uint8_t> data;
+    std::vector<uint8_t> decoded;
     for (const PboEntry& entry : table.entries) {
-        data.clear();
+        // A stored entry is written straight from the image; a compressed one is decoded.
+        std::span<const uint8_t> data;
         if (IsCompressed(entry)) {
+            decoded.clear();
             if (entry.originalSize > 0)
                 rest = rest.subspan(
-                    DecodeEntry(report, entry, rest, data, processed, table.progressTotal));
+                    DecodeEntry(report, entry, rest, decoded, processed, table.progressTotal));
+            data = decoded;
         } else {
             std::size_t size = std::min(std::size_t(std::max(entry.dataSize, 0)), rest.size());
-            data.assign(rest.begin(), rest.begin() + std::ptrdiff_t(size));
+            data = rest.first(size);
             rest = rest.subspan(size);
             processed += int64_t(size);
         }

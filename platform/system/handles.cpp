@@ -15,8 +15,10 @@ struct HandleTable {
 };
 
 HandleTable& Table() {
-    static HandleTable* table = new HandleTable; // outlives threads still running at exit
-    return *table;
+    // A static object rather than a leaked one, so that a library carrying this layer
+    // releases it when it is unloaded.
+    static HandleTable table;
+    return table;
 }
 
 } // namespace

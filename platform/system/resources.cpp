@@ -22,8 +22,8 @@ struct Registry {
 };
 
 Registry& Resources() {
-    static Registry* registry = new Registry; // lives as long as the tables it lists
-    return *registry;
+    static Registry registry;
+    return registry;
 }
 
 struct Key {

@@ -42,10 +42,8 @@ __attribute__((visibility("default"))) int WINAPI MessageBoxA(HWND owner, LPCSTR
 
 namespace {
 
-// Kept mapped after the last dlclose: the system layer's handle table, linked into the
-// library, lives until the process ends, and would read as a leak once unmapped.
 struct Library {
-    Library() : handle(dlopen(VELKOR_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
+    Library() : handle(dlopen(VELKOR_PATH, RTLD_NOW | RTLD_LOCAL)) {}
     ~Library() {
         if (handle) dlclose(handle);
     }

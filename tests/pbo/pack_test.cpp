@@ -86,15 +86,19 @@ TEST_F(PackTest, OneFileGivesTheWorkedArchives) {
 TEST_F(PackTest, WalkIsDepthFirstInListingOrderWithProgressPerFile) {
     WriteText(dir / "src/a.txt", "abc");
     WriteText(dir / "src/sub/b.txt", "hello");
+    WriteText(dir / "src/.hidden/c.txt", "");
     WriteText(dir / "src/empty.txt", "");
-    fs::permissions(dir / "src/sub", fs::perms::owner_all | fs::perms::others_read);
+    fs::permissions(dir / "src/sub", fs::perms::owner_read | fs::perms::owner_exec);
+    std::map<std::string, std::pair<std::string, int>> listed = {{"a.txt", {"a.txt", 3}},
+                                                                 {"sub", {"sub\\b.txt", 5}},
+                                                                 {".hidden", {".hidden\\c.txt", 0}},
+                                                                 {"empty.txt", {"empty.txt", 0}}};
     std::vector<std::string> expected;
     std::vector<std::string> progress{"range 0 1000", "pos 0", "text read entries"};
     int done = 0;
     for (const auto& item : fs::directory_iterator(dir / "src")) {
-        std::string name = item.path().filename().string();
-        int size = name == "a.txt" ? 3 : name == "sub" ? 5 : 0;
-        expected.push_back(name == "sub" ? "sub\\b.txt" : name);
+        const auto& [name, size] = listed.at(item.path().filename().string());
+        expected.push_back(name);
         if (size == 0) continue;
         done += size;
         progress.push_back("pos " + std::to_string(done * 1000 / 8));
@@ -104,12 +108,13 @@ TEST_F(PackTest, WalkIsDepthFirstInListingOrderWithProgressPerFile) {
         EXPECT_TRUE(Pack(kind));
         EXPECT_EQ(Names(Archive()), expected);
         EXPECT_EQ(Trace(), progress);
-        EntryTable table = ReadEntryTable(Archive());
-        for (const PboEntry& entry : table.entries)
+        for (const PboEntry& entry : ReadEntryTable(Archive()).entries) {
             if (entry.fileName == "empty.txt") {
                 EXPECT_EQ(entry.dataSize, 0);
             }
+        }
     }
+    fs::permissions(dir / "src/sub", fs::perms::owner_all);
 }
 
 TEST_F(PackTest, CompressedDataSizeFieldsArePatchedInPlace) {
@@ -248,6 +253,7 @@ TEST_F(PackTest, FileChangedOrUnreadableSinceTheWalkIsNamed) {
             const std::string& text = TheRecorder().boxes[0].text;
             EXPECT_EQ(text.rfind(std::string(c.problem) + ": \r\n" + dir / "src\\", 0), 0u) << text;
             EXPECT_EQ(ReadText(dir / "dest/src.pbo.bak"), "old archive");
+            EXPECT_FALSE(fs::exists(dir / "dest/src.pbo")); // no half-written archive
         }
     }
 }

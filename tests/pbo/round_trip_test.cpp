@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "pbo/operations.h"
 #include "support.h"
@@ -61,5 +62,58 @@ TEST(RoundTrip, BothPackersAndBack) {
         EXPECT_EQ(TreeOf(dir / "out/tree"), tree);
         EXPECT_EQ(ModifiedSeconds(dir / "out/tree/config.cpp"), 1'120'737'600);
         EXPECT_EQ(Trace().back(), "text 100 %");
+    }
+}
+
+// Bytes in which no three-byte sequence repeats and no space occurs: the encoder finds no
+// reference, so every group is eight literals and ends at a multiple of eight bytes.
+Bytes WithoutRepeats(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::set<uint32_t> seen;
+    Bytes out;
+    while (out.size() < size) {
+        uint8_t next = uint8_t(random());
+        if (next == ' ') continue;
+        if (out.size() >= 2) {
+            uint32_t triple =
+                uint32_t(out[out.size() - 2]) << 16 | uint32_t(out.back()) << 8 | next;
+            if (!seen.insert(triple).second) continue;
+        }
+        out.push_back(next);
+    }
+    return out;
+}
+
+// Inside a compressed file the display moves only where the running count of bytes over
+// the whole call is a multiple of 1000, so each file's count must start from the bytes
+// before it.
+TEST(RoundTrip, CompressedProgressCountsBytesAcrossFiles) {
+    Scratch dir;
+    Bytes bytes = WithoutRepeats(4'000, 5);
+    WriteBytes(dir / "tree/first.bin", Bytes(bytes.begin(), bytes.begin() + 1'500));
+    WriteBytes(dir / "tree/second.bin", Bytes(bytes.begin() + 1'500, bytes.end()));
+    std::size_t firstSize =
+        fs::directory_iterator(dir / "tree")->path().filename() == "first.bin" ? 1'500 : 2'500;
+    std::set<std::string> allowed = {"pos 0",    "pos 250",
+                                     "pos 500",  "pos 750",
+                                     "pos 1000", "pos " + std::to_string(firstSize * 1000 / 4000)};
+    Report report = RecordingReport();
+    ASSERT_TRUE(PackFolder(report, dir / "tree", dir.path, PackKind::compressed));
+    std::vector<std::string> packed = Trace();
+    report = RecordingReport();
+    ASSERT_TRUE(UnpackArchive(report, dir / "tree.pbo", dir / "out"));
+    for (const std::vector<std::string>& trace : {packed, Trace()}) {
+        std::size_t positions = 0;
+        int last = 0;
+        for (const std::string& line : trace) {
+            if (line.rfind("pos ", 0) == 0) {
+                EXPECT_TRUE(allowed.count(line)) << line;
+                EXPECT_GE(std::stoi(line.substr(4)), last) << line; // never runs back
+                last = std::stoi(line.substr(4));
+                ++positions;
+            }
+        }
+        EXPECT_GE(positions, 3u); // the reset and one update after each file
+        EXPECT_EQ(trace.back(), "text 100 %");
     }
 }

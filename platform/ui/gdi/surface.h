@@ -5,6 +5,7 @@
 #include "win32.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform::gdi {
@@ -42,6 +43,14 @@ const Image* IconImage(HICON icon);
 // RT_GROUP_CURSOR) resource; picks the image closest to 32 x 32 with the most colours.
 HICON LoadIconResource(HMODULE module, LPCSTR name);
 HCURSOR LoadCursorResource(HMODULE module, LPCSTR name);
+
+// A class background given as a system colour number plus one (COLOR_BTNFACE + 1, ...)
+// becomes that colour's brush; any other value comes back unchanged. FillRect accepts
+// such numbers directly too.
+HBRUSH ClassBackgroundBrush(HBRUSH value);
+
+// The font family a font handle draws with (empty for anything else).
+std::string FontFamily(HFONT font);
 
 // The font controls use until WM_SETFONT gives them another ("MS Sans Serif", 8 points).
 HFONT DefaultGuiFont();

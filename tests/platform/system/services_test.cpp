@@ -116,14 +116,15 @@ TEST(Threads, RunWaitAndClose) {
 }
 
 TEST(Threads, HandleClosedWhileTheThreadRuns) {
-    Shared shared;
+    static Shared shared; // outlives the thread, which no one waits for
+    shared.counter = 0;
+    shared.release = false;
     HANDLE thread = CreateThread(nullptr, 0, CountAndWait, &shared, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     EXPECT_TRUE(CloseHandle(thread));
     shared.release = true;
     while (shared.counter != 1000)
         Sleep(1);
-    Sleep(20); // let it leave before `shared` goes
 }
 
 DWORD WINAPI SetErrorInThread(LPVOID parameter) {
