@@ -56,7 +56,7 @@ std::string CodeText(int code) {
 }
 
 class InstallCommandTest : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override {
         RecordFolders();
         ASSERT_TRUE(Folders().temp[0] && Folders().system[0]);

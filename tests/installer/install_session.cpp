@@ -97,6 +97,11 @@ SessionResult RunMainWindow(const SessionScript& script) {
     QueueAnswer();
     DialogBoxParamA(GetModuleHandleA(nullptr), "MAIN_WINDOW", nullptr, MainDialogProc, 0);
     headless::ClearModalHandlers();
+    // The modal loop leaves the quit request that ended it for the loop outside; no such
+    // loop follows here, and the next test's dialogs must not meet it.
+    MSG quit;
+    while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     g_session = nullptr;
     g_result = nullptr;
     return result;

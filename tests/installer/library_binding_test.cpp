@@ -71,7 +71,9 @@ TEST(LibraryBinding, ShowsWhatIsMissingAndReleasesTheLibrary) {
         } else {
             EXPECT_TRUE(boxes.empty());
         }
-        if (c.library) EXPECT_FALSE(StillLoaded(library));
+        if (c.library) {
+            EXPECT_FALSE(StillLoaded(library));
+        }
     }
 }
 
