@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace controls_test;
@@ -41,6 +42,15 @@ class CreditsDialogTest : public ::testing::Test {
     static void SetUpTestSuite() {
         RegisterScrollerClass();
         RegisterHyperlinkClass();
+    }
+    // The interval belongs to the scroller class and outlives its windows: start each test
+    // with the usual 75 ms, whatever ran before.
+    void SetUp() override {
+        HWND host = CreateHost(50, 50);
+        HWND scroller = CreateWindowExA(0, SCROLLER_CLASS_NAME, "", WS_CHILD, 0, 0, 10, 10, host,
+                                        nullptr, nullptr, nullptr);
+        SendMessageA(scroller, SCM_SETINTERVAL, 75, 0);
+        DestroyWindow(host);
     }
     void TearDown() override { platform::headless::ClearModalHandlers(); }
 
@@ -120,10 +130,13 @@ TEST(ChangeLog, Has427BytesOfCrLfLinesStartingWithTheTitle) {
     EXPECT_EQ(text.rfind("Brannock v1.01 Patch\r\n\r\n\r\nChange Log\r\n\r\n*fixed: ", 0), 0u);
     EXPECT_NE(text.find("\r\n\r\n\r\nCredits\r\n\r\n"), std::string::npos);
     EXPECT_EQ(text.find('\0'), std::string::npos);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
-        if (text[i] == '\r') EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n');
-    }
+    // Every line ends with CR LF, and CR and LF come only as that pair.
+    size_t pairs = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++pairs;
+    EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\r')), pairs);
+    EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), pairs);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
 
 } // namespace

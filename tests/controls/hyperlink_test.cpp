@@ -48,9 +48,11 @@ Ink InkOf(HWND window) {
                 continue;
             }
             const int r = GetRValue(pixel), g = GetGValue(pixel), b = GetBValue(pixel);
+            // Smoothed edges blend the text colour into the face: a light blue blend is
+            // neither, a grey one well below the face is dark.
             if (b > r + 40 && b > g + 40)
                 ++ink.blue;
-            else if (std::abs(r - g) < 24 && std::abs(g - b) < 24)
+            else if (std::abs(r - g) < 24 && std::abs(g - b) < 24 && r < GetRValue(face) - 60)
                 ++ink.dark;
             if (ink.left < 0 || x < ink.left) ink.left = x;
             if (x > ink.right) ink.right = x;

@@ -43,6 +43,8 @@ class ScrollerTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        // The interval belongs to the class: leave the usual one for the next window.
+        if (scroller) SendMessageA(scroller, SCM_SETINTERVAL, 75, 0);
         if (host) DestroyWindow(host);
         if (font) DeleteObject(font);
     }
@@ -210,6 +212,7 @@ TEST(ScrollerTicker, EndsCleanlyWhenItsWindowGoesMidSend) {
     PumpFor(200);
     // Only the new window's ticker stepped, once, and now holds.
     EXPECT_EQ(Offset(state), 1);
+    SendMessageA(scroller, SCM_SETINTERVAL, 75, 0);
     DestroyWindow(host);
     // A destroyed window's state keeps no text buffer.
     EXPECT_EQ(state->text, nullptr);
