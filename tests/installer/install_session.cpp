@@ -25,6 +25,7 @@ struct Session {
     SessionResult* result;
     HWND main = nullptr;
     int mainVisits = 0;
+    int answers = 0;
 };
 
 Session* g_session = nullptr;
@@ -83,8 +84,10 @@ void Answer(HWND window) {
     QueueAnswer();
 }
 
+// A run that keeps opening dialogs gets no more answers: its modal loop then waits out the
+// idle limit and the test ends there instead of going round for ever.
 void QueueAnswer() {
-    headless::OnNextModal(Answer);
+    if (++g_session->answers <= 40) headless::OnNextModal(Answer);
 }
 
 } // namespace

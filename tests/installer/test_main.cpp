@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     platform::headless::Use();
+    platform::headless::SetModalIdleLimit(5000);
     RegisterBrannockResources();
     RecordFolders();
     return RUN_ALL_TESTS();
