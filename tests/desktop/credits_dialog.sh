@@ -65,6 +65,13 @@ count_colour() {
         -format '%[fx:round(mean*w*h)]' info:
 }
 
+# A screenshot of the dialog, looked up afresh: the display may have given it a new window.
+shoot() {
+    local id
+    id=$(find_window "Change log & Credits") || fail "the dialog went away"
+    import -window "$id" "$1" || fail "no screenshot of the dialog"
+}
+
 "$program" &
 pid=$!
 main=$(find_window "Brannock v1.01 Patch") || fail "the main window did not appear"
@@ -75,13 +82,13 @@ sleep 0.3
 xdotool key --clearmodifiers Tab
 sleep 0.2
 xdotool key --clearmodifiers space
-dialog=$(find_window "Change log & Credits") || fail "Tab and Space did not open the dialog"
+find_window "Change log & Credits" >/dev/null || fail "Tab and Space did not open the dialog"
 
 # The title line rises from the bottom edge: after a few seconds the text is in view.
 sleep 3
-import -window "$dialog" "$scratch/first.png"
+shoot "$scratch/first.png"
 sleep 0.7
-import -window "$dialog" "$scratch/second.png"
+shoot "$scratch/second.png"
 green=$(count_colour "$scratch/second.png" "rgb(0,255,0)")
 black=$(count_colour "$scratch/second.png" "rgb(0,0,0)")
 [ "$green" -gt 20 ] || fail "no green text in the dialog ($green green pixels)"
@@ -89,7 +96,11 @@ black=$(count_colour "$scratch/second.png" "rgb(0,0,0)")
 moved=$(compare -metric AE "$scratch/first.png" "$scratch/second.png" null: 2>&1 || true)
 moved=${moved%% *}
 [ "${moved%.*}" -gt 0 ] 2>/dev/null || fail "the text did not move between two screenshots"
-if [ -n "$screenshot" ]; then cp "$scratch/second.png" "$screenshot"; fi
+# For docs/: a few seconds on, with the change log well in view.
+if [ -n "$screenshot" ]; then
+    sleep 4
+    shoot "$screenshot"
+fi
 
 # Esc and Enter leave it open.
 xdotool key --clearmodifiers Escape
@@ -110,7 +121,7 @@ window_shown "Change log & Credits" && fail "Tab and Space on OK did not close t
 window_shown "Brannock v1.01 Patch" || fail "the main window went with the dialog"
 
 # The program is still alive and ends normally with Alt+F4.
-xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+F4
 for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
