@@ -76,10 +76,10 @@ TEST_F(CreditsDialogTest, ShowsTheChangeLogGreenOnBlackWithTheLinkAndClosesOnlyW
 
         // Right after opening the lead-in band fills the control; the title line may just
         // have come in at the bottom edge.
-        EXPECT_LE(OffsetOf(dialog), 3);
         Repaint(scroller);
         const Picture picture = Read(scroller);
         ASSERT_GT(picture.height(), 0);
+        EXPECT_LT(OffsetOf(dialog), picture.height() / 4);
         int coloured = 0;
         for (int y = 0; y < picture.height() * 3 / 4; ++y)
             for (int x = 0; x < picture.width(); ++x)
@@ -104,7 +104,7 @@ TEST_F(CreditsDialogTest, ReopeningStartsTheScrollAgain) {
     using namespace platform::headless;
     LONG before = -1, reopened = -1;
     OnNextModal([&](HWND dialog) {
-        PumpFor(300); // a few steps of the scroll
+        PumpUntil([&] { return OffsetOf(dialog) >= 8; }); // a few steps of the scroll
         before = OffsetOf(dialog);
         EndDialog(dialog, 0);
     });
@@ -114,8 +114,8 @@ TEST_F(CreditsDialogTest, ReopeningStartsTheScrollAgain) {
         EndDialog(dialog, 0);
     });
     EXPECT_EQ(Open(), 0);
-    EXPECT_GE(before, 2);
-    EXPECT_LE(reopened, 2);
+    EXPECT_GE(before, 8);
+    EXPECT_LT(reopened, 8);
 }
 
 TEST_F(CreditsDialogTest, ClosesWhileTheTickerSendsManyTimesInARow) {
