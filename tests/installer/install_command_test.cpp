@@ -224,22 +224,33 @@ TEST_F(InstallCommandTest, EachErrorCodeShowsItsBoxAndEndsTheRun) {
 }
 
 TEST_F(InstallCommandTest, EmptyRecordedFolderStopsWithCodeOneBeforeWritingAnything) {
+    // Paths built from an empty folder would be relative to the current folder.
     const fs::path current = fs::current_path();
     fs::current_path(scratch.path);
-    const RecordedFolders saved = Folders();
-    Folders().temp[0] = '\0';
-    SessionScript script;
-    script.choose = archive;
-    const SessionResult r = RunMainWindow(script);
-    Folders() = saved;
-    fs::current_path(current);
+    for (const bool emptyTemp : {true, false}) {
+        SCOPED_TRACE(emptyTemp ? "temporary folder" : "system folder");
+        const RecordedFolders saved = Folders();
+        (emptyTemp ? Folders().temp : Folders().system)[0] = '\0';
+        SessionScript script;
+        script.choose = archive;
+        const SessionResult r = RunMainWindow(script);
+        Folders() = saved;
 
-    ASSERT_EQ(r.boxes.size(), 1u);
-    EXPECT_EQ(r.boxes[0].text, CodeText(1));
-    EXPECT_EQ(r.openFileDialogs, 0);
-    EXPECT_FALSE(fs::exists(scratch / "extract"));
-    EXPECT_FALSE(fs::exists(Native(LibraryPath())));
-    EXPECT_EQ(ReadFileBytes(archive), original);
+        ASSERT_EQ(r.boxes.size(), 1u);
+        EXPECT_EQ(r.boxes[0].text, CodeText(1));
+        EXPECT_EQ(r.openFileDialogs, 0);
+        EXPECT_EQ(r.statuses,
+                  (std::vector<std::string>{"Status: Extracting resources", "Status: Done"}));
+        EXPECT_FALSE(fs::exists(Native(std::string(Folders().temp) + kReplacementFile)));
+        EXPECT_FALSE(fs::exists(Native(LibraryPath())));
+        EXPECT_EQ(ReadFileBytes(archive), original);
+    }
+    // Nothing but the archive's folder is in the current folder.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch.path))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+    fs::current_path(current);
 }
 
 TEST_F(InstallCommandTest, ChosenFileWithAnotherNameGivesANewArchiveOfTheReplacementsOnly) {
