@@ -100,6 +100,13 @@ TEST_F(CreditsDialogTest, ShowsTheChangeLogGreenOnBlackWithTheLinkAndClosesOnlyW
     EXPECT_EQ(FindTopLevelWindow("Change log & Credits"), nullptr);
 }
 
+TEST_F(CreditsDialogTest, ClosesOnAltF4) {
+    platform::headless::OnNextModal(
+        [](HWND) { platform::headless::PressKey(VK_F4, platform::headless::Alt); });
+    EXPECT_EQ(Open(), 0);
+    EXPECT_EQ(platform::headless::PendingModalHandlers(), 0u);
+}
+
 TEST_F(CreditsDialogTest, ReopeningStartsTheScrollAgain) {
     using namespace platform::headless;
     LONG before = -1, reopened = -1;
