@@ -96,6 +96,8 @@ TEST_F(InstallCommandTest, StartsIdleAndIgnoresEnterAndEsc) {
     EXPECT_FALSE(r.firstStatusEnabled);
     EXPECT_FALSE(r.firstPercentEnabled);
     EXPECT_EQ(r.firstPosition, 0);
+    EXPECT_EQ(r.bannerSize.cx, 353); // the banner bitmap 104 fills the picture control
+    EXPECT_EQ(r.bannerSize.cy, 129);
     EXPECT_TRUE(r.stillOpenAfterKeys);
     EXPECT_EQ(r.lastStatus, "Status: Idle");
     EXPECT_TRUE(r.boxes.empty());

@@ -53,6 +53,9 @@ void Answer(HWND window) {
             s.main = window;
             ReadState(window, r.firstStatus, r.firstPercent, r.firstStatusEnabled,
                       r.firstPercentEnabled, r.firstPosition);
+            RECT banner{};
+            GetClientRect(GetDlgItem(window, 101), &banner);
+            r.bannerSize = {banner.right - banner.left, banner.bottom - banner.top};
             g_statusProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
                 GetDlgItem(window, 103), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(RecordStatus)));
             for (UINT key : s.script->keysFirst)

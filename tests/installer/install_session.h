@@ -36,6 +36,7 @@ struct SessionResult {
     bool lastStatusEnabled = true, lastPercentEnabled = true;
     LRESULT lastPosition = -1;
     bool stillOpenAfterKeys = false;
+    SIZE bannerSize{0, 0}; // the client area of the picture control 101
 };
 
 SessionResult RunMainWindow(const SessionScript& script);
