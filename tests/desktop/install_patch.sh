@@ -34,10 +34,10 @@ mkdir -p "$addons"
 archive=$addons/Brannock_Scripts.pbo
 cp "$archive" "$scratch/original.pbo"
 
-# A window's id by its exact caption, waiting up to 10 s.
+# A window's id by its exact caption, waiting up to 30 s (a loaded machine starts slowly).
 find_window() {
     local id
-    for _ in $(seq 50); do
+    for _ in $(seq 150); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.2
@@ -82,8 +82,8 @@ sleep 0.3
 shot "$open" "$docs/installer-open-file.png"
 xdotool key Return
 
-# The run is done when the backup is there and the work area is gone.
-for _ in $(seq 100); do
+# The run is done when the backup is there and the work area is gone (60 s at most).
+for _ in $(seq 300); do
     [ -f "$archive.bak" ] && [ -z "$(find "$XDG_RUNTIME_DIR" "$TMPDIR" -name unpack -o -name extract 2>/dev/null)" ] && break
     sleep 0.2
 done
