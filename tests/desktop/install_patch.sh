@@ -45,8 +45,16 @@ find_window() {
     return 1
 }
 shot() {  # shot WINDOW FILE: the window's area of the screen, as a person sees it
-    local x y w h
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    local x y w h before now
+    # A window just shown may still be placed and sized: wait until two looks agree.
+    before=""
+    for _ in $(seq 20); do
+        now=$(xdotool getwindowgeometry --shell "$1")
+        [ "$now" = "$before" ] && break
+        before=$now
+        sleep 0.2
+    done
+    eval "$now"
     x=$X y=$Y w=$WIDTH h=$HEIGHT
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2" || fail "no screenshot $2"
 }
