@@ -104,6 +104,9 @@ TEST_F(InstallCommandTest, StartsIdleAndIgnoresEnterAndEsc) {
 }
 
 TEST_F(InstallCommandTest, PatchesAnArchiveOfStoredAndCompressedEntries) {
+    // An older library file in the system folder is replaced.
+    fs::create_directories(Native(Folders().system));
+    WriteFileBytes(Native(LibraryPath()), std::string(1 << 20, 'o'));
     SessionScript script;
     script.choose = archive;
     script.clickInstallAgain = true; // arrives during the run and is ignored
