@@ -37,6 +37,9 @@ void MouseUp(Button button = Button::Left);
 void Click(int x, int y, Button button = Button::Left);
 // Clicks the centre of the window (a control or a top-level window).
 void ClickWindow(HWND window, Button button = Button::Left);
+// Turns the mouse wheel by `notches` (positive: away from the user): WM_MOUSEWHEEL with
+// 120 a notch for the window under the mouse.
+void Wheel(int notches);
 // Two clicks in quick succession: the second press is a WM_LBUTTONDBLCLK when the window's
 // class has CS_DBLCLKS.
 void DoubleClickWindow(HWND window);

@@ -210,6 +210,11 @@ void ClickWindow(HWND window, Button button) {
     Click((r.left + r.right) / 2, (r.top + r.bottom) / 2, button);
 }
 
+void Wheel(int notches) {
+    backend::NoteActivity();
+    wm::InputWheel(MousePosition(), notches * 120);
+}
+
 void DoubleClickWindow(HWND window) {
     ClickWindow(window);
     ClickWindow(window);

@@ -269,6 +269,12 @@ class SdlBackend final : public Backend {
         return p;
     }
 
+    POINT CursorOnScreen() {
+        POINT p{0, 0};
+        GetCursorPos(&p);
+        return p;
+    }
+
     // A disabled window waits for its modal dialog: that dialog comes forward instead.
     void BringForward(HWND window) {
         if (IsWindowEnabled(window)) {
@@ -333,6 +339,13 @@ class SdlBackend final : public Backend {
             else
                 break;
             wm::InputMouseButton(message, ScreenPoint(window, e.button.x, e.button.y));
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.y == 0) break;
+            int delta =
+                (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * 120;
+            wm::InputWheel(CursorOnScreen(), delta);
             break;
         }
         case SDL_KEYDOWN:

@@ -137,6 +137,11 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         SetCursor(cursor);
         return TRUE;
     }
+    case WM_MOUSEWHEEL:
+        // A child that does not scroll passes the wheel to its parent.
+        if (StyleOf(window) & WS_CHILD)
+            return SendMessageA(GetParent(window), message, wParam, lParam);
+        return 0;
     case WM_MOUSEACTIVATE:
         return 1; // activate
     case WM_CTLCOLORSTATIC:

@@ -168,13 +168,14 @@ namespace {
 // under the mouse, the capture or the focus as they are at that moment, so input made in a
 // row sees what the messages before it did (a press that takes the capture gets the release).
 struct RawInput {
-    enum Kind { Move, Button, Key, Char } kind = Move;
+    enum Kind { Move, Button, Wheel, Key, Char } kind = Move;
     POINT point{0, 0};
     UINT message = 0;
     UINT virtualKey = 0;
     bool down = false;
     bool alt = false, shift = false, control = false;
     BYTE character = 0;
+    int wheelDelta = 0;
 };
 
 std::deque<RawInput>& RawQueue() {
@@ -268,6 +269,20 @@ void RouteMouseButton(const RawInput& input) {
     PostMessageA(target, message, MouseKeys(input), ClientPoint(target, screen));
 }
 
+// The wheel turns the window under the mouse (or the capture); 120 is one notch.
+void RouteWheel(const RawInput& input) {
+    State& state = GetState();
+    HWND capture;
+    {
+        Lock lock(state.mutex);
+        capture = FindWindowLocked(state.capture) ? state.capture : nullptr;
+    }
+    HWND target = capture ? capture : WindowFromScreenPoint(input.point, nullptr);
+    if (!target || !IsWindowEnabled(RootOf(target))) return;
+    WPARAM wParam = MAKEWPARAM(WORD(MouseKeys(input)), WORD(short(input.wheelDelta)));
+    PostMessageA(target, WM_MOUSEWHEEL, wParam, MAKELPARAM(input.point.x, input.point.y));
+}
+
 void RouteKey(const RawInput& input) {
     HWND target = KeyTarget();
     if (!target) return;
@@ -306,6 +321,9 @@ bool RouteNextInput() {
     case RawInput::Button:
         RouteMouseButton(input);
         break;
+    case RawInput::Wheel:
+        RouteWheel(input);
+        break;
     case RawInput::Key:
         RouteKey(input);
         break;
@@ -328,6 +346,14 @@ void InputMouseButton(UINT message, POINT screen) {
     input.kind = RawInput::Button;
     input.point = screen;
     input.message = message;
+    PushRaw(input);
+}
+
+void InputWheel(POINT screen, int delta) {
+    RawInput input;
+    input.kind = RawInput::Wheel;
+    input.point = screen;
+    input.wheelDelta = delta;
     PushRaw(input);
 }
 

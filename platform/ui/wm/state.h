@@ -149,6 +149,7 @@ HWND FindInvalidLocked(DWORD threadId, HWND within);
 // a message loop takes it (RouteNextInput: false when none is waiting).
 void InputMouseMove(POINT screen);
 void InputMouseButton(UINT message, POINT screen); // WM_LBUTTONDOWN ... WM_RBUTTONUP
+void InputWheel(POINT screen, int delta);           // 120 a notch, positive away from the user
 void InputKey(UINT virtualKey, bool down, bool alt, BYTE character);
 void InputChar(BYTE character);
 bool RouteNextInput();

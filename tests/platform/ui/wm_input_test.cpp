@@ -102,4 +102,15 @@ TEST(WmInput, DisabledChildGivesTheClickToItsParent) {
     EXPECT_EQ(Count(s.top, WM_LBUTTONDOWN), 1u);
 }
 
+TEST(WmInput, WheelGoesToTheWindowUnderTheMouseAndUpToItsParent) {
+    Scene s;
+    headless::MoveMouse(100 + 20, 100 + 20); // over a
+    headless::Wheel(-2);
+    headless::Pump();
+    ASSERT_EQ(Count(s.a, WM_MOUSEWHEEL), 1u);
+    ASSERT_EQ(Count(s.top, WM_MOUSEWHEEL), 1u); // a left it to the default
+    EXPECT_EQ(short(HIWORD(Log().back().wParam)), -240);
+    EXPECT_EQ(Log().back().lParam, MAKELPARAM(120, 120)); // screen coordinates
+}
+
 } // namespace
