@@ -84,6 +84,8 @@ void StopWindowSystem() {
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
         DestroyWindow(*it);
     if (backend::Backend* b = backend::Current()) b->Stop();
+    // Whatever window calls come later land in memory, not in a closed display.
+    backend::SetCurrent(backend::MakeHeadless());
 }
 
 } // namespace platform
