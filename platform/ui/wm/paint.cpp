@@ -46,10 +46,8 @@ void InvalidateLocked(Window& window, RECT area, bool erase) {
     for (HWND child : window.children) {
         Window* c = FindWindowLocked(child);
         if (!c || !(c->style & WS_VISIBLE)) continue;
-        RECT inChild = Offset(area, -(c->rect.left + c->frame.left), -(c->rect.top + c->frame.top));
         // The child's frame is drawn with its client area, so any overlap repaints it whole.
-        RECT overlap = Intersect(area, c->rect);
-        if (!Empty(overlap)) InvalidateLocked(*c, Union(inChild, ClientRectLocked(*c)), true);
+        if (!Empty(Intersect(area, c->rect))) InvalidateLocked(*c, ClientRectLocked(*c), true);
     }
 }
 

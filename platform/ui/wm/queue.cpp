@@ -41,15 +41,6 @@ bool InRange(UINT message, UINT filterMin, UINT filterMax) {
     return message >= filterMin && message <= filterMax;
 }
 
-bool InSubtreeLocked(HWND root, HWND window) {
-    for (Window* w = FindWindowLocked(window); w;) {
-        if (w->handle == root) return true;
-        if (!(w->style & WS_CHILD)) return false;
-        w = FindWindowLocked(w->parent);
-    }
-    return false;
-}
-
 HWND FindInvalidIn(HWND window) {
     Window* w = FindWindowLocked(window);
     if (!w || !(w->style & WS_VISIBLE)) return nullptr;

@@ -134,6 +134,15 @@ RECT VisibleClipInSurface(const Window& window, bool wholeWindow) {
     return area;
 }
 
+bool InSubtreeLocked(HWND root, HWND window) {
+    for (Window* w = FindWindowLocked(window); w;) {
+        if (w->handle == root) return true;
+        if (!(w->style & WS_CHILD)) return false;
+        w = FindWindowLocked(w->parent);
+    }
+    return false;
+}
+
 bool IsVisibleLocked(const Window& window) {
     const Window* w = &window;
     while (w) {

@@ -131,7 +131,8 @@ POINT WindowOriginInSurface(const Window& window);
 Window* TopLevelOf(Window* window);
 // The visible part of the window's client area (or whole window) in surface pixels.
 RECT VisibleClipInSurface(const Window& window, bool wholeWindow);
-bool IsVisibleLocked(const Window& window); // the window and its parents are visible
+bool IsVisibleLocked(const Window& window);   // the window and its parents are visible
+bool InSubtreeLocked(HWND root, HWND window); // `window` is `root` or lies inside it
 
 // Calls a window's current procedure on this thread (no lock held).
 LRESULT CallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -149,7 +150,7 @@ HWND FindInvalidLocked(DWORD threadId, HWND within);
 // a message loop takes it (RouteNextInput: false when none is waiting).
 void InputMouseMove(POINT screen);
 void InputMouseButton(UINT message, POINT screen); // WM_LBUTTONDOWN ... WM_RBUTTONUP
-void InputWheel(POINT screen, int delta);           // 120 a notch, positive away from the user
+void InputWheel(POINT screen, int delta);          // 120 a notch, positive away from the user
 void InputKey(UINT virtualKey, bool down, bool alt, BYTE character);
 void InputChar(BYTE character);
 bool RouteNextInput();

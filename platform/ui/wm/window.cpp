@@ -60,15 +60,6 @@ void CollectSubtree(HWND window, std::vector<HWND>* out) {
         CollectSubtree(child, out);
 }
 
-bool InSubtreeLocked(HWND root, HWND window) {
-    for (Window* w = FindWindowLocked(window); w;) {
-        if (w->handle == root) return true;
-        if (!(w->style & WS_CHILD)) return false;
-        w = FindWindowLocked(w->parent);
-    }
-    return false;
-}
-
 } // namespace
 
 void SetPendingDialogProc(DLGPROC proc) {
