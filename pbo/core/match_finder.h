@@ -10,9 +10,9 @@
 namespace pbo {
 
 // A hash chain over the window: for each hash of 3 bytes its nearest position, and for each
-// position the distance back to the previous one of the same hash. A search walks it nearest
-// first, as the plain scan walks the window, and keeps matches by the same rule, so it
-// chooses the same match while visiting only positions that share a hash with the lookahead.
+// position the previous one of the same hash. A search walks it nearest first, as the plain
+// scan walks the window, and keeps matches by the same rule, so it chooses the same match
+// while visiting only positions that share a hash with the lookahead.
 class MatchFinder {
   public:
     explicit MatchFinder(std::span<const uint8_t> source);
@@ -39,9 +39,10 @@ class MatchFinder {
     const uint8_t* start_ = head_.data() + kLeadingSpaces; // start_[q] is B(q)
     int32_t inserted_ = -kLeadingSpaces;                   // positions below this are chained
     std::array<int32_t, 1 << kHashBits> chainHead_;        // nearest position of each hash
-    // Distance back to the previous position of the same hash, at most 65535: any distance
-    // over 4095 leads out of the window, which ends a walk.
-    std::array<uint16_t, kRing> chainNext_;
+    // The previous position of the same hash, in the slot of position mod 4096. A slot is
+    // overwritten only once its position has left the window, so every link a walk follows
+    // is current; a link below the window's start ends the walk.
+    std::array<int32_t, kRing> chainPrev_;
 };
 
 } // namespace pbo
