@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the patch installer.
+# Sets up, builds, makes a sample add-on archive to patch, and starts the patch installer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-if [ -x build/bin/brannock-patch ]; then
-    exec build/bin/brannock-patch
+if [ ! -x build/bin/brannock-patch ]; then
+    echo "Built into build/bin. The installer is not part of this build yet; try:"
+    echo "  build/bin/pbo --help"
+    exit 0
 fi
-echo "Built into build/bin. The installer is not part of this build yet; try:"
-echo "  build/bin/pbo --help"
+
+# A fresh Brannock_Scripts.pbo packed from examples/, with no backup beside it.
+sample=${BRANNOCK_SAMPLE_DIR:-$PWD/build/sample}
+mkdir -p "$sample"
+rm -f "$sample/Brannock_Scripts.pbo" "$sample/Brannock_Scripts.pbo.bak"
+build/bin/pbo pack examples/Brannock_Scripts "$sample" >/dev/null
+echo "Sample archive to patch: $sample/Brannock_Scripts.pbo"
+echo "Press Install, type that path into the file name box, and press Enter."
+exec build/bin/brannock-patch

@@ -7,12 +7,16 @@
 #define OPAQUE 2
 
 #define SRCCOPY 0x00CC0020u
+#define PATCOPY 0x00F00021u
+#define BLACKNESS 0x00000042u
+#define WHITENESS 0x00FF0062u
 
 #define LOGPIXELSX 88
 #define LOGPIXELSY 90
 #define HORZRES 8
 #define VERTRES 10
 #define BITSPIXEL 12
+#define PLANES 14
 
 #define FW_DONTCARE 0
 #define FW_NORMAL 400
@@ -45,12 +49,44 @@
 #define DT_NOCLIP 0x100
 #define DT_CALCRECT 0x400
 #define DT_NOPREFIX 0x800
+// Prefixes are taken out as usual, but the mnemonic underline is not drawn.
+#define DT_HIDEPREFIX 0x00100000
+
+#define CLR_INVALID 0xFFFFFFFFu
+
+// Object types (GetCurrentObject).
+#define OBJ_PEN 1
+#define OBJ_BRUSH 2
+#define OBJ_FONT 6
+#define OBJ_BITMAP 7
 
 #define ETO_OPAQUE 0x2
 #define ETO_CLIPPED 0x4
 
+// Stock objects (GetStockObject).
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
 #define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define OEM_FIXED_FONT 10
+#define ANSI_FIXED_FONT 11
+#define ANSI_VAR_FONT 12
+#define SYSTEM_FONT 13
+#define DEVICE_DEFAULT_FONT 14
+#define SYSTEM_FIXED_FONT 16
 #define DEFAULT_GUI_FONT 17
+
+// Pen styles.
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_NULL 5
 
 #define LF_FACESIZE 32
 
@@ -101,6 +137,15 @@ WIN32_EXTERN_C COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 WIN32_EXTERN_C int WINAPI SetBkMode(HDC dc, int mode);
 WIN32_EXTERN_C COLORREF WINAPI SetBkColor(HDC dc, COLORREF color);
 WIN32_EXTERN_C COLORREF WINAPI SetTextColor(HDC dc, COLORREF color);
+WIN32_EXTERN_C int WINAPI GetBkMode(HDC dc);
+WIN32_EXTERN_C COLORREF WINAPI GetBkColor(HDC dc);
+WIN32_EXTERN_C COLORREF WINAPI GetTextColor(HDC dc);
+WIN32_EXTERN_C HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type);
+// The dotted focus mark: inverts every other pixel of the rectangle's outline, so drawing it
+// twice removes it.
+WIN32_EXTERN_C BOOL WINAPI DrawFocusRect(HDC dc, const RECT* rect);
+// A one-pixel frame in the brush's colour.
+WIN32_EXTERN_C int WINAPI FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 
 WIN32_EXTERN_C HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
                                         int weight, DWORD italic, DWORD underline,
@@ -119,3 +164,4 @@ WIN32_EXTERN_C BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height,
 WIN32_EXTERN_C BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height,
                                       UINT step, HBRUSH flicker, UINT flags);
 #define DI_NORMAL 0x3
+#define DI_DEFAULTSIZE 0x8

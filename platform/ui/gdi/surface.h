@@ -5,6 +5,7 @@
 #include "win32.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform::gdi {
@@ -25,7 +26,9 @@ void DestroySurfaceDC(HDC dc);
 // The picture a bitmap handle owns (null for anything else).
 Surface* BitmapSurface(HBITMAP bitmap);
 
-// A bitmap resource (a BMP file image, 24 or 32 bits, or 1/4/8 bits with a palette).
+// A bitmap resource (type RT_BITMAP): a BMP file image, or a bare bitmap header with its
+// palette and rows; 1, 4 or 8 bits with a palette, 16, 24 or 32 bits; bottom-up or top-down.
+// The caller owns the handle (DeleteObject). Null for a missing or damaged image.
 HBITMAP LoadBitmapResource(HMODULE module, LPCSTR name);
 
 // An image with alpha: pixels 0xAARRGGBB; hotspot for cursors.
@@ -38,10 +41,21 @@ struct Image {
 
 // The icon behind an HICON or HCURSOR from LoadIconA/LoadCursorA (null for none).
 const Image* IconImage(HICON icon);
-// Loads an icon group (.ico image, resource type RT_GROUP_ICON) or cursor (.cur image,
-// RT_GROUP_CURSOR) resource; picks the image closest to 32 x 32 with the most colours.
+// Loads an icon group (a whole .ico file, resource type RT_GROUP_ICON) or cursor (a whole
+// .cur file, RT_GROUP_CURSOR) resource; picks the 32 x 32 image with the most colours, else
+// the one closest to 32 x 32. A null module with a stock number (IDI_*, IDC_*) gives the
+// stock image. Handles are shared: loading the same resource again gives the same one.
+// LoadIconA and LoadCursorA are these two.
 HICON LoadIconResource(HMODULE module, LPCSTR name);
 HCURSOR LoadCursorResource(HMODULE module, LPCSTR name);
+
+// A class background given as a system colour number plus one (COLOR_BTNFACE + 1, ...)
+// becomes that colour's brush; any other value comes back unchanged. FillRect accepts
+// such numbers directly too.
+HBRUSH ClassBackgroundBrush(HBRUSH value);
+
+// The font family a font handle draws with (empty for anything else).
+std::string FontFamily(HFONT font);
 
 // The font controls use until WM_SETFONT gives them another ("MS Sans Serif", 8 points).
 HFONT DefaultGuiFont();

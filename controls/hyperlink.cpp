@@ -1,0 +1,163 @@
+// The hyperlink control: its class, window procedure, fonts, paint and hover test.
+#include "hyperlink.h"
+
+#include "gdi_scope.h"
+
+namespace {
+
+// The window property that holds the address of the link target.
+constexpr char kTargetProperty[] = "LINKCURSOR";
+constexpr char kCursorName[] = "LINKCURSOR";
+constexpr int kFontPoints = 8;
+constexpr int kTextBufferSize = 1024;
+
+// Shared by every link window.
+struct LinkClassState {
+    HCURSOR cursor = nullptr;
+    HFONT normalFont = nullptr;
+    HFONT underlinedFont = nullptr;
+    COLORREF normalColor = RGB(0, 0, 0);
+    COLORREF hoverColor = RGB(0, 0, 255);
+    int windows = 0; // live link windows; the fonts go with the last one
+};
+
+LinkClassState g_link;
+
+HINSTANCE ProgramModule() {
+    return GetModuleHandleA(nullptr);
+}
+
+void OnCreate(HWND window) {
+    g_link.cursor = LoadCursorA(ProgramModule(), kCursorName);
+    // Both fonts are made from this window's context; a window that comes while another
+    // lives shares the fonts it made, which are the same.
+    if (g_link.windows++ == 0) {
+        controls::WindowDC dc(window);
+        g_link.normalFont = CreateLinkFont(dc.get(), kFontPoints, FW_NORMAL, FALSE);
+        g_link.underlinedFont = CreateLinkFont(dc.get(), kFontPoints, FW_NORMAL, TRUE);
+    }
+    g_link.normalColor = RGB(0, 0, 0);
+    g_link.hoverColor = RGB(0, 0, 255);
+    // Runs the hover test, which draws the first look.
+    SendMessageA(window, WM_CAPTURECHANGED, 0, 0);
+}
+
+void OnDestroy() {
+    if (g_link.windows > 0 && --g_link.windows == 0) {
+        if (g_link.normalFont) DeleteObject(g_link.normalFont);
+        if (g_link.underlinedFont) DeleteObject(g_link.underlinedFont);
+        g_link.normalFont = nullptr;
+        g_link.underlinedFont = nullptr;
+    }
+}
+
+// Draws the window text centred horizontally at the top edge on the button face, in the
+// normal font for the normal colour and the underlined one otherwise.
+void PaintLink(HWND window, HDC dc, COLORREF color) {
+    if (!dc) return;
+    RECT client{};
+    GetClientRect(window, &client);
+    const int width = client.right - client.left;
+    HFONT font = color == g_link.normalColor ? g_link.normalFont : g_link.underlinedFont;
+    controls::Selection selection(dc, font);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, color);
+    char text[kTextBufferSize] = {};
+    const int length = static_cast<int>(
+        SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)));
+    const int shown = length < 0 ? 0 : (length >= kTextBufferSize ? kTextBufferSize - 1 : length);
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text, shown, &extent);
+    // Each half is truncated toward zero on its own, as the integer division does.
+    const int x = width / 2 - extent.cx / 2;
+    ExtTextOutA(dc, x, 0, 0, nullptr, text, static_cast<UINT>(shown), nullptr);
+}
+
+// Blue and underlined with the hand cursor while the mouse is over the window, black and
+// plain otherwise. Holding the capture while over it makes the window see the move that
+// leaves it; releasing the capture comes back here through WM_CAPTURECHANGED.
+void HoverTest(HWND window) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT bounds{};
+    GetWindowRect(window, &bounds);
+    if (PtInRect(&bounds, cursor)) {
+        if (GetCapture() == window) return;
+        SetCapture(window);
+        SetCursor(g_link.cursor);
+        SendMessageA(window, WM_PAINT, g_link.hoverColor, -1);
+    } else {
+        ReleaseCapture();
+        SendMessageA(window, WM_PAINT, g_link.normalColor, -1);
+    }
+}
+
+void OpenTarget(HWND window) {
+    auto target = static_cast<LPCSTR>(GetPropA(window, kTargetProperty));
+    if (target) ShellExecuteA(nullptr, "open", target, "", "", SW_SHOWNORMAL);
+}
+
+} // namespace
+
+BOOL RegisterHyperlinkClass() {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = HyperlinkWndProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = ProgramModule();
+    wc.hIcon = nullptr;
+    wc.hIconSm = nullptr;
+    wc.hCursor = nullptr; // the control sets its cursor itself
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));
+    wc.lpszMenuName = nullptr;
+    wc.lpszClassName = HYPERLINK_CLASS_NAME;
+    return RegisterClassExA(&wc) != 0;
+}
+
+BOOL SetLinkTarget(HWND window, LPCSTR target) {
+    return SetPropA(window, kTargetProperty, const_cast<char*>(target));
+}
+
+HFONT CreateLinkFont(HDC dc, int points, int weight, BOOL underline) {
+    const int height = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    return CreateFontA(height, 0, 0, 0, weight, FALSE, underline ? TRUE : FALSE, FALSE,
+                       ANSI_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
+                       FIXED_PITCH | FF_MODERN, "MS Sans Serif");
+}
+
+LRESULT CALLBACK HyperlinkWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: {
+        const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+        OnCreate(window);
+        return result;
+    }
+    case WM_DESTROY:
+        OnDestroy();
+        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_PAINT:
+        // lParam -1 is the control's own request: paint at once in the given colour. A
+        // repaint the system asks for carries 0, the normal colour.
+        if (lParam == -1) {
+            controls::WindowDC dc(window);
+            PaintLink(window, dc.get(), static_cast<COLORREF>(wParam));
+        } else {
+            controls::PaintScope paint(window);
+            PaintLink(window, paint.get(), static_cast<COLORREF>(wParam));
+        }
+        return 0;
+    case WM_MOUSEMOVE:
+    case WM_CAPTURECHANGED:
+        HoverTest(window);
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+        OpenTarget(window);
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}

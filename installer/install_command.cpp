@@ -1,0 +1,147 @@
+#include "install_command.h"
+
+#include <cstring>
+
+#include "library_binding.h"
+#include "work_area.h"
+
+const char* const kTargetArchives[] = {"Brannock_Scripts.pbo"};
+const size_t kTargetArchiveCount = sizeof kTargetArchives / sizeof kTargetArchives[0];
+
+namespace {
+
+bool g_running = false;
+
+// Marks a run for its whole length, on every path out of it.
+struct RunGuard {
+    RunGuard() { g_running = true; }
+    ~RunGuard() { g_running = false; }
+};
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/' || c == ':';
+}
+
+void SetStatus(HWND window, const std::string& text) {
+    SendMessageA(GetDlgItem(window, kStatusLabel), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void ShowPatchError(HWND window, int code, const char* archive) {
+    std::string text = "Error occured during patching. Errorcode=" + std::to_string(code);
+    if (archive) text += std::string("\r\nFile not patched: ") + archive;
+    ShowErrorBox(window, "Error", text.c_str(), 100);
+}
+
+// One target: choose, unpack, copy the replacement files over it, pack, delete its folder.
+void PatchTarget(HWND window, const std::string& name) {
+    const std::string base = BaseName(name);
+    // The filter "name\0name\0\0": one entry whose description and pattern are the name.
+    const std::string filter = name + '\0' + name + '\0' + '\0';
+    const std::string chosen = ChooseArchive(window, filter.c_str());
+    if (chosen.empty()) return;
+
+    SetStatus(window, "Status: Unpacking " + name);
+    // The library takes at most 255 characters of the archive's path.
+    const std::string archive = chosen.substr(0, 255);
+    const std::string unpack = UnpackFolder();
+    if (!UnpackArchive(window, archive.c_str(), unpack.c_str())) {
+        ShowPatchError(window, 2, name.c_str());
+        return;
+    }
+
+    const std::string unpacked = unpack + "\\" + base;
+    SetStatus(window, "Status: Copying files");
+    const std::string replacements = ExtractFolder() + "\\" + base;
+    if (!ShellCopyFolder(replacements.c_str(), unpack.c_str())) {
+        ShowPatchError(window, 3, name.c_str());
+    } else {
+        SetStatus(window, "Status: Packing " + name);
+        if (PackFolder(window, unpacked.c_str(), FolderOf(chosen).c_str()))
+            SetStatus(window, "Status: Successfully patched: " + name);
+        else
+            ShowPatchError(window, 4, name.c_str());
+    }
+    ShellDeleteFolder(unpacked.c_str());
+}
+
+void RunInstall(HWND window) {
+    SetStatus(window, "Status: Extracting resources");
+    if (!ExtractResources()) {
+        // The work area is left as it is: nothing is deleted on this path.
+        ShowPatchError(window, 1, nullptr);
+        return;
+    }
+    for (size_t i = 0; i < kTargetArchiveCount; ++i)
+        PatchTarget(window, kTargetArchives[i]);
+    SetStatus(window, "Status: Deleting temporary files");
+    ShellDeleteFolder(ExtractFolder().c_str());
+    ShellDeleteFolder(UnpackFolder().c_str());
+}
+
+} // namespace
+
+bool InstallRunning() {
+    return g_running;
+}
+
+void InstallCommand(HWND window) {
+    if (g_running) return;
+    RunGuard guard;
+    EnableWindow(GetDlgItem(window, kStatusLabel), TRUE);
+    EnableWindow(GetDlgItem(window, kPercentLabel), TRUE);
+    try {
+        RunInstall(window);
+    } catch (...) {
+        // Only running out of memory can get here; the run ends as any failed one does.
+        ShowErrorBox(window, "Error", "Error occured during patching.", 100);
+    }
+    SetStatus(window, "Status: Done");
+    EnableWindow(GetDlgItem(window, kStatusLabel), FALSE);
+    EnableWindow(GetDlgItem(window, kPercentLabel), FALSE);
+}
+
+std::string BaseName(const std::string& name) {
+    size_t start = name.size();
+    while (start > 0 && !IsSeparator(name[start - 1]))
+        --start;
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot < start) return name;
+    return name.substr(0, dot);
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t end = path.size();
+    while (end > 0 && !IsSeparator(path[end - 1]))
+        --end;
+    return path.substr(0, end);
+}
+
+std::string ChooseArchive(HWND owner, LPCSTR filter) {
+    char file[260];
+    std::memset(file, 0, sizeof file);
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.hInstance = GetModuleHandleA(nullptr);
+    ofn.lpstrFilter = filter;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_LONGNAMES;
+    if (!GetOpenFileNameA(&ofn)) return {};
+    file[sizeof file - 1] = '\0';
+    return file;
+}
+
+int ShowErrorBox(HWND owner, LPCSTR caption, LPCSTR text, int icon) {
+    MSGBOXPARAMSA params{};
+    params.cbSize = sizeof params;
+    params.hwndOwner = owner;
+    params.hInstance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWL_HINSTANCE));
+    params.lpszText = text;
+    params.lpszCaption = caption;
+    params.dwStyle = MB_OK | MB_USERICON | MB_TOPMOST;
+    params.lpszIcon = MAKEINTRESOURCEA(icon);
+    params.dwLanguageId = GetSystemDefaultLangID();
+    return MessageBoxIndirectA(&params);
+}

@@ -1,0 +1,34 @@
+#include "main_window.h"
+
+#include "credits_dialog.h"
+#include "install_command.h"
+
+INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        HICON icon = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");
+        SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        SendMessageA(GetDlgItem(window, kStatusLabel), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>("Status: Idle"));
+        // The labels are greyed whenever no installation runs.
+        EnableWindow(GetDlgItem(window, kStatusLabel), FALSE);
+        EnableWindow(GetDlgItem(window, kPercentLabel), FALSE);
+        break;
+    }
+    case WM_COMMAND:
+        // The commands Enter (1) and Esc (2) make are ignored: neither closes the window.
+        if (LOWORD(wParam) == kCreditsButton)
+            DialogBoxParamA(GetModuleHandleA(nullptr), "INFO_WINDOW", window, CreditsDialogProc, 0);
+        else if (LOWORD(wParam) == kInstallButton)
+            InstallCommand(window);
+        break;
+    case WM_CLOSE:
+    case WM_DESTROY:
+        // The quit message ends the modal loop; EndDialog is never called.
+        PostQuitMessage(0);
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}

@@ -1,0 +1,12 @@
+// The main window: the dialog "MAIN_WINDOW" with the banner, the progress bar, the status
+// and percentage labels, and the "Change log & Credits" and "Install" buttons.
+#pragma once
+
+#include "win32.h"
+
+constexpr int kCreditsButton = 105;
+constexpr int kInstallButton = 106;
+
+// The dialog procedure. It returns FALSE for every message, so the dialog manager does
+// its default work (and sets no initial focus).
+INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,43 @@
+// The folders recorded at start, the work area under the temporary folder, and the shell's
+// silent copy and delete of folder trees.
+#pragma once
+
+#include <string>
+
+#include "win32.h"
+
+// The temporary folder (ends with a separator) and the system folder (does not), as the
+// system gave them at start; either is empty when its look-up failed.
+struct RecordedFolders {
+    char temp[261];
+    char system[261];
+};
+RecordedFolders& Folders();
+
+// Records both folders (GetTempPathA, GetSystemDirectoryA). Called once at start.
+void RecordFolders();
+
+// The replacement file's place in the work area, relative to the temporary folder; its
+// second component is the target's base name, as unpacking names its output folder.
+extern const char kReplacementFile[];
+// The library's file name in the system folder.
+extern const char kLibraryFile[];
+
+// T + "extract": the root of the replacement files. T + "unpack": where archives are
+// unpacked. S + "\velkor.dll": the library.
+std::string ExtractFolder();
+std::string UnpackFolder();
+std::string LibraryPath();
+
+// Writes the replacement file into the work area, then the library into the system
+// folder. False, before anything is written, when either recorded folder is empty; false
+// when a write fails (the library is then not written if the replacement file failed).
+bool ExtractResources();
+
+// Copies the folder source into the existing folder destination (as destination + "\" +
+// the source's name), merging with what is there and replacing files without asking.
+// True when the shell reports success.
+bool ShellCopyFolder(LPCSTR source, LPCSTR destination);
+
+// Deletes the folder and everything in it, silently; a missing folder is no error.
+void ShellDeleteFolder(LPCSTR path);

@@ -1,0 +1,30 @@
+// Helpers the window manager's files share. Each takes the lock itself; none is called with
+// the lock held. Internal to platform/ui.
+#pragma once
+
+#include "win32.h"
+#include "wm/state.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform::wm {
+
+std::shared_ptr<WindowClass> FindClass(LPCSTR name);
+// Widths of the non-client frame a window of this style has on each side.
+RECT FrameFor(DWORD style, DWORD exStyle, bool dialog);
+// The dialog procedure the next dialog window created on this thread gets.
+void SetPendingDialogProc(DLGPROC proc);
+// True when `window` is `root` or lies inside it.
+bool InSubtree(HWND root, HWND window);
+// The top-level window holding `window` (itself for a top-level one).
+HWND RootOf(HWND window);
+std::vector<HWND> ChildrenOf(HWND window);
+DWORD StyleOf(HWND window);
+bool IsOwnThread(HWND window);
+
+// Takes the next message for this thread as PeekMessageA(PM_REMOVE) does, waiting up to
+// `timeoutMs` for one; false when none came, or early when a sent message was handled.
+bool WaitMessageFor(MSG* msg, unsigned timeoutMs);
+
+} // namespace platform::wm

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Works the credits dialog of brannock-patch on a real display (run under xvfb-run) with
+# key presses, as a person would: Tab and Space open it, its text scrolls green on black,
+# Esc and Enter leave it open, Tab and Space on OK close it. Saves a screenshot of the dialog
+# in docs/.
+#
+#   credits_dialog.sh BIN_DIR SOURCE_DIR DOCS_DIR    (under xvfb-run)
+set -euo pipefail
+
+bin=${1:?usage: credits_dialog.sh BIN_DIR SOURCE_DIR DOCS_DIR}
+docs=${3:-}
+program=$bin/brannock-patch
+need() { command -v "$1" >/dev/null || { echo "skipped: $1 is missing" >&2; exit 77; }; }
+need xdotool
+need import
+need convert
+need compare
+[ -x "$program" ] || { echo "skipped: no brannock-patch" >&2; exit 77; }
+screenshot=${docs:+$docs/credits-dialog.png}
+scratch=$(mktemp -d)
+pid=
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+export HOME=$scratch/home TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/run \
+    XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
+mkdir -p "$HOME" "$TMPDIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+unset BRANNOCK_BACKEND
+# The link must not start a browser if a key reaches it.
+opener=$scratch/opener.sh
+printf '#!/bin/sh\nexit 0\n' >"$opener"
+chmod +x "$opener"
+export BRANNOCK_OPENER=$opener
+
+fail() {
+    echo "credits_dialog: $*" >&2
+    exit 1
+}
+
+# The id of the visible window with exactly this caption, waiting up to 10 s for it.
+find_window() {
+    local caption=$1 id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -n 1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# True while a visible window with this caption exists.
+window_shown() {
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}
+
+# How many pixels of the image have exactly this colour.
+count_colour() {
+    convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+
+# A screenshot of the dialog, looked up afresh: the display may have given it a new window.
+shoot() {
+    local id
+    id=$(find_window "Change log & Credits") || fail "the dialog went away"
+    import -window "$id" "$1" || fail "no screenshot of the dialog"
+}
+
+"$program" &
+pid=$!
+main=$(find_window "Brannock v1.01 Patch") || fail "the main window did not appear"
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+sleep 0.3
+
+# Tab reaches "Change log & Credits", Space presses it.
+xdotool key --clearmodifiers Tab
+sleep 0.2
+xdotool key --clearmodifiers space
+find_window "Change log & Credits" >/dev/null || fail "Tab and Space did not open the dialog"
+
+# The title line rises from the bottom edge: after a few seconds the text is in view.
+sleep 3
+shoot "$scratch/first.png"
+sleep 0.7
+shoot "$scratch/second.png"
+green=$(count_colour "$scratch/second.png" "rgb(0,255,0)")
+black=$(count_colour "$scratch/second.png" "rgb(0,0,0)")
+[ "$green" -gt 20 ] || fail "no green text in the dialog ($green green pixels)"
+[ "$black" -gt 10000 ] || fail "no black background in the dialog ($black black pixels)"
+moved=$(compare -metric AE "$scratch/first.png" "$scratch/second.png" null: 2>&1 || true)
+moved=${moved%% *}
+[ "${moved%.*}" -gt 0 ] 2>/dev/null || fail "the text did not move between two screenshots"
+# For docs/: a few seconds on, with the change log well in view.
+if [ -n "$screenshot" ]; then
+    sleep 4
+    shoot "$screenshot"
+fi
+
+# Esc and Enter leave it open.
+xdotool key --clearmodifiers Escape
+sleep 0.3
+xdotool key --clearmodifiers Return
+sleep 0.5
+window_shown "Change log & Credits" || fail "Esc or Enter closed the dialog"
+
+# Tab to OK, Space presses it.
+xdotool key --clearmodifiers Tab
+sleep 0.2
+xdotool key --clearmodifiers space
+for _ in $(seq 50); do
+    window_shown "Change log & Credits" || break
+    sleep 0.1
+done
+window_shown "Change log & Credits" && fail "Tab and Space on OK did not close the dialog"
+window_shown "Brannock v1.01 Patch" || fail "the main window went with the dialog"
+
+# The program is still alive and ends normally with Alt+F4.
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool key --clearmodifiers alt+F4
+for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then fail "the program did not end on Alt+F4"; fi
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "credits_dialog: ok"

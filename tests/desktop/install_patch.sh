@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Patches a sample archive through the real window, with key presses only: finds the main
+# window by its caption, checks its size, presses Enter and Esc (it stays), Tab, Tab, Space
+# to press Install, types the archive's path into the open-file dialog, waits, checks the
+# disk, and closes the window with Alt+F4 (exit status 0). Saves three screenshots in docs/.
+#
+#   install_patch.sh BIN_DIR SOURCE_DIR DOCS_DIR    (under xvfb-run)
+set -uo pipefail
+bin=$1 source=$2 docs=$3
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+need() { command -v "$1" >/dev/null || { echo "skipped: $1 is missing" >&2; exit 77; }; }
+need xdotool
+need import
+[ -x "$bin/brannock-patch" ] || { echo "skipped: no brannock-patch" >&2; exit 77; }
+[ -x "$bin/pbo" ] || { echo "skipped: no pbo tool to make the sample" >&2; exit 77; }
+
+scratch=$(mktemp -d)
+app=""
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+export HOME=$scratch/home TMPDIR=$scratch/tmp XDG_DATA_HOME=$scratch/data \
+    XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/run
+mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset BRANNOCK_BACKEND
+
+addons=$scratch/addons
+mkdir -p "$addons"
+"$bin/pbo" pack "$source/examples/Brannock_Scripts" "$addons" >/dev/null ||
+    fail "cannot pack the sample"
+archive=$addons/Brannock_Scripts.pbo
+cp "$archive" "$scratch/original.pbo"
+
+# A window's id by its exact caption, waiting up to 30 s (a loaded machine starts slowly).
+# A window just opened can be briefly stood in for by another of the same caption, so the
+# id is read again once it has been there for half a second.
+find_window() {
+    local id
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1)
+        if [ -n "$id" ]; then
+            sleep 0.5
+            id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1)
+            [ -n "$id" ] && { echo "$id"; return 0; }
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+shot() {  # shot WINDOW FILE: the window's area of the screen, as a person sees it
+    local x y w h before now
+    # A window just shown may still be placed and sized: wait until two looks agree.
+    before=""
+    for _ in $(seq 20); do
+        now=$(xdotool getwindowgeometry --shell "$1")
+        [ "$now" = "$before" ] && break
+        before=$now
+        sleep 0.2
+    done
+    eval "$now"
+    x=$X y=$Y w=$WIDTH h=$HEIGHT
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2" || fail "no screenshot $2"
+}
+alive() { kill -0 "$app" 2>/dev/null; }
+
+"$bin/brannock-patch" >"$scratch/out" 2>&1 &
+app=$!
+main=$(find_window "Brannock v1.01 Patch") || fail "no main window: $(cat "$scratch/out")"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+echo "main window: ${WIDTH} x ${HEIGHT} at ($X, $Y)"
+# 260 x 155 dialog units in an 8-point sans-serif face come to about 390 x 250 pixels.
+[ "$WIDTH" -ge 330 ] && [ "$WIDTH" -le 460 ] || fail "width $WIDTH"
+[ "$HEIGHT" -ge 200 ] && [ "$HEIGHT" -le 320 ] || fail "height $HEIGHT"
+sleep 0.5
+shot "$main" "$docs/installer-main-window.png"
+
+# Enter and Esc do nothing.
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool key --window "$main" Return
+xdotool key --window "$main" Escape
+sleep 0.5
+alive || fail "Enter or Esc closed the program"
+[ -n "$(xdotool search --onlyvisible --name '^Brannock v1.01 Patch$')" ] || fail "window gone"
+
+# Tab, Tab reach Install; Space presses it.
+xdotool key Tab
+xdotool key Tab
+xdotool key space
+open=$(find_window "Open") || fail "no open-file dialog"
+sleep 0.5
+xdotool type --delay 5 "$archive"
+sleep 0.3
+shot "$open" "$docs/installer-open-file.png"
+xdotool key Return
+
+# The run is done when the backup is there and the work area is gone (60 s at most).
+for _ in $(seq 300); do
+    [ -f "$archive.bak" ] && [ -z "$(find "$XDG_RUNTIME_DIR" "$TMPDIR" -name unpack -o -name extract 2>/dev/null)" ] && break
+    sleep 0.2
+done
+sleep 1
+shot "$main" "$docs/installer-finished.png"
+
+cmp -s "$archive.bak" "$scratch/original.pbo" || fail "the backup is not the original archive"
+[ -f "$archive" ] || fail "no patched archive"
+mkdir -p "$scratch/check"
+"$bin/pbo" unpack "$archive" "$scratch/check" >/dev/null || fail "the patched archive does not unpack"
+cmp -s "$scratch/check/Brannock_Scripts/config.cpp" "$source/resources/config.cpp" ||
+    fail "config.cpp was not replaced"
+for f in scripts/init.sqf scripts/patrol.sqf scripts/ai/medic_loop.sqf data/crate_co.paa \
+    sound/radio_contact.wss; do
+    cmp -s "$scratch/check/Brannock_Scripts/$f" "$source/examples/Brannock_Scripts/$f" ||
+        fail "$f changed or went missing"
+done
+find "$XDG_DATA_HOME" -name velkor.dll | grep -q . || fail "velkor.dll is not in the system folder"
+
+# Alt+F4 closes the window, and the program ends with status 0.
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool key alt+F4
+for _ in $(seq 50); do alive || break; sleep 0.2; done
+alive && fail "Alt+F4 did not close the program"
+wait "$app"
+status=$?
+app=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "desktop install: passed"

@@ -1,0 +1,298 @@
+// The Install command end to end in the real main window: the successful patch, the
+// cancelled choice, each numbered error provoked for real, and a chosen file with another
+// name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "archive_fixture.h"
+#include "install_command.h"
+#include "install_session.h"
+#include "resource_files.h"
+#include "scratch.h"
+#include "work_area.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kName = "Brannock_Scripts.pbo";
+
+std::string Native(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+std::string Patch() {
+    return ResourceToString(nullptr, "PATCH1", "RCDATA1");
+}
+
+const std::vector<FixtureEntry> kAddon = {
+    {"config.cpp", "class CfgPatches { class Brannock_Scripts { version = \"1.00\"; }; };\r\n"},
+    {"scripts\\init.sqf", "BRN_ready = true;\r\nBRN_patrols = [];\r\n", true},
+    {"scripts\\ai\\medic_loop.sqf", std::string(300, 'm') + "\r\nsleep 8;\r\n", true},
+    {"data\\crate_co.paa", std::string("BRNTEX\0\1", 8) + std::string(200, '\x7f')},
+    {"empty.txt", ""},
+};
+
+std::vector<std::string> SuccessStatuses(const std::string& name) {
+    return {"Status: Extracting resources",
+            "Status: Unpacking " + name,
+            "Status: Copying files",
+            "Status: Packing " + name,
+            "Status: Successfully patched: " + name,
+            "Status: Deleting temporary files",
+            "Status: Done"};
+}
+
+std::string CodeText(int code) {
+    std::string text = "Error occured during patching. Errorcode=" + std::to_string(code);
+    if (code > 1) text += "\r\nFile not patched: " + kName;
+    return text;
+}
+
+class InstallCommandTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        RecordFolders();
+        ASSERT_TRUE(Folders().temp[0] && Folders().system[0]);
+        addons = scratch / "addons";
+        fs::create_directories(addons);
+        archive = addons + "/" + kName;
+        original = MakeArchive(kAddon);
+        WriteFileBytes(archive, original);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(Native(LibraryPath()), ignored);
+        fs::remove_all(Native(ExtractFolder()), ignored);
+        fs::remove_all(Native(UnpackFolder()), ignored);
+    }
+    void ExpectWorkAreaGone() {
+        EXPECT_FALSE(fs::exists(Native(ExtractFolder())));
+        EXPECT_FALSE(fs::exists(Native(UnpackFolder())));
+    }
+    void ExpectIdleAgain(const SessionResult& r) {
+        EXPECT_EQ(r.lastStatus, "Status: Done");
+        EXPECT_FALSE(r.lastStatusEnabled);
+        EXPECT_FALSE(r.lastPercentEnabled);
+    }
+
+    Scratch scratch;
+    std::string addons, archive, original;
+};
+
+TEST_F(InstallCommandTest, StartsIdleAndIgnoresEnterAndEsc) {
+    SessionScript script;
+    script.install = false;
+    script.keysFirst = {VK_RETURN, VK_ESCAPE};
+    const SessionResult r = RunMainWindow(script);
+    EXPECT_EQ(r.firstStatus, "Status: Idle");
+    EXPECT_EQ(r.firstPercent, "0 %");
+    EXPECT_FALSE(r.firstStatusEnabled);
+    EXPECT_FALSE(r.firstPercentEnabled);
+    EXPECT_EQ(r.firstPosition, 0);
+    EXPECT_EQ(r.bannerSize.cx, 353); // the banner bitmap 104 fills the picture control
+    EXPECT_EQ(r.bannerSize.cy, 129);
+    EXPECT_TRUE(r.stillOpenAfterKeys);
+    EXPECT_EQ(r.lastStatus, "Status: Idle");
+    EXPECT_TRUE(r.boxes.empty());
+}
+
+TEST_F(InstallCommandTest, PatchesAnArchiveOfStoredAndCompressedEntries) {
+    // An older library file in the system folder is replaced.
+    fs::create_directories(Native(Folders().system));
+    WriteFileBytes(Native(LibraryPath()), std::string(1 << 20, 'o'));
+    SessionScript script;
+    script.choose = archive;
+    script.clickInstallAgain = true; // arrives during the run and is ignored
+    const SessionResult r = RunMainWindow(script);
+
+    EXPECT_EQ(r.statuses, SuccessStatuses(kName));
+    EXPECT_TRUE(r.boxes.empty()) << r.boxes[0].caption << ": " << r.boxes[0].text;
+    EXPECT_EQ(r.openFileDialogs, 1);
+    ExpectIdleAgain(r);
+    EXPECT_EQ(r.lastPosition, 1000); // the library's last update stays
+    EXPECT_EQ(r.lastPercent, "100 %");
+
+    EXPECT_EQ(ReadFileBytes(archive + ".bak"), original);
+    std::map<std::string, std::string> expected;
+    for (const FixtureEntry& e : kAddon)
+        expected[e.name] = e.data;
+    expected["config.cpp"] = Patch();
+    ASSERT_EQ(Patch().size(), 32382u);
+    EXPECT_EQ(ReadStoredArchive(ReadFileBytes(archive)), expected);
+    ExpectWorkAreaGone();
+    EXPECT_EQ(ReadFileBytes(Native(LibraryPath())), ResourceToString(nullptr, "velkor", "DLL"));
+}
+
+TEST_F(InstallCommandTest, CancelledChoicePatchesNothing) {
+    const SessionResult r = RunMainWindow({});
+    EXPECT_EQ(r.statuses,
+              (std::vector<std::string>{"Status: Extracting resources",
+                                        "Status: Deleting temporary files", "Status: Done"}));
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_EQ(r.openFileDialogs, 1);
+    ExpectIdleAgain(r);
+    EXPECT_EQ(r.lastPosition, 0);
+    EXPECT_EQ(ReadFileBytes(archive), original);
+    EXPECT_FALSE(fs::exists(archive + ".bak"));
+    ExpectWorkAreaGone();
+}
+
+// Each numbered error, provoked by what really happens on disk.
+TEST_F(InstallCommandTest, EachErrorCodeShowsItsBoxAndEndsTheRun) {
+    struct Case {
+        const char* what;
+        int code;
+        std::function<void(InstallCommandTest&)> arrange;
+        std::string chosenName;     // the file chosen in addons/
+        std::string libraryCaption; // the library's own box before the code box, if any
+        std::vector<std::string> statuses;
+    };
+    const std::string unpacking = "Status: Unpacking " + kName;
+    const std::vector<Case> cases = {
+        {"a folder stands where the library file must be",
+         1,
+         [](InstallCommandTest&) { fs::create_directories(Native(LibraryPath())); },
+         kName,
+         "",
+         {"Status: Extracting resources", "Status: Done"}},
+        {"the archive ends inside its entry table",
+         2,
+         [](InstallCommandTest& t) { WriteFileBytes(t.archive, t.original.substr(0, 30)); },
+         kName,
+         "Error has occured",
+         {"Status: Extracting resources", unpacking, "Status: Deleting temporary files",
+          "Status: Done"}},
+        {"the archive holds a folder named like the replacement file",
+         3,
+         [](InstallCommandTest& t) {
+             WriteFileBytes(t.archive, MakeArchive({{"config.cpp\\note.txt", "a folder"},
+                                                    {"scripts\\init.sqf", "x = 1;"}}));
+         },
+         kName,
+         "",
+         {"Status: Extracting resources", unpacking, "Status: Copying files",
+          "Status: Deleting temporary files", "Status: Done"}},
+        {"a folder stands where the new archive must be written",
+         4,
+         [](InstallCommandTest& t) {
+             WriteFileBytes(t.addons + "/Other.pbo", t.original);
+             fs::remove(t.archive);
+             fs::create_directories(t.archive);
+         },
+         "Other.pbo",
+         "Error has occured",
+         {"Status: Extracting resources", unpacking, "Status: Copying files",
+          "Status: Packing " + kName, "Status: Deleting temporary files", "Status: Done"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        c.arrange(*this);
+        const std::string chosen = addons + "/" + c.chosenName;
+        const std::string before = fs::is_regular_file(chosen) ? ReadFileBytes(chosen) : "";
+
+        SessionScript script;
+        script.choose = chosen;
+        const SessionResult r = RunMainWindow(script);
+
+        EXPECT_EQ(r.statuses, c.statuses);
+        ASSERT_FALSE(r.boxes.empty());
+        EXPECT_EQ(r.boxes.back().caption, "Error");
+        EXPECT_EQ(r.boxes.back().text, CodeText(c.code));
+        if (c.libraryCaption.empty()) {
+            EXPECT_EQ(r.boxes.size(), 1u);
+        } else {
+            ASSERT_EQ(r.boxes.size(), 2u);
+            EXPECT_EQ(r.boxes[0].caption, c.libraryCaption);
+        }
+        EXPECT_EQ(r.openFileDialogs, c.code == 1 ? 0 : 1);
+        ExpectIdleAgain(r);
+        // The user's archive is untouched and has no backup.
+        EXPECT_EQ(ReadFileBytes(chosen), before);
+        EXPECT_FALSE(fs::exists(addons + "/" + kName + ".bak"));
+        if (c.code == 1) {
+            // Nothing is deleted on this path: the replacement file stays in the work area.
+            EXPECT_EQ(ReadFileBytes(Native(std::string(Folders().temp) + kReplacementFile)),
+                      Patch());
+        } else {
+            ExpectWorkAreaGone();
+        }
+    }
+}
+
+TEST_F(InstallCommandTest, EmptyRecordedFolderStopsWithCodeOneBeforeWritingAnything) {
+    // Paths built from an empty folder would be relative to the current folder.
+    const fs::path current = fs::current_path();
+    fs::current_path(scratch.path);
+    for (const bool emptyTemp : {true, false}) {
+        SCOPED_TRACE(emptyTemp ? "temporary folder" : "system folder");
+        const RecordedFolders saved = Folders();
+        (emptyTemp ? Folders().temp : Folders().system)[0] = '\0';
+        SessionScript script;
+        script.choose = archive;
+        const SessionResult r = RunMainWindow(script);
+        Folders() = saved;
+
+        ASSERT_EQ(r.boxes.size(), 1u);
+        EXPECT_EQ(r.boxes[0].text, CodeText(1));
+        EXPECT_EQ(r.openFileDialogs, 0);
+        EXPECT_EQ(r.statuses,
+                  (std::vector<std::string>{"Status: Extracting resources", "Status: Done"}));
+        EXPECT_FALSE(fs::exists(Native(std::string(Folders().temp) + kReplacementFile)));
+        EXPECT_FALSE(fs::exists(Native(LibraryPath())));
+        EXPECT_EQ(ReadFileBytes(archive), original);
+    }
+    // Nothing but the archive's folder is in the current folder.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch.path))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+    fs::current_path(current);
+}
+
+TEST_F(InstallCommandTest, ChosenFileWithAnotherNameGivesANewArchiveOfTheReplacementsOnly) {
+    const std::string other = addons + "/Other.pbo";
+    WriteFileBytes(other, original);
+    fs::remove(archive);
+    SessionScript script;
+    script.choose = other;
+    const SessionResult r = RunMainWindow(script);
+
+    EXPECT_EQ(r.statuses, SuccessStatuses(kName));
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_EQ(ReadFileBytes(other), original);
+    EXPECT_EQ(ReadStoredArchive(ReadFileBytes(archive)),
+              (std::map<std::string, std::string>{{"config.cpp", Patch()}}));
+    EXPECT_FALSE(fs::exists(archive + ".bak"));
+    ExpectWorkAreaGone();
+}
+
+TEST(TargetNames, BaseNameAndFolderTreatEverySeparatorAlike) {
+    const struct {
+        const char* path;
+        const char* base;
+        const char* folder;
+    } cases[] = {
+        {"Brannock_Scripts.pbo", "Brannock_Scripts", ""},
+        {"/home/u/addons/Brannock_Scripts.pbo", "/home/u/addons/Brannock_Scripts",
+         "/home/u/addons/"},
+        {"C:\\game\\addons\\x.tar.pbo", "C:\\game\\addons\\x.tar", "C:\\game\\addons\\"},
+        {"D:name.pbo", "D:name", "D:"},
+        {"dir.v2/readme", "dir.v2/readme", "dir.v2/"},
+        {"noext", "noext", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BaseName(c.path), c.base) << c.path;
+        EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+    }
+}
+
+} // namespace

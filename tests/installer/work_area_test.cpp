@@ -1,0 +1,47 @@
+// The shell's silent folder copy and delete as the Install command uses them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "scratch.h"
+#include "work_area.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(WorkArea, CopyMergesIntoTheFolderAndReplacesFilesOfTheSameName) {
+    Scratch scratch;
+    fs::create_directories(scratch / "extract/B");
+    WriteFileBytes(scratch / "extract/B/config.cpp", "new config");
+    fs::create_directories(scratch / "unpack/B/scripts");
+    WriteFileBytes(scratch / "unpack/B/config.cpp", "old config, longer than the new one");
+    WriteFileBytes(scratch / "unpack/B/scripts/init.sqf", "init");
+
+    ASSERT_TRUE(ShellCopyFolder((scratch.path + "\\extract\\B").c_str(),
+                                (scratch.path + "\\unpack").c_str()));
+    EXPECT_EQ(ReadFileBytes(scratch / "unpack/B/config.cpp"), "new config");
+    EXPECT_EQ(ReadFileBytes(scratch / "unpack/B/scripts/init.sqf"), "init");
+    EXPECT_EQ(ReadFileBytes(scratch / "extract/B/config.cpp"), "new config");
+}
+
+TEST(WorkArea, CopyFailsForAMissingSourceOrAPathTooLongForTheList) {
+    Scratch scratch;
+    fs::create_directories(scratch / "unpack");
+    EXPECT_FALSE(ShellCopyFolder((scratch / "missing").c_str(), (scratch / "unpack").c_str()));
+    const std::string tooLong = scratch.path + "/" + std::string(1100, 'a');
+    EXPECT_FALSE(ShellCopyFolder(tooLong.c_str(), (scratch / "unpack").c_str()));
+}
+
+TEST(WorkArea, DeleteRemovesATreeAndIgnoresAMissingFolder) {
+    Scratch scratch;
+    fs::create_directories(scratch / "unpack/B/scripts/ai");
+    WriteFileBytes(scratch / "unpack/B/scripts/ai/medic.sqf", "x");
+    WriteFileBytes(scratch / "unpack/B/config.cpp", "y");
+    ShellDeleteFolder((scratch.path + "\\unpack").c_str());
+    EXPECT_FALSE(fs::exists(scratch / "unpack"));
+    ShellDeleteFolder((scratch.path + "\\unpack").c_str());
+    EXPECT_TRUE(fs::exists(scratch.path));
+}
+
+} // namespace
