@@ -39,15 +39,6 @@ inline uint32_t HashOf3(uint32_t three) {
     return (three * 2654435761u) >> (32 - MatchFinder::kHashBits);
 }
 
-// Length of the common prefix of a and b, at most 24; reads 24 bytes of each.
-inline int32_t CommonPrefix24(const uint8_t* a, const uint8_t* b) {
-    for (int32_t i = 0; i < 24; i += 8) {
-        const uint64_t x = Load64(a + i) ^ Load64(b + i);
-        if (x != 0) return i + (kLittle ? std::countr_zero(x) : std::countl_zero(x)) / 8;
-    }
-    return 24;
-}
-
 inline int32_t CommonPrefix(const uint8_t* a, const uint8_t* b, int32_t n) {
     int32_t m = 0;
     while (m < n && a[m] == b[m])
@@ -78,8 +69,13 @@ struct Lookahead {
     }
 #else
     explicit Lookahead(const uint8_t* b) : bytes(b) {}
+    // Length of the common prefix with the lookahead, at most 24; reads 24 bytes.
     int32_t Prefix(const uint8_t* candidate) const {
-        return CommonPrefix24(candidate, bytes);
+        for (int32_t i = 0; i < 24; i += 8) {
+            const uint64_t x = Load64(candidate + i) ^ Load64(bytes + i);
+            if (x != 0) return i + (kLittle ? std::countr_zero(x) : std::countl_zero(x)) / 8;
+        }
+        return 24;
     }
 #endif
 };
