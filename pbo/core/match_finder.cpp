@@ -12,9 +12,6 @@ namespace pbo {
 
 namespace {
 
-constexpr uint32_t kRingMask = 4095;
-constexpr bool kLittle = std::endian::native == std::endian::little;
-
 inline uint64_t Load64(const uint8_t* b) {
     uint64_t v;
     std::memcpy(&v, b, 8);
@@ -26,28 +23,11 @@ inline uint32_t Load24(const uint8_t* b) {
     return b[0] | b[1] << 8 | b[2] << 16;
 }
 
-// The same, reading 4 bytes: only where a fourth byte is there to read.
-inline uint32_t Load24Wide(const uint8_t* b) {
-    if constexpr (!kLittle) return Load24(b);
-    uint32_t v;
-    std::memcpy(&v, b, 4);
-    return v & 0xFFFFFF;
-}
-
-// Multiplicative hash into the chain heads' bits.
-inline uint32_t HashOf3(uint32_t three) {
-    return (three * 2654435761u) >> (32 - MatchFinder::kHashBits);
-}
-
 inline int32_t CommonPrefix(const uint8_t* a, const uint8_t* b, int32_t n) {
     int32_t m = 0;
     while (m < n && a[m] == b[m])
         ++m;
     return m;
-}
-
-inline uint32_t RingSlot(int32_t q) {
-    return static_cast<uint32_t>(q) & kRingMask;
 }
 
 // Compares a candidate with the lookahead 16 bytes at a time: with SSE2 one compare and
@@ -73,7 +53,10 @@ struct Lookahead {
     int32_t Prefix(const uint8_t* candidate) const {
         for (int32_t i = 0; i < 24; i += 8) {
             const uint64_t x = Load64(candidate + i) ^ Load64(bytes + i);
-            if (x != 0) return i + (kLittle ? std::countr_zero(x) : std::countl_zero(x)) / 8;
+            if (x != 0)
+                return i + (std::endian::native == std::endian::little ? std::countr_zero(x)
+                                                                       : std::countl_zero(x)) /
+                               8;
         }
         return 24;
     }
@@ -89,26 +72,6 @@ MatchFinder::MatchFinder(std::span<const uint8_t> source) : source_(source) {
     std::memcpy(head_.data() + kLeadingSpaces, source.data(), take);
 }
 
-void MatchFinder::InsertUpTo(int32_t pos) {
-    // Chain every window position before pos. Searches start only where 3 bytes are left,
-    // so every position chained has a fourth byte after its 3 (or lies in the head copy).
-    auto insert = [this](const uint8_t* bytes, int32_t from, int32_t to) {
-        for (int32_t q = from; q < to; ++q) {
-            const uint32_t h = HashOf3(Load24Wide(bytes + q));
-            chainPrev_[RingSlot(q)] = chainHead_[h];
-            chainHead_[h] = q;
-        }
-    };
-    if (inserted_ >= pos) return;
-    if (inserted_ < kHeadEnd) {
-        const int32_t to = std::min(pos, kHeadEnd);
-        insert(start_, inserted_, to);
-        inserted_ = to;
-    }
-    insert(source_.data(), inserted_, pos);
-    inserted_ = std::max(inserted_, pos);
-}
-
 template <bool kWide> Match MatchFinder::Walk(int32_t pos, int32_t n) const {
     const uint8_t* const bytes = BytesFor(pos);
     const uint8_t* const ahead = bytes + pos;
@@ -119,20 +82,20 @@ template <bool kWide> Match MatchFinder::Walk(int32_t pos, int32_t n) const {
     if constexpr (kWide) {
         const Lookahead lookahead(ahead);
         int32_t best = kMinMatch, bestAt = kNone;
-        for (int32_t p = chainHead_[HashOf3(Load24Wide(ahead))]; p >= first;) {
+        for (int32_t p = chainHead_[Hash(Three(ahead))]; p >= first;) {
             const int32_t m = std::min(lookahead.Prefix(bytes + p), n);
             if (m == n) return {p, m};
             // Kept without a branch: whether a candidate wins is as good as random.
             const bool wins = m >= best;
             best = wins ? m : best;
             bestAt = wins ? p : bestAt;
-            p = chainPrev_[RingSlot(p)];
+            p = chainPrev_[Slot(p)];
         }
         return bestAt != kNone ? Match{bestAt, best} : result;
     } else {
         int32_t best = kMinMatch;
         const uint32_t needed = Load24(ahead);
-        for (int32_t p = chainHead_[HashOf3(needed)]; p >= first; p = chainPrev_[RingSlot(p)]) {
+        for (int32_t p = chainHead_[Hash(needed)]; p >= first; p = chainPrev_[Slot(p)]) {
             if (Load24(bytes + p) != needed) continue;
             const int32_t m = CommonPrefix(bytes + p, ahead, n);
             if (m < best) continue;
@@ -144,13 +107,7 @@ template <bool kWide> Match MatchFinder::Walk(int32_t pos, int32_t n) const {
     }
 }
 
-Match MatchFinder::Find(int32_t pos, int32_t n) {
-    InsertUpTo(pos);
-    // Word-wide compares read up to 24 bytes from the lookahead: only inside the head copy
-    // or where the file holds them.
-    if (pos < kHeadEnd || static_cast<size_t>(pos) + 24 <= source_.size())
-        return Walk<true>(pos, n);
-    return Walk<false>(pos, n);
-}
+template Match MatchFinder::Walk<true>(int32_t, int32_t) const;
+template Match MatchFinder::Walk<false>(int32_t, int32_t) const;
 
 } // namespace pbo
