@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace pbo {
 namespace {
@@ -16,26 +17,54 @@ FileHandle OpenForReading(const std::string& path) {
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+namespace {
+
+// Reads the open file into the buffer that `make` returns for its size; returns the bytes
+// read, which are fewer when the file shrank meanwhile, or nothing on a failure.
+template <class Make> std::optional<std::size_t> ReadOpenFile(HANDLE file, Make make) {
+    DWORD high = 0;
+    SetLastError(ERROR_SUCCESS);
+    DWORD low = GetFileSize(file, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return std::nullopt;
+    uint64_t size = uint64_t(high) << 32 | low;
+    if (size > std::numeric_limits<std::size_t>::max() / 2) return std::nullopt;
+    uint8_t* data = make(std::size_t(size));
+    std::size_t done = 0;
+    while (done < size) {
+        DWORD piece = DWORD(std::min(kPiece, std::size_t(size) - done));
+        DWORD read = 0;
+        if (!ReadFile(file, data + done, piece, &read, nullptr)) return std::nullopt;
+        if (read == 0) break; // the file shrank since its size was taken
+        done += read;
+    }
+    return done;
+}
+
+} // namespace
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
     data.clear();
     FileHandle file = OpenForReading(path);
     if (!file.IsOpen()) return false;
-    DWORD high = 0;
-    SetLastError(ERROR_SUCCESS);
-    DWORD low = GetFileSize(file.Get(), &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return false;
-    uint64_t size = uint64_t(high) << 32 | low;
-    if (size > std::numeric_limits<std::size_t>::max() / 2) return false;
-    data.resize(std::size_t(size));
-    std::size_t done = 0;
-    while (done < data.size()) {
-        DWORD piece = DWORD(std::min(kPiece, data.size() - done));
-        DWORD read = 0;
-        if (!ReadFile(file.Get(), data.data() + done, piece, &read, nullptr)) return false;
-        if (read == 0) break; // the file shrank since its size was taken
-        done += read;
-    }
-    data.resize(done);
+    std::optional<std::size_t> done = ReadOpenFile(file.Get(), [&](std::size_t size) {
+        data.resize(size);
+        return data.data();
+    });
+    if (!done) return false;
+    data.resize(*done);
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, FileImage& image) {
+    image = {};
+    FileHandle file = OpenForReading(path);
+    if (!file.IsOpen()) return false;
+    std::optional<std::size_t> done = ReadOpenFile(file.Get(), [&](std::size_t size) {
+        image.bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+        return image.bytes.get();
+    });
+    if (!done) return false;
+    image.size = *done;
     return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,6 +51,15 @@ FileHandle OpenForReading(const std::string& path);
 
 // Reads the whole file into data. False when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
+
+// A file's bytes in memory that is not cleared before the read fills it: for large files
+// read once, where clearing would cost a pass over every page.
+struct FileImage {
+    std::unique_ptr<uint8_t[]> bytes;
+    std::size_t size = 0;
+    std::span<const uint8_t> View() const { return {bytes.get(), size}; }
+};
+bool ReadWholeFile(const std::string& path, FileImage& image);
 
 // Writes all bytes at the handle's position, in pieces the system call can take.
 bool WriteAll(HANDLE file, std::span<const uint8_t> bytes);

@@ -2,6 +2,7 @@
 // every entry written as a file with its stored time.
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 
 #include "pbo/core/decoder.h"
 #include "pbo/core/entry_table.h"
@@ -81,9 +82,9 @@ bool CreateFoldersBelow(const std::string& root, const std::string& relative) {
     return true;
 }
 
+// Opening for writing never follows a link standing at the path: such a link fails the open.
 bool WriteEntryFile(const std::string& path, std::span<const uint8_t> data,
                     std::optional<FILETIME> time) {
-    if (IsLinkAt(path)) return false;
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -91,6 +92,23 @@ bool WriteEntryFile(const std::string& path, std::span<const uint8_t> data,
     if (time) SetFileTime(file.Get(), nullptr, nullptr, &*time); // a failure here is ignored
     return file.Close();
 }
+
+// The file time of an entry's stamp; entries of one archive mostly share a stamp, so the last
+// conversion (which consults the time zone) is kept.
+struct TimeCache {
+    LONG bias;
+    int32_t stamp = 0;
+    std::optional<FILETIME> time;
+    bool filled = false;
+    std::optional<FILETIME> Get(int32_t timeStamp) {
+        if (!filled || timeStamp != stamp) {
+            time = PboTimeToFileTime(timeStamp, bias);
+            stamp = timeStamp;
+            filled = true;
+        }
+        return time;
+    }
+};
 
 std::string SignedDecimal(uint32_t value) {
     return std::to_string(int32_t(value));
@@ -133,11 +151,12 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     LONG bias = StandardBias();
 
     SetControlText(report, report.controls.label, "load file");
-    std::vector<uint8_t> image;
-    if (!ReadWholeFile(archive, image)) {
+    FileImage file;
+    if (!ReadWholeFile(archive, file)) {
         ShowErrorBox(report, Aborted("Cann't read file", archive));
         return false;
     }
+    const std::span<const uint8_t> image = file.View();
 
     SetControlText(report, report.controls.label, "read entries");
     EntryTable table = ReadEntryTable(image);
@@ -157,10 +176,13 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         return false;
     }
 
-    std::span<const uint8_t> rest(image);
+    std::span<const uint8_t> rest = image;
     rest = rest.subspan(std::min(
         table.status == TableStatus::complete ? table.dataOffset : image.size(), image.size()));
     std::vector<uint8_t> decoded;
+    // Folders of entries already made (and checked for links) in this call: each is made once.
+    std::unordered_set<std::string> madeFolders;
+    TimeCache times{bias, 0, std::nullopt, false};
     for (const PboEntry& entry : table.entries) {
         // A stored entry is written straight from the image; a compressed one is decoded.
         std::span<const uint8_t> data;
@@ -183,11 +205,15 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
                                          ? std::string()
                                          : entry.fileName.substr(0, folderEnd);
             std::string path = JoinPath(output, entry.fileName);
-            if (!CreateFoldersBelow(output, folderPart)) {
-                ShowErrorBox(report, Aborted("Cann't create folder", JoinPath(output, folderPart)));
-                return false;
+            if (!madeFolders.contains(folderPart)) {
+                if (!CreateFoldersBelow(output, folderPart)) {
+                    ShowErrorBox(report,
+                                 Aborted("Cann't create folder", JoinPath(output, folderPart)));
+                    return false;
+                }
+                madeFolders.insert(folderPart);
             }
-            if (!WriteEntryFile(path, data, PboTimeToFileTime(entry.timeStamp, bias))) {
+            if (!WriteEntryFile(path, data, times.Get(entry.timeStamp))) {
                 ShowErrorBox(report, Aborted("Cann't create file", path));
                 return false;
             }

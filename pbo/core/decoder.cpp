@@ -44,8 +44,12 @@ DecodeResult DecodeBlock(std::span<const uint8_t> input, uint32_t originalSize,
     DecodeResult result;
     const size_t size = originalSize;
     // Never allocate more than the input can produce, whatever originalSize claims.
+    const size_t room = std::min(size, MostOutputFor(input.size())) + kGroupOutput;
+    // A buffer too small for this block is released before the larger one is taken, so a
+    // caller reusing one buffer for growing entries never holds both at once.
+    if (output.capacity() < room) std::vector<uint8_t>().swap(output);
     output.clear();
-    output.resize(std::min(size, MostOutputFor(input.size())) + kGroupOutput);
+    output.resize(room);
     uint8_t* const out = output.data();
     const uint8_t* in = input.data();
     const uint8_t* const inEnd = in + input.size();

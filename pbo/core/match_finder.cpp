@@ -4,12 +4,13 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pbo {
 
 namespace {
-
-constexpr uint32_t kRingMask = 4095;
-constexpr bool kLittle = std::endian::native == std::endian::little;
 
 inline uint64_t Load64(const uint8_t* b) {
     uint64_t v;
@@ -22,28 +23,6 @@ inline uint32_t Load24(const uint8_t* b) {
     return b[0] | b[1] << 8 | b[2] << 16;
 }
 
-// The same, reading 4 bytes: only where a fourth byte is there to read.
-inline uint32_t Load24Wide(const uint8_t* b) {
-    if constexpr (!kLittle) return Load24(b);
-    uint32_t v;
-    std::memcpy(&v, b, 4);
-    return v & 0xFFFFFF;
-}
-
-// Multiplicative hash into the chain heads' bits.
-inline uint32_t HashOf3(uint32_t three) {
-    return (three * 2654435761u) >> (32 - MatchFinder::kHashBits);
-}
-
-// Length of the common prefix of a and b, at most 24; reads 24 bytes of each.
-inline int32_t CommonPrefix24(const uint8_t* a, const uint8_t* b) {
-    for (int32_t i = 0; i < 24; i += 8) {
-        const uint64_t x = Load64(a + i) ^ Load64(b + i);
-        if (x != 0) return i + (kLittle ? std::countr_zero(x) : std::countl_zero(x)) / 8;
-    }
-    return 24;
-}
-
 inline int32_t CommonPrefix(const uint8_t* a, const uint8_t* b, int32_t n) {
     int32_t m = 0;
     while (m < n && a[m] == b[m])
@@ -51,9 +30,38 @@ inline int32_t CommonPrefix(const uint8_t* a, const uint8_t* b, int32_t n) {
     return m;
 }
 
-inline uint32_t RingSlot(int32_t q) {
-    return static_cast<uint32_t>(q + kLeadingSpaces) & kRingMask;
-}
+// Compares a candidate with the lookahead 16 bytes at a time: with SSE2 one compare and
+// one bit scan, so the walk has no branch that depends on where the bytes differ.
+struct Lookahead {
+    const uint8_t* bytes;
+#if defined(__SSE2__)
+    __m128i first16;
+    explicit Lookahead(const uint8_t* b)
+        : bytes(b), first16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b))) {}
+    // Length of the common prefix with the lookahead, at most 24; reads 24 bytes.
+    int32_t Prefix(const uint8_t* candidate) const {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(candidate));
+        const unsigned differ =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, first16)));
+        if ((differ & 0xFFFF) != 0) return std::countr_zero(differ);
+        const uint64_t x = Load64(candidate + 16) ^ Load64(bytes + 16);
+        return x != 0 ? 16 + std::countr_zero(x) / 8 : 24;
+    }
+#else
+    explicit Lookahead(const uint8_t* b) : bytes(b) {}
+    // Length of the common prefix with the lookahead, at most 24; reads 24 bytes.
+    int32_t Prefix(const uint8_t* candidate) const {
+        for (int32_t i = 0; i < 24; i += 8) {
+            const uint64_t x = Load64(candidate + i) ^ Load64(bytes + i);
+            if (x != 0)
+                return i + (std::endian::native == std::endian::little ? std::countr_zero(x)
+                                                                       : std::countl_zero(x)) /
+                               8;
+        }
+        return 24;
+    }
+#endif
+};
 
 } // namespace
 
@@ -64,51 +72,42 @@ MatchFinder::MatchFinder(std::span<const uint8_t> source) : source_(source) {
     std::memcpy(head_.data() + kLeadingSpaces, source.data(), take);
 }
 
-void MatchFinder::InsertUpTo(int32_t pos) {
-    // Chain every window position before pos. Searches start only where 3 bytes are left,
-    // so every position chained has a fourth byte after its 3 (or lies in the head copy).
-    for (; inserted_ < pos; ++inserted_) {
-        const int32_t q = inserted_;
-        const uint32_t h = HashOf3(Load24Wide(BytesFor(q) + q));
-        chainNext_[RingSlot(q)] = static_cast<uint16_t>(std::min(q - chainHead_[h], 0xFFFF));
-        chainHead_[h] = q;
-    }
-}
-
 template <bool kWide> Match MatchFinder::Walk(int32_t pos, int32_t n) const {
     const uint8_t* const bytes = BytesFor(pos);
     const uint8_t* const ahead = bytes + pos;
     const int32_t first = std::max(pos - kMaxDistance, -kLeadingSpaces);
-    auto three = [](const uint8_t* b) { return kWide ? Load24Wide(b) : Load24(b); };
     Match result;
-    int32_t best = kMinMatch;
-    // A candidate can only count if it agrees with the lookahead on bytes best-3 .. best-1.
-    uint32_t needed = three(ahead);
     // Nearest first, as the plain scan: at least as long replaces the best (so the farthest
     // of equals wins), and full length ends the walk (so the nearest of those wins).
-    for (int32_t p = chainHead_[HashOf3(needed)]; p >= first;) {
-        const uint8_t* const candidate = bytes + p;
-        const int32_t here = p;
-        p -= chainNext_[RingSlot(p)];
-        if (three(candidate + best - 3) != needed) continue;
-        const int32_t m = kWide ? std::min(CommonPrefix24(candidate, ahead), n)
-                                : CommonPrefix(candidate, ahead, n);
-        if (m < best) continue;
-        best = m;
-        result = {here, m};
-        if (m == n) return result;
-        needed = three(ahead + best - 3);
+    if constexpr (kWide) {
+        const Lookahead lookahead(ahead);
+        int32_t best = kMinMatch, bestAt = kNone;
+        for (int32_t p = chainHead_[Hash(Three(ahead))]; p >= first;) {
+            const int32_t m = std::min(lookahead.Prefix(bytes + p), n);
+            if (m == n) return {p, m};
+            // Kept without a branch: whether a candidate wins is as good as random.
+            const bool wins = m >= best;
+            best = wins ? m : best;
+            bestAt = wins ? p : bestAt;
+            p = chainPrev_[Slot(p)];
+        }
+        return bestAt != kNone ? Match{bestAt, best} : result;
+    } else {
+        int32_t best = kMinMatch;
+        const uint32_t needed = Load24(ahead);
+        for (int32_t p = chainHead_[Hash(needed)]; p >= first; p = chainPrev_[Slot(p)]) {
+            if (Load24(bytes + p) != needed) continue;
+            const int32_t m = CommonPrefix(bytes + p, ahead, n);
+            if (m < best) continue;
+            best = m;
+            result = {p, m};
+            if (m == n) return result;
+        }
+        return result;
     }
-    return result;
 }
 
-Match MatchFinder::Find(int32_t pos, int32_t n) {
-    InsertUpTo(pos);
-    // Word-wide compares read up to 24 bytes from the lookahead: only inside the head copy
-    // or where the file holds them.
-    if (pos < kHeadEnd || static_cast<size_t>(pos) + 24 <= source_.size())
-        return Walk<true>(pos, n);
-    return Walk<false>(pos, n);
-}
+template Match MatchFinder::Walk<true>(int32_t, int32_t) const;
+template Match MatchFinder::Walk<false>(int32_t, int32_t) const;
 
 } // namespace pbo

@@ -93,8 +93,10 @@ HANDLE Create(LPCSTR name, DWORD access, DWORD creation) {
         return INVALID_HANDLE_VALUE;
     }
     auto file = std::make_shared<FileObject>(fd);
+    // A folder is not a file. Opening one for writing already fails (EISDIR, reported as
+    // access denied), so only a reading handle needs the check.
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (!writing && (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))) {
         SetLastError(ERROR_ACCESS_DENIED); // a folder is not a file
         return INVALID_HANDLE_VALUE;
     }

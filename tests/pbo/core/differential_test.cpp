@@ -99,6 +99,14 @@ std::vector<Input> Inputs() {
     }
     add("runs", runs);
     add("long run", std::vector<uint8_t>(20000, ' '));
+    // A chain whose last link lies far outside the window: 3 bytes, 70000 bytes without
+    // them, then the same 3 bytes again (and once more within reach).
+    std::vector<uint8_t> stale = {'x', 'y', 'z'};
+    const std::vector<uint8_t> filler = RandomOver("abcd", 70000, 5);
+    stale.insert(stale.end(), filler.begin(), filler.end());
+    for (const char* tail : {"xyz", "Q", "xyzxyz"})
+        stale.insert(stale.end(), tail, tail + std::char_traits<char>::length(tail));
+    add("far link", stale);
     return inputs;
 }
 
