@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the library's tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up, builds and runs every test: the normal build with g++, then the fast tests again
+# in a clang build under AddressSanitizer and UndefinedBehaviorSanitizer (so both compilers
+# build the tree with warnings as errors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
-    BUILD_DIR=build-asan scripts/build.sh -DBRANNOCK_SANITIZE=ON -DBRANNOCK_BENCH=OFF
+    CC=clang CXX=clang++ BUILD_DIR=build-asan scripts/build.sh -DBRANNOCK_SANITIZE=ON -DBRANNOCK_BENCH=OFF
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -L sanitize
 fi
