@@ -76,6 +76,34 @@ class SelectScope {
     HGDIOBJ previous_;
 };
 
+// The window procedure the standard controls share. The control's state T lives from
+// WM_NCCREATE to WM_NCDESTROY; a window without one gets DefWindowProcA. The control paints
+// its whole client area with paint(window, state, dc), so WM_ERASEBKGND does nothing;
+// handle(window, state, message, wParam, lParam) answers every other message.
+template <class T, class Handle, class Paint>
+LRESULT ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Handle handle,
+                    Paint paint) {
+    if (message == WM_NCCREATE) {
+        if (!CreateState<T>(window)) return FALSE;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    T* state = GetState<T>(window);
+    if (!state) return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+    case WM_NCDESTROY:
+        DestroyState<T>(window);
+        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PaintScope scope(window);
+        if (scope.dc()) paint(window, *state, scope.dc());
+        return 0;
+    }
+    }
+    return handle(window, *state, message, wParam, lParam);
+}
+
 std::string WindowText(HWND window);
 DWORD WindowStyle(HWND window);
 RECT ClientRect(HWND window);
