@@ -53,7 +53,7 @@ void PaintPushButton(HWND window, const ButtonState& state, HDC dc) {
     RECT textRect{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
     if (state.pressed) OffsetRectBy(textRect, 1, 1);
     std::string text = WindowText(window);
-    SelectScope font(dc, ControlFont(state.font));
+    Selection font(dc, ControlFont(state.font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, LabelTextColor(window, COLOR_BTNTEXT));
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
@@ -66,7 +66,7 @@ void PaintPushButton(HWND window, const ButtonState& state, HDC dc) {
 
 void PaintGroupBox(HWND window, const ButtonState& state, HDC dc) {
     RECT rect = ClientRect(window);
-    SelectScope font(dc, ControlFont(state.font));
+    Selection font(dc, ControlFont(state.font));
     std::string text = WindowText(window);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);

@@ -77,7 +77,7 @@ class Measure {
   private:
     HWND window_;
     HDC dc_;
-    SelectScope select_;
+    Selection select_;
 };
 
 void KeepCaretVisible(HWND window, EditState& s) {
@@ -194,7 +194,7 @@ void Paint(HWND window, const EditState& s, HDC dc) {
     FillSysColor(dc, client, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
 
     RECT area = TextArea(window);
-    SelectScope font(dc, ControlFont(s.font));
+    Selection font(dc, ControlFont(s.font));
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     int y =

@@ -59,7 +59,7 @@ int ItemHeight(HWND window, HFONT font) {
     if (!dc) return 13;
     TEXTMETRICA metrics{};
     {
-        SelectScope select(dc, ControlFont(font));
+        Selection select(dc, ControlFont(font));
         GetTextMetricsA(dc, &metrics);
     }
     ReleaseDC(window, dc);
@@ -193,7 +193,7 @@ void Paint(HWND window, const ListBoxState& s, HDC dc) {
     FillSysColor(dc, client, IsWindowEnabled(window) ? COLOR_WINDOW : COLOR_BTNFACE);
     RECT area = ItemArea(window, s);
     if (HasScrollBar(window, s)) PaintScrollBar(dc, BarLayout(window, s));
-    SelectScope font(dc, ControlFont(s.font));
+    Selection font(dc, ControlFont(s.font));
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     int height = std::max(1L, static_cast<long>(metrics.tmHeight));

@@ -83,13 +83,10 @@ HBRUSH BackgroundBrush(HWND window, HDC dc) {
 void PaintBitmap(HDC dc, const RECT& client, HBITMAP bitmap) {
     SIZE size{};
     if (!BitmapSize(bitmap, &size)) return;
-    HDC memory = CreateCompatibleDC(dc);
+    MemoryDC memory(dc);
     if (!memory) return;
-    {
-        SelectScope select(memory, bitmap);
-        BitBlt(dc, client.left, client.top, size.cx, size.cy, memory, 0, 0, SRCCOPY);
-    }
-    DeleteDC(memory);
+    Selection select(memory.get(), bitmap);
+    BitBlt(dc, client.left, client.top, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
 }
 
 void PaintText(HWND window, const StaticState& state, HDC dc, const RECT& client) {
@@ -107,7 +104,7 @@ void PaintText(HWND window, const StaticState& state, HDC dc, const RECT& client
     }
     format |= (WindowStyle(window) & SS_NOPREFIX) ? DT_NOPREFIX : DT_HIDEPREFIX;
     std::string text = WindowText(window);
-    SelectScope font(dc, ControlFont(state.font));
+    Selection font(dc, ControlFont(state.font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, LabelTextColor(window, COLOR_WINDOWTEXT));
     RECT rect = client;
