@@ -1,7 +1,7 @@
 // The hyperlink control: its class, window procedure, fonts, paint and hover test.
 #include "hyperlink.h"
 
-#include "gdi_scope.h"
+#include "platform/gdi_scope.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void OnCreate(HWND window) {
     // Both fonts are made from this window's context; a window that comes while another
     // lives shares the fonts it made, which are the same.
     if (g_link.windows++ == 0) {
-        controls::WindowDC dc(window);
+        platform::WindowDC dc(window);
         g_link.normalFont = CreateLinkFont(dc.get(), kFontPoints, FW_NORMAL, FALSE);
         g_link.underlinedFont = CreateLinkFont(dc.get(), kFontPoints, FW_NORMAL, TRUE);
     }
@@ -59,7 +59,7 @@ void PaintLink(HWND window, HDC dc, COLORREF color) {
     GetClientRect(window, &client);
     const int width = client.right - client.left;
     HFONT font = color == g_link.normalColor ? g_link.normalFont : g_link.underlinedFont;
-    controls::Selection selection(dc, font);
+    platform::Selection selection(dc, font);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color);
@@ -142,10 +142,10 @@ LRESULT CALLBACK HyperlinkWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         // lParam -1 is the control's own request: paint at once in the given colour. A
         // repaint the system asks for carries 0, the normal colour.
         if (lParam == -1) {
-            controls::WindowDC dc(window);
+            platform::WindowDC dc(window);
             PaintLink(window, dc.get(), static_cast<COLORREF>(wParam));
         } else {
-            controls::PaintScope paint(window);
+            platform::PaintScope paint(window);
             PaintLink(window, paint.get(), static_cast<COLORREF>(wParam));
         }
         return 0;

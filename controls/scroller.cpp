@@ -1,7 +1,7 @@
 // The scrolling text control: its class, window procedure, paint and ticker thread.
 #include "scroller.h"
 
-#include "gdi_scope.h"
+#include "platform/gdi_scope.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -97,7 +97,7 @@ void OnDestroy(HWND window, ScrollerState& state) {
 // Builds the picture (lead-in band, text, tail band) off screen and copies the band that
 // the offset selects to the window in one BitBlt, so the window never flickers.
 void Paint(HWND window, ScrollerState& state) {
-    controls::PaintScope paint(window);
+    platform::PaintScope paint(window);
     HDC dc = paint.get();
     if (!dc) return;
     RECT client{};
@@ -108,15 +108,15 @@ void Paint(HWND window, ScrollerState& state) {
     const char* text = state.text ? state.text : "";
     const int length = lstrlenA(text);
 
-    controls::MemoryDC memory(dc);
+    platform::MemoryDC memory(dc);
     if (!memory) return;
 
     // The text height for lines wrapped at the window's width.
     int textHeight = 0;
     {
-        controls::GdiObject measure(CreateCompatibleBitmap(dc, width, height));
-        controls::Selection bitmap(memory.get(), measure.get());
-        controls::Selection font(memory.get(), state.font);
+        platform::GdiObject measure(CreateCompatibleBitmap(dc, width, height));
+        platform::Selection bitmap(memory.get(), measure.get());
+        platform::Selection font(memory.get(), state.font);
         RECT bounds = client;
         DrawTextA(memory.get(), text, length, &bounds, kMeasureFlags);
         textHeight = bounds.bottom - bounds.top;
@@ -125,13 +125,13 @@ void Paint(HWND window, ScrollerState& state) {
 
     RECT picture = client;
     picture.bottom = client.top + textHeight + 2 * height;
-    controls::GdiObject pictureBitmap(CreateCompatibleBitmap(dc, width, textHeight + 2 * height));
+    platform::GdiObject pictureBitmap(CreateCompatibleBitmap(dc, width, textHeight + 2 * height));
     if (!pictureBitmap) return;
-    controls::Selection bitmap(memory.get(), pictureBitmap.get());
-    controls::Selection font(memory.get(), state.font);
+    platform::Selection bitmap(memory.get(), pictureBitmap.get());
+    platform::Selection font(memory.get(), state.font);
     SetBkMode(memory.get(), TRANSPARENT);
-    controls::GdiObject brush(CreateSolidBrush(state.backColor));
-    controls::Selection brushSelection(memory.get(), brush.get());
+    platform::GdiObject brush(CreateSolidBrush(state.backColor));
+    platform::Selection brushSelection(memory.get(), brush.get());
     FillRect(memory.get(), &picture, static_cast<HBRUSH>(brush.get()));
     SetTextColor(memory.get(), state.textColor);
 

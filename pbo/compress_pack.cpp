@@ -9,16 +9,6 @@
 namespace pbo {
 namespace {
 
-struct EncodeProgress {
-    const Report* report;
-    int64_t total;
-};
-
-void OnEncodeStep(void* context, int64_t count) {
-    auto* progress = static_cast<EncodeProgress*>(context);
-    UpdateProgress(*progress->report, count, progress->total);
-}
-
 bool PatchDataSize(HANDLE file, int64_t fieldOffset, int64_t end, uint32_t size) {
     uint8_t field[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16),
                         uint8_t(size >> 24)};
@@ -42,17 +32,16 @@ bool CompressData(const PackJob& job) {
     int64_t end = job.tableEnd;
     std::vector<uint8_t> source;
     std::vector<uint8_t> block;
-    EncodeProgress progress{&job.report, job.total};
+    StepProgress progress{&job.report, job.total};
     for (const PboEntry& entry : job.entries) {
         if (entry.originalSize <= 0) continue;
         if (!ReadListedFile(job, entry, entry.originalSize, source)) return false;
         block.clear();
-        CompressEntry(source, block, done, ProgressHook{&OnEncodeStep, &progress});
+        CompressEntry(source, block, done, ProgressHook{&OnProgressStep, &progress});
         done += int64_t(source.size());
         source = {};
         if (block.size() > std::size_t(std::numeric_limits<int32_t>::max())) {
-            ShowErrorBox(job.report, "File is too large to pack: \r\n" + entry.fileName +
-                                         "\r\nProcess abortred.");
+            ShowErrorBox(job.report, AbortText("File is too large to pack", entry.fileName));
             return false;
         }
         if (!PatchKeepsTableReadable(job, head, entry.dataSizeFieldOffset, uint32_t(block.size())))

@@ -12,10 +12,6 @@
 namespace pbo {
 namespace {
 
-std::string Aborted(const char* problem, const std::string& path) {
-    return std::string(problem) + ": \r\n" + path + "\r\nProcess abortred.";
-}
-
 std::string LastName(const std::string& folder) {
     std::size_t cut = folder.find_last_of("\\/:");
     return cut == std::string::npos ? folder : folder.substr(cut + 1);
@@ -30,8 +26,8 @@ bool CheckScan(const Report& report, const std::string& source, const FolderScan
     }
     for (const ScannedFile& file : scan.files) {
         if (file.size > uint64_t(std::numeric_limits<int32_t>::max())) {
-            ShowErrorBox(report, "File is too large to pack: \r\n" + JoinPath(source, file.name) +
-                                     "\r\nProcess abortred.");
+            ShowErrorBox(report,
+                         AbortText("File is too large to pack", JoinPath(source, file.name)));
             return false;
         }
     }
@@ -78,11 +74,11 @@ struct PartialArchive {
 
 bool Pack(const Report& report, std::string source, std::string destination, PackKind kind) {
     if (!IsExistingFolder(source)) {
-        ShowErrorBox(report, Aborted("Directory does not exists", source));
+        ShowErrorBox(report, AbortText("Directory does not exists", source));
         return false;
     }
     if (!destination.empty() && !IsExistingFolder(destination)) {
-        ShowErrorBox(report, Aborted("Directory does not exists", destination));
+        ShowErrorBox(report, AbortText("Directory does not exists", destination));
         return false;
     }
     ResetProgress(report);
@@ -162,11 +158,11 @@ bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected,
                     std::vector<uint8_t>& data) {
     std::string path = JoinPath(job.source, entry.fileName);
     if (!ReadWholeFile(path, data)) {
-        ShowErrorBox(job.report, Aborted("Cann't read file", path));
+        ShowErrorBox(job.report, AbortText("Cann't read file", path));
         return false;
     }
     if (int64_t(data.size()) != expected) {
-        ShowErrorBox(job.report, Aborted("File has changed since it was listed", path));
+        ShowErrorBox(job.report, AbortText("File has changed since it was listed", path));
         return false;
     }
     return true;
@@ -181,7 +177,7 @@ bool CheckReadsBack(const Report& report, const std::string& source,
 }
 
 void ReportWriteFailure(const PackJob& job) {
-    ShowErrorBox(job.report, Aborted("Cann't write file", job.archive));
+    ShowErrorBox(job.report, AbortText("Cann't write file", job.archive));
 }
 
 bool CopyStoredData(const PackJob& job) {
@@ -205,7 +201,7 @@ bool PackFolder(const Report& report, const std::string& source, const std::stri
     try {
         return Pack(report, CutPath(source), CutPath(destination), kind);
     } catch (const std::bad_alloc&) {
-        ShowErrorBox(report, Aborted("Not enough memory to pack", source));
+        ShowErrorBox(report, AbortText("Not enough memory to pack", source));
         return false;
     }
 }

@@ -16,6 +16,11 @@ void SetControlText(const Report& report, HWND window, const char* text) {
     SendToWindow(report, window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
+void OnProgressStep(void* context, int64_t count) {
+    const auto* progress = static_cast<const StepProgress*>(context);
+    UpdateProgress(*progress->report, count, progress->total);
+}
+
 void UpdateProgress(const Report& report, int64_t done, int64_t total) {
     int64_t position = total > 0 ? done * kProgressScale / total : 0;
     int64_t percent = total > 0 ? done * 100 / total : 0;

@@ -18,6 +18,14 @@ void SetControlText(const Report& report, HWND window, const char* text);
 // A total of 0 or less shows 0 and "0 %".
 void UpdateProgress(const Report& report, int64_t done, int64_t total);
 
+// A codec's progress context: each step it reports goes to UpdateProgress against total.
+// Passed with OnProgressStep as a ProgressHook; it must outlive the codec call.
+struct StepProgress {
+    const Report* report;
+    int64_t total;
+};
+void OnProgressStep(void* context, int64_t count);
+
 // Delivers the thread's pending messages; a WM_QUIT ends the pump and is lost.
 void PumpMessages(const Report& report);
 

@@ -52,4 +52,8 @@ void ShowErrorBox(const Report& report, const std::string& text) {
     std::fflush(stderr);
 }
 
+std::string AbortText(const char* problem, const std::string& path) {
+    return std::string(problem) + ": \r\n" + path + "\r\nProcess abortred.";
+}
+
 } // namespace pbo

@@ -50,4 +50,8 @@ constexpr const char* kErrorCaption = "Error has occured";
 // spaces, as one line on standard error.
 void ShowErrorBox(const Report& report, const std::string& text);
 
+// The text of a box that ends a call: the problem, ": ", then the path and
+// "Process abortred." on lines of their own.
+std::string AbortText(const char* problem, const std::string& path);
+
 } // namespace pbo

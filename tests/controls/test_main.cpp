@@ -2,6 +2,7 @@
 // program's own.
 #include "platform/headless.h"
 #include "platform/resources.h"
+#include "support/scratch.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,8 @@ namespace {
 std::string g_template;
 std::string g_changeLog;
 
-void UseScratchFolders() {
-    char pattern[] = "/tmp/controls-test-XXXXXX";
-    const char* root = mkdtemp(pattern);
-    if (!root) return;
-    const std::string base = root;
+void UseScratchFolders(const std::string& base) {
+    if (base.empty()) return;
     for (const char* name : {"HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_DATA_HOME",
                              "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
         setenv(name, base.c_str(), 1);
@@ -40,7 +38,8 @@ void RegisterResources() {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    UseScratchFolders();
+    const Scratch scratch("controls-test");
+    UseScratchFolders(scratch.path);
     platform::headless::Use();
     // A dialog left waiting fails its test in seconds instead of hanging it.
     platform::headless::SetModalIdleLimit(5000);

@@ -1,8 +1,8 @@
 #include "test_support.h"
 
+#include "support/scratch.h"
+
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace controls_test {
@@ -104,10 +104,7 @@ void InjectMouseButton(UINT message, POINT screen) {
 }
 
 std::string SourceFile(const char* relativePath) {
-    std::ifstream in(std::string(CONTROLS_TEST_SOURCE_ROOT) + "/" + relativePath, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return ReadText(std::string(CONTROLS_TEST_SOURCE_ROOT) + "/" + relativePath);
 }
 
 } // namespace controls_test

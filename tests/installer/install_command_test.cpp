@@ -12,7 +12,7 @@
 #include "install_command.h"
 #include "install_session.h"
 #include "resource_files.h"
-#include "scratch.h"
+#include "support/scratch.h"
 #include "work_area.h"
 
 namespace fs = std::filesystem;
@@ -64,7 +64,7 @@ class InstallCommandTest : public ::testing::Test {
         fs::create_directories(addons);
         archive = addons + "/" + kName;
         original = MakeArchive(kAddon);
-        WriteFileBytes(archive, original);
+        WriteText(archive, original);
     }
     void TearDown() override {
         std::error_code ignored;
@@ -106,7 +106,7 @@ TEST_F(InstallCommandTest, StartsIdleAndIgnoresEnterAndEsc) {
 TEST_F(InstallCommandTest, PatchesAnArchiveOfStoredAndCompressedEntries) {
     // An older library file in the system folder is replaced.
     fs::create_directories(Native(Folders().system));
-    WriteFileBytes(Native(LibraryPath()), std::string(1 << 20, 'o'));
+    WriteText(Native(LibraryPath()), std::string(1 << 20, 'o'));
     SessionScript script;
     script.choose = archive;
     script.clickInstallAgain = true; // arrives during the run and is ignored
@@ -119,15 +119,15 @@ TEST_F(InstallCommandTest, PatchesAnArchiveOfStoredAndCompressedEntries) {
     EXPECT_EQ(r.lastPosition, 1000); // the library's last update stays
     EXPECT_EQ(r.lastPercent, "100 %");
 
-    EXPECT_EQ(ReadFileBytes(archive + ".bak"), original);
+    EXPECT_EQ(ReadText(archive + ".bak"), original);
     std::map<std::string, std::string> expected;
     for (const FixtureEntry& e : kAddon)
         expected[e.name] = e.data;
     expected["config.cpp"] = Patch();
     ASSERT_EQ(Patch().size(), 32382u);
-    EXPECT_EQ(ReadStoredArchive(ReadFileBytes(archive)), expected);
+    EXPECT_EQ(ReadStoredArchive(ReadText(archive)), expected);
     ExpectWorkAreaGone();
-    EXPECT_EQ(ReadFileBytes(Native(LibraryPath())), ResourceToString(nullptr, "velkor", "DLL"));
+    EXPECT_EQ(ReadText(Native(LibraryPath())), ResourceToString(nullptr, "velkor", "DLL"));
 }
 
 TEST_F(InstallCommandTest, CancelledChoicePatchesNothing) {
@@ -139,7 +139,7 @@ TEST_F(InstallCommandTest, CancelledChoicePatchesNothing) {
     EXPECT_EQ(r.openFileDialogs, 1);
     ExpectIdleAgain(r);
     EXPECT_EQ(r.lastPosition, 0);
-    EXPECT_EQ(ReadFileBytes(archive), original);
+    EXPECT_EQ(ReadText(archive), original);
     EXPECT_FALSE(fs::exists(archive + ".bak"));
     ExpectWorkAreaGone();
 }
@@ -164,7 +164,7 @@ TEST_F(InstallCommandTest, EachErrorCodeShowsItsBoxAndEndsTheRun) {
          {"Status: Extracting resources", "Status: Done"}},
         {"the archive ends inside its entry table",
          2,
-         [](InstallCommandTest& t) { WriteFileBytes(t.archive, t.original.substr(0, 30)); },
+         [](InstallCommandTest& t) { WriteText(t.archive, t.original.substr(0, 30)); },
          kName,
          "Error has occured",
          {"Status: Extracting resources", unpacking, "Status: Deleting temporary files",
@@ -172,8 +172,8 @@ TEST_F(InstallCommandTest, EachErrorCodeShowsItsBoxAndEndsTheRun) {
         {"the archive holds a folder named like the replacement file",
          3,
          [](InstallCommandTest& t) {
-             WriteFileBytes(t.archive, MakeArchive({{"config.cpp\\note.txt", "a folder"},
-                                                    {"scripts\\init.sqf", "x = 1;"}}));
+             WriteText(t.archive, MakeArchive({{"config.cpp\\note.txt", "a folder"},
+                                               {"scripts\\init.sqf", "x = 1;"}}));
          },
          kName,
          "",
@@ -182,7 +182,7 @@ TEST_F(InstallCommandTest, EachErrorCodeShowsItsBoxAndEndsTheRun) {
         {"a folder stands where the new archive must be written",
          4,
          [](InstallCommandTest& t) {
-             WriteFileBytes(t.addons + "/Other.pbo", t.original);
+             WriteText(t.addons + "/Other.pbo", t.original);
              fs::remove(t.archive);
              fs::create_directories(t.archive);
          },
@@ -197,7 +197,7 @@ TEST_F(InstallCommandTest, EachErrorCodeShowsItsBoxAndEndsTheRun) {
         SetUp();
         c.arrange(*this);
         const std::string chosen = addons + "/" + c.chosenName;
-        const std::string before = fs::is_regular_file(chosen) ? ReadFileBytes(chosen) : "";
+        const std::string before = fs::is_regular_file(chosen) ? ReadText(chosen) : "";
 
         SessionScript script;
         script.choose = chosen;
@@ -216,12 +216,11 @@ TEST_F(InstallCommandTest, EachErrorCodeShowsItsBoxAndEndsTheRun) {
         EXPECT_EQ(r.openFileDialogs, c.code == 1 ? 0 : 1);
         ExpectIdleAgain(r);
         // The user's archive is untouched and has no backup.
-        EXPECT_EQ(ReadFileBytes(chosen), before);
+        EXPECT_EQ(ReadText(chosen), before);
         EXPECT_FALSE(fs::exists(addons + "/" + kName + ".bak"));
         if (c.code == 1) {
             // Nothing is deleted on this path: the replacement file stays in the work area.
-            EXPECT_EQ(ReadFileBytes(Native(std::string(Folders().temp) + kReplacementFile)),
-                      Patch());
+            EXPECT_EQ(ReadText(Native(std::string(Folders().temp) + kReplacementFile)), Patch());
         } else {
             ExpectWorkAreaGone();
         }
@@ -248,7 +247,7 @@ TEST_F(InstallCommandTest, EmptyRecordedFolderStopsWithCodeOneBeforeWritingAnyth
                   (std::vector<std::string>{"Status: Extracting resources", "Status: Done"}));
         EXPECT_FALSE(fs::exists(Native(std::string(Folders().temp) + kReplacementFile)));
         EXPECT_FALSE(fs::exists(Native(LibraryPath())));
-        EXPECT_EQ(ReadFileBytes(archive), original);
+        EXPECT_EQ(ReadText(archive), original);
     }
     // Nothing but the archive's folder is in the current folder.
     size_t entries = 0;
@@ -260,7 +259,7 @@ TEST_F(InstallCommandTest, EmptyRecordedFolderStopsWithCodeOneBeforeWritingAnyth
 
 TEST_F(InstallCommandTest, ChosenFileWithAnotherNameGivesANewArchiveOfTheReplacementsOnly) {
     const std::string other = addons + "/Other.pbo";
-    WriteFileBytes(other, original);
+    WriteText(other, original);
     fs::remove(archive);
     SessionScript script;
     script.choose = other;
@@ -268,8 +267,8 @@ TEST_F(InstallCommandTest, ChosenFileWithAnotherNameGivesANewArchiveOfTheReplace
 
     EXPECT_EQ(r.statuses, SuccessStatuses(kName));
     EXPECT_TRUE(r.boxes.empty());
-    EXPECT_EQ(ReadFileBytes(other), original);
-    EXPECT_EQ(ReadStoredArchive(ReadFileBytes(archive)),
+    EXPECT_EQ(ReadText(other), original);
+    EXPECT_EQ(ReadStoredArchive(ReadText(archive)),
               (std::map<std::string, std::string>{{"config.cpp", Patch()}}));
     EXPECT_FALSE(fs::exists(archive + ".bak"));
     ExpectWorkAreaGone();

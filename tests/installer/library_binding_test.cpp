@@ -8,7 +8,7 @@
 
 #include "install_session.h"
 #include "library_binding.h"
-#include "scratch.h"
+#include "support/scratch.h"
 #include "work_area.h"
 
 namespace fs = std::filesystem;
@@ -53,9 +53,9 @@ TEST(LibraryBinding, ShowsWhatIsMissingAndReleasesTheLibrary) {
         std::snprintf(Folders().system, sizeof Folders().system, "%s", scratch.path.c_str());
         const std::string library = scratch / "velkor.dll";
         if (c.library && std::string(c.library) == "damaged")
-            WriteFileBytes(library, std::string("\x7f"
-                                                "ELF not really a library",
-                                                26));
+            WriteText(library, std::string("\x7f"
+                                           "ELF not really a library",
+                                           26));
         else if (c.library)
             fs::copy_file(c.library, library);
 

@@ -8,15 +8,16 @@
 
 #include "platform/headless.h"
 #include "program_resources.h"
+#include "support/scratch.h"
 #include "work_area.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Each test process gets its own temporary and system folders, so that tests running
     // side by side never share a work area or a library file.
-    const char* base = std::getenv("TMPDIR");
-    std::string own = std::string(base && *base ? base : "/tmp") + "/installer-test-XXXXXX";
-    if (!::mkdtemp(own.data())) return 2;
+    const Scratch scratch("installer-test");
+    if (scratch.path.empty()) return 2;
+    const std::string& own = scratch.path;
     std::filesystem::create_directories(own + "/run");
     ::setenv("XDG_RUNTIME_DIR", (own + "/run").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (own + "/data").c_str(), 1);
@@ -25,8 +26,5 @@ int main(int argc, char** argv) {
     platform::headless::SetModalIdleLimit(5000);
     RegisterBrannockResources();
     RecordFolders();
-    const int result = RUN_ALL_TESTS();
-    std::error_code ignored;
-    std::filesystem::remove_all(own, ignored);
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "scratch.h"
+#include "support/scratch.h"
 #include "work_area.h"
 
 namespace fs = std::filesystem;
@@ -13,16 +13,16 @@ namespace {
 TEST(WorkArea, CopyMergesIntoTheFolderAndReplacesFilesOfTheSameName) {
     Scratch scratch;
     fs::create_directories(scratch / "extract/B");
-    WriteFileBytes(scratch / "extract/B/config.cpp", "new config");
+    WriteText(scratch / "extract/B/config.cpp", "new config");
     fs::create_directories(scratch / "unpack/B/scripts");
-    WriteFileBytes(scratch / "unpack/B/config.cpp", "old config, longer than the new one");
-    WriteFileBytes(scratch / "unpack/B/scripts/init.sqf", "init");
+    WriteText(scratch / "unpack/B/config.cpp", "old config, longer than the new one");
+    WriteText(scratch / "unpack/B/scripts/init.sqf", "init");
 
     ASSERT_TRUE(ShellCopyFolder((scratch.path + "\\extract\\B").c_str(),
                                 (scratch.path + "\\unpack").c_str()));
-    EXPECT_EQ(ReadFileBytes(scratch / "unpack/B/config.cpp"), "new config");
-    EXPECT_EQ(ReadFileBytes(scratch / "unpack/B/scripts/init.sqf"), "init");
-    EXPECT_EQ(ReadFileBytes(scratch / "extract/B/config.cpp"), "new config");
+    EXPECT_EQ(ReadText(scratch / "unpack/B/config.cpp"), "new config");
+    EXPECT_EQ(ReadText(scratch / "unpack/B/scripts/init.sqf"), "init");
+    EXPECT_EQ(ReadText(scratch / "extract/B/config.cpp"), "new config");
 }
 
 TEST(WorkArea, CopyFailsForAMissingSourceOrAPathTooLongForTheList) {
@@ -36,8 +36,8 @@ TEST(WorkArea, CopyFailsForAMissingSourceOrAPathTooLongForTheList) {
 TEST(WorkArea, DeleteRemovesATreeAndIgnoresAMissingFolder) {
     Scratch scratch;
     fs::create_directories(scratch / "unpack/B/scripts/ai");
-    WriteFileBytes(scratch / "unpack/B/scripts/ai/medic.sqf", "x");
-    WriteFileBytes(scratch / "unpack/B/config.cpp", "y");
+    WriteText(scratch / "unpack/B/scripts/ai/medic.sqf", "x");
+    WriteText(scratch / "unpack/B/config.cpp", "y");
     ShellDeleteFolder((scratch.path + "\\unpack").c_str());
     EXPECT_FALSE(fs::exists(scratch / "unpack"));
     ShellDeleteFolder((scratch.path + "\\unpack").c_str());

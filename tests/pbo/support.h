@@ -1,4 +1,4 @@
-// Fixtures for the library's tests: scratch folders, files, hand-made archives and a
+// Fixtures for the library's tests: file times and trees, hand-made archives and a
 // recording host whose window functions note every message sent to its two windows.
 #pragma once
 
@@ -10,61 +10,14 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "pbo/report.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
-
-using Bytes = std::vector<uint8_t>;
-
-struct Scratch {
-    Scratch() {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/pbo-test-XXXXXX";
-        if (::mkdtemp(tmpl.data())) path = tmpl;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    std::string operator/(const std::string& relative) const { return path + "/" + relative; }
-    // The same path spelled with "\" between folders, as Win32 programs spell it.
-    std::string Win(const std::string& relative) const {
-        std::string win = *this / relative;
-        for (char& c : win)
-            if (c == '/') c = '\\';
-        return win;
-    }
-
-    std::string path;
-};
-
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-inline void WriteText(const std::string& path, const std::string& text) {
-    WriteBytes(path, Bytes(text.begin(), text.end()));
-}
-
-inline Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline std::string ReadText(const std::string& path) {
-    Bytes bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 inline Bytes Text(const std::string& text) {
     return Bytes(text.begin(), text.end());

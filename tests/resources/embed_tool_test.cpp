@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "scratch.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -16,13 +16,13 @@ struct EmbedRun {
 };
 
 EmbedRun Embed(const Scratch& scratch, const std::string& list, const std::string& defines = "") {
-    WriteFileBytes(scratch / "data.bin", "abc");
-    WriteFileBytes(scratch / "list", list);
+    WriteText(scratch / "data.bin", "abc");
+    WriteText(scratch / "list", list);
     const std::string command = std::string(EMBED_TOOL) + " " + scratch / "list" + " " +
                                 scratch / "out.cpp" + " " + scratch / "out.d" + " Register " +
                                 defines + " 2>" + scratch / "errors";
     const int status = std::system(command.c_str());
-    return {status, ReadFileBytes(scratch / "out.cpp"), ReadFileBytes(scratch / "errors")};
+    return {status, ReadText(scratch / "out.cpp"), ReadText(scratch / "errors")};
 }
 
 TEST(EmbedTool, WritesWellKnownAndNumberedTypesAndNames) {

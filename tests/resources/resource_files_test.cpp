@@ -7,7 +7,7 @@
 
 #include "program_resources.h"
 #include "resource_files.h"
-#include "scratch.h"
+#include "support/scratch.h"
 #include "win32.h"
 
 namespace {
@@ -27,7 +27,7 @@ class ProgramResources : public ::testing::Test {
 };
 
 TEST(ResourceFilesOnDisk, ReplacementFileIsExactlyItsSizeWithCrLfLineEnds) {
-    const std::string text = ReadFileBytes(kResources + "/config.cpp");
+    const std::string text = ReadText(kResources + "/config.cpp");
     ASSERT_EQ(text.size(), 32382u);
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n') {
@@ -43,7 +43,7 @@ TEST(ResourceFilesOnDisk, ReplacementFileIsExactlyItsSizeWithCrLfLineEnds) {
 }
 
 TEST(ResourceFilesOnDisk, ImagesHaveTheirSizesAndDepths) {
-    const std::string banner = ReadFileBytes(kResources + "/images/banner.bmp");
+    const std::string banner = ReadText(kResources + "/images/banner.bmp");
     ASSERT_GE(banner.size(), 54u);
     EXPECT_EQ(banner.substr(0, 2), "BM");
     EXPECT_EQ(Le(banner, 18, 4), 353u);
@@ -52,7 +52,7 @@ TEST(ResourceFilesOnDisk, ImagesHaveTheirSizesAndDepths) {
     EXPECT_EQ(banner.size(), 54u + ((353 * 3 + 3) & ~3) * 129u);
 
     // Icon: two 32 x 32 images, 16 colours (4 bits) and 256 colours (8 bits).
-    const std::string icon = ReadFileBytes(kResources + "/images/main.ico");
+    const std::string icon = ReadText(kResources + "/images/main.ico");
     ASSERT_GE(icon.size(), 6u + 2 * 16);
     EXPECT_EQ(Le(icon, 2, 2), 1u);
     ASSERT_EQ(Le(icon, 4, 2), 2u);
@@ -67,7 +67,7 @@ TEST(ResourceFilesOnDisk, ImagesHaveTheirSizesAndDepths) {
     }
 
     // Cursor: one 32 x 32 monochrome image with its hot spot at (6, 0).
-    const std::string cursor = ReadFileBytes(kResources + "/images/link.cur");
+    const std::string cursor = ReadText(kResources + "/images/link.cur");
     ASSERT_GE(cursor.size(), 6u + 16 + 40);
     EXPECT_EQ(Le(cursor, 2, 2), 2u);
     EXPECT_EQ(Le(cursor, 6, 1), 32u);
@@ -95,7 +95,7 @@ TEST_F(ProgramResources, EveryListedFileIsEmbeddedByteForByte) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string expected = ReadFileBytes(c.file);
+        const std::string expected = ReadText(c.file);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(ResourceToString(nullptr, c.name, c.type), expected);
     }
@@ -103,7 +103,7 @@ TEST_F(ProgramResources, EveryListedFileIsEmbeddedByteForByte) {
 
 TEST_F(ProgramResources, LibraryResourceIsTheBuiltLibrary) {
     if (std::string(VELKOR_DLL).empty()) GTEST_SKIP() << "velkor.dll is not part of this build";
-    const std::string built = ReadFileBytes(std::string(BIN_DIR) + "/" + VELKOR_DLL);
+    const std::string built = ReadText(std::string(BIN_DIR) + "/" + VELKOR_DLL);
     ASSERT_FALSE(built.empty());
     EXPECT_EQ(ResourceToString(nullptr, "velkor", "DLL"), built);
 }
@@ -116,25 +116,25 @@ TEST_F(ProgramResources, ResourceToStringOfAnAbsentResourceIsEmpty) {
 
 TEST_F(ProgramResources, ResourceToFileCreatesMissingFoldersAndReplacesAFile) {
     Scratch scratch;
-    const std::string expected = ReadFileBytes(kResources + "/config.cpp");
+    const std::string expected = ReadText(kResources + "/config.cpp");
     const std::string target = scratch.path + "\\extract\\Brannock_Scripts\\config.cpp";
     ASSERT_TRUE(ResourceToFile("RCDATA1", "PATCH1", target.c_str()));
-    EXPECT_EQ(ReadFileBytes(scratch / "extract/Brannock_Scripts/config.cpp"), expected);
+    EXPECT_EQ(ReadText(scratch / "extract/Brannock_Scripts/config.cpp"), expected);
 
     // A longer file of that name is replaced and cut to the resource's size.
-    WriteFileBytes(scratch / "extract/Brannock_Scripts/config.cpp",
-                   std::string(expected.size() + 5000, 'x'));
+    WriteText(scratch / "extract/Brannock_Scripts/config.cpp",
+              std::string(expected.size() + 5000, 'x'));
     ASSERT_TRUE(ResourceToFile("RCDATA1", "PATCH1", target.c_str()));
-    EXPECT_EQ(ReadFileBytes(scratch / "extract/Brannock_Scripts/config.cpp"), expected);
+    EXPECT_EQ(ReadText(scratch / "extract/Brannock_Scripts/config.cpp"), expected);
 }
 
 TEST_F(ProgramResources, ResourceToFileFailsWithoutWritingWhenItCannot) {
     Scratch scratch;
     // A file stands where a folder of the path must be.
-    WriteFileBytes(scratch / "extract", "not a folder");
+    WriteText(scratch / "extract", "not a folder");
     EXPECT_FALSE(
         ResourceToFile("RCDATA1", "PATCH1", (scratch.path + "\\extract\\B\\config.cpp").c_str()));
-    EXPECT_EQ(ReadFileBytes(scratch / "extract"), "not a folder");
+    EXPECT_EQ(ReadText(scratch / "extract"), "not a folder");
 
     // A folder stands where the file must be.
     std::filesystem::create_directories(scratch / "taken/config.cpp");

@@ -21,6 +21,26 @@ void ReleaseSelections(DcData& dc) {
         if (Object* object = FindObject(held)) object->selected--;
 }
 
+// Sets one of a context's colours and gives the previous one; CLR_INVALID without a context.
+COLORREF SwapColor(HDC dc, COLORREF DcData::*field, COLORREF color) {
+    return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
+        auto lock = GdiLock();
+        DcData* context = FindDc(dc);
+        if (!context) return CLR_INVALID;
+        COLORREF previous = context->*field;
+        context->*field = color & 0xFFFFFF;
+        return previous;
+    });
+}
+
+COLORREF ReadColor(HDC dc, COLORREF DcData::*field) {
+    return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
+        auto lock = GdiLock();
+        DcData* context = FindDc(dc);
+        return context ? context->*field : CLR_INVALID;
+    });
+}
+
 } // namespace
 
 HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip) {
@@ -123,41 +143,19 @@ int WINAPI GetBkMode(HDC dc) {
 }
 
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF color) {
-    return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
-        auto lock = GdiLock();
-        DcData* context = FindDc(dc);
-        if (!context) return CLR_INVALID;
-        COLORREF previous = context->bkColor;
-        context->bkColor = color & 0xFFFFFF;
-        return previous;
-    });
+    return SwapColor(dc, &DcData::bkColor, color);
 }
 
 COLORREF WINAPI GetBkColor(HDC dc) {
-    return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
-        auto lock = GdiLock();
-        DcData* context = FindDc(dc);
-        return context ? context->bkColor : CLR_INVALID;
-    });
+    return ReadColor(dc, &DcData::bkColor);
 }
 
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF color) {
-    return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
-        auto lock = GdiLock();
-        DcData* context = FindDc(dc);
-        if (!context) return CLR_INVALID;
-        COLORREF previous = context->textColor;
-        context->textColor = color & 0xFFFFFF;
-        return previous;
-    });
+    return SwapColor(dc, &DcData::textColor, color);
 }
 
 COLORREF WINAPI GetTextColor(HDC dc) {
-    return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
-        auto lock = GdiLock();
-        DcData* context = FindDc(dc);
-        return context ? context->textColor : CLR_INVALID;
-    });
+    return ReadColor(dc, &DcData::textColor);
 }
 
 HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type) {

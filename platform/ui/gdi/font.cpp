@@ -126,16 +126,9 @@ struct Match {
     int index = 0;
 };
 
-bool FindFontFile(const FontRequest& request, Match* match) {
-    if (!FontconfigReady()) return false;
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return false;
-    for (const std::string& family : Candidates(request))
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    int weight = request.weight <= 0 ? FW_NORMAL : std::min(request.weight, 1000);
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-    FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+// Completes the pattern with the configuration's defaults and gives the best match's file
+// and face index. Takes the pattern and destroys it.
+bool MatchFile(FcPattern* pattern, Match* match) {
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -154,6 +147,19 @@ bool FindFontFile(const FontRequest& request, Match* match) {
     return ok;
 }
 
+bool FindFontFile(const FontRequest& request, Match* match) {
+    if (!FontconfigReady()) return false;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return false;
+    for (const std::string& family : Candidates(request))
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    int weight = request.weight <= 0 ? FW_NORMAL : std::min(request.weight, 1000);
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    return MatchFile(pattern, match);
+}
+
 // A face at the same size that has `codepoint`, for characters the chosen face lacks.
 FT_Face FallbackFace(FontFace::Impl& impl, uint32_t codepoint) {
     if (!FontconfigReady() || !Library()) return nullptr;
@@ -170,30 +176,19 @@ FT_Face FallbackFace(FontFace::Impl& impl, uint32_t codepoint) {
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(impl.weight));
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!found) return nullptr;
-    FcChar8* file = nullptr;
-    int index = 0;
+    Match match;
+    if (!MatchFile(pattern, &match)) return nullptr;
+    const std::string key = match.file + "#" + std::to_string(match.index);
     FT_Face face = nullptr;
-    if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file) {
-        FcPatternGetInteger(found, FC_INDEX, 0, &index);
-        std::string key =
-            std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index);
-        auto it = impl.fallbacks.find(key);
-        if (it != impl.fallbacks.end()) {
-            face = it->second;
-        } else if (FT_New_Face(Library(), reinterpret_cast<const char*>(file), index, &face) == 0) {
-            FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(impl.pixels));
-            impl.fallbacks.emplace(key, face);
-        } else {
-            face = nullptr;
-        }
+    auto it = impl.fallbacks.find(key);
+    if (it != impl.fallbacks.end()) {
+        face = it->second;
+    } else if (FT_New_Face(Library(), match.file.c_str(), match.index, &face) == 0) {
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(impl.pixels));
+        impl.fallbacks.emplace(key, face);
+    } else {
+        face = nullptr;
     }
-    FcPatternDestroy(found);
     return face && FT_Get_Char_Index(face, codepoint) ? face : nullptr;
 }
 

@@ -53,7 +53,7 @@ void PaintPushButton(HWND window, const ButtonState& state, HDC dc) {
     RECT textRect{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
     if (state.pressed) OffsetRectBy(textRect, 1, 1);
     std::string text = WindowText(window);
-    SelectScope font(dc, ControlFont(state.font));
+    Selection font(dc, ControlFont(state.font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, LabelTextColor(window, COLOR_BTNTEXT));
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
@@ -66,7 +66,7 @@ void PaintPushButton(HWND window, const ButtonState& state, HDC dc) {
 
 void PaintGroupBox(HWND window, const ButtonState& state, HDC dc) {
     RECT rect = ClientRect(window);
-    SelectScope font(dc, ControlFont(state.font));
+    Selection font(dc, ControlFont(state.font));
     std::string text = WindowText(window);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
@@ -95,27 +95,23 @@ void PaintGroupBox(HWND window, const ButtonState& state, HDC dc) {
               DT_LEFT | DT_SINGLELINE | DT_HIDEPREFIX);
 }
 
-} // namespace
+void Paint(HWND window, const ButtonState& state, HDC dc) {
+    if (IsGroupBox(window))
+        PaintGroupBox(window, state, dc);
+    else
+        PaintPushButton(window, state, dc);
+}
 
-LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        if (!CreateState<ButtonState>(window)) return FALSE;
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    auto* state = GetState<ButtonState>(window);
-    if (!state) return DefWindowProcA(window, message, wParam, lParam);
+LRESULT HandleMessage(HWND window, ButtonState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     bool group = IsGroupBox(window);
 
     switch (message) {
-    case WM_NCDESTROY:
-        DestroyState<ButtonState>(window);
-        return DefWindowProcA(window, message, wParam, lParam);
     case WM_SETFONT:
-        state->font = reinterpret_cast<HFONT>(wParam);
+        state.font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
         return 0;
     case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state->font);
+        return reinterpret_cast<LRESULT>(state.font);
     case WM_GETDLGCODE:
         if (group) return DLGC_STATIC;
         return DLGC_BUTTON | (IsDefault(window) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
@@ -123,32 +119,21 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         // A group box lets the mouse through to what lies inside it.
         if (group) return HTTRANSPARENT;
         break;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintScope paint(window);
-        if (!paint.dc()) return 0;
-        if (group)
-            PaintGroupBox(window, *state, paint.dc());
-        else
-            PaintPushButton(window, *state, paint.dc());
-        return 0;
-    }
     case WM_SETTEXT:
     case WM_ENABLE: {
         LRESULT result = DefWindowProcA(window, message, wParam, lParam);
         if (message == WM_ENABLE && !wParam) {
-            state->tracking = state->spaceDown = false;
-            state->pressed = false;
+            state.tracking = state.spaceDown = false;
+            state.pressed = false;
         }
         InvalidateRect(window, nullptr, TRUE);
         return message == WM_SETTEXT ? TRUE : result;
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        if (message == WM_KILLFOCUS && state->spaceDown) {
-            state->spaceDown = false;
-            SetPressed(window, *state, false);
+        if (message == WM_KILLFOCUS && state.spaceDown) {
+            state.spaceDown = false;
+            SetPressed(window, state, false);
         }
         InvalidateRect(window, nullptr, FALSE);
         return 0;
@@ -161,36 +146,36 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (!IsWindowEnabled(window)) return 0;
         SetFocus(window);
         SetCapture(window);
-        state->tracking = true;
-        SetPressed(window, *state, true);
+        state.tracking = true;
+        SetPressed(window, state, true);
         return 0;
     case WM_MOUSEMOVE:
-        if (state->tracking) SetPressed(window, *state, Inside(window, lParam));
+        if (state.tracking) SetPressed(window, state, Inside(window, lParam));
         return 0;
     case WM_LBUTTONUP:
-        if (!state->tracking) return 0;
-        state->tracking = false;
-        SetPressed(window, *state, false);
+        if (!state.tracking) return 0;
+        state.tracking = false;
+        SetPressed(window, state, false);
         ReleaseCapture();
         if (Inside(window, lParam)) Click(window);
         return 0;
     case WM_CAPTURECHANGED:
-        if (state->tracking) {
-            state->tracking = false;
-            SetPressed(window, *state, false);
+        if (state.tracking) {
+            state.tracking = false;
+            SetPressed(window, state, false);
         }
         return 0;
     case WM_KEYDOWN:
         if (wParam == VK_SPACE && IsWindowEnabled(window)) {
-            state->spaceDown = true;
-            SetPressed(window, *state, true);
+            state.spaceDown = true;
+            SetPressed(window, state, true);
             return 0;
         }
         break;
     case WM_KEYUP:
-        if (wParam == VK_SPACE && state->spaceDown) {
-            state->spaceDown = false;
-            SetPressed(window, *state, false);
+        if (wParam == VK_SPACE && state.spaceDown) {
+            state.spaceDown = false;
+            SetPressed(window, state, false);
             Click(window);
             return 0;
         }
@@ -200,6 +185,12 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ControlProc<ButtonState>(window, message, wParam, lParam, HandleMessage, Paint);
 }
 
 } // namespace platform::stdctl

@@ -1,7 +1,8 @@
-// Helpers the standard controls share: per-window state, painting scopes, the classic
+// Helpers the standard controls share: per-window state, their window procedure, the classic
 // 3D frames, colours and parent notifications.
 #pragma once
 
+#include "platform/gdi_scope.h"
 #include "win32.h"
 
 #include <memory>
@@ -43,38 +44,33 @@ template <class T> void DestroyState(HWND window) {
     delete static_cast<T*>(RemovePropA(window, kStateProperty));
 }
 
-// BeginPaint/EndPaint for one WM_PAINT.
-class PaintScope {
-  public:
-    explicit PaintScope(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
-    ~PaintScope() {
-        if (dc_) EndPaint(window_, &paint_);
+// The window procedure the standard controls share. The control's state T lives from
+// WM_NCCREATE to WM_NCDESTROY; a window without one gets DefWindowProcA. The control paints
+// its whole client area with paint(window, state, dc), so WM_ERASEBKGND does nothing;
+// handle(window, state, message, wParam, lParam) answers every other message.
+template <class T, class Handle, class Paint>
+LRESULT ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Handle handle,
+                    Paint paint) {
+    if (message == WM_NCCREATE) {
+        if (!CreateState<T>(window)) return FALSE;
+        return DefWindowProcA(window, message, wParam, lParam);
     }
-    PaintScope(const PaintScope&) = delete;
-    PaintScope& operator=(const PaintScope&) = delete;
-    HDC dc() const { return dc_; }
-
-  private:
-    HWND window_;
-    PAINTSTRUCT paint_{};
-    HDC dc_;
-};
-
-// Selects an object into a device context and puts the previous one back.
-class SelectScope {
-  public:
-    SelectScope(HDC dc, HGDIOBJ object)
-        : dc_(dc), previous_(object ? SelectObject(dc, object) : nullptr) {}
-    ~SelectScope() {
-        if (previous_) SelectObject(dc_, previous_);
+    T* state = GetState<T>(window);
+    if (!state) return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+    case WM_NCDESTROY:
+        DestroyState<T>(window);
+        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PaintScope scope(window);
+        if (scope.get()) paint(window, *state, scope.get());
+        return 0;
     }
-    SelectScope(const SelectScope&) = delete;
-    SelectScope& operator=(const SelectScope&) = delete;
-
-  private:
-    HDC dc_;
-    HGDIOBJ previous_;
-};
+    }
+    return handle(window, *state, message, wParam, lParam);
+}
 
 std::string WindowText(HWND window);
 DWORD WindowStyle(HWND window);

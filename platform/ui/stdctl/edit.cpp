@@ -77,7 +77,7 @@ class Measure {
   private:
     HWND window_;
     HDC dc_;
-    SelectScope select_;
+    Selection select_;
 };
 
 void KeepCaretVisible(HWND window, EditState& s) {
@@ -194,7 +194,7 @@ void Paint(HWND window, const EditState& s, HDC dc) {
     FillSysColor(dc, client, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
 
     RECT area = TextArea(window);
-    SelectScope font(dc, ControlFont(s.font));
+    Selection font(dc, ControlFont(s.font));
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     int y =
@@ -237,105 +237,92 @@ void Paint(HWND window, const EditState& s, HDC dc) {
     }
 }
 
-} // namespace
-
-LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        if (!CreateState<EditState>(window)) return FALSE;
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    auto* s = GetState<EditState>(window);
-    if (!s) return DefWindowProcA(window, message, wParam, lParam);
-
+LRESULT HandleMessage(HWND window, EditState& s, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        s->text = WindowText(window);
+        s.text = WindowText(window);
         return 0;
-    case WM_NCDESTROY:
-        DestroyState<EditState>(window);
-        return DefWindowProcA(window, message, wParam, lParam);
     case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        KeepCaretVisible(window, *s);
+        s.font = reinterpret_cast<HFONT>(wParam);
+        KeepCaretVisible(window, s);
         if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
         return 0;
     case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
+        return reinterpret_cast<LRESULT>(s.font);
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETTEXT:
         DefWindowProcA(window, message, wParam, lParam);
-        s->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        s->caret = s->anchor = 0;
-        s->scroll = 0;
+        s.text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        s.caret = s.anchor = 0;
+        s.scroll = 0;
         InvalidateRect(window, nullptr, FALSE);
         return TRUE;
     case EM_SETSEL: {
         // (0, -1) selects everything; a start of -1 removes the selection.
         auto start = static_cast<int>(static_cast<intptr_t>(wParam));
         auto end = static_cast<int>(lParam);
-        size_t size = s->text.size();
+        size_t size = s.text.size();
         if (start < 0) {
-            s->anchor = s->caret;
+            s.anchor = s.caret;
         } else {
             size_t from = std::min(static_cast<size_t>(start), size);
             size_t to = end < 0 ? size : std::min(static_cast<size_t>(end), size);
-            s->anchor = from;
-            s->caret = to;
+            s.anchor = from;
+            s.caret = to;
         }
-        Changed(window, *s, false);
+        Changed(window, s, false);
         return 0;
     }
     case EM_GETSEL: {
-        auto start = static_cast<DWORD>(SelectionStart(*s));
-        auto end = static_cast<DWORD>(SelectionEnd(*s));
+        auto start = static_cast<DWORD>(SelectionStart(s));
+        auto end = static_cast<DWORD>(SelectionEnd(s));
         if (auto* out = reinterpret_cast<DWORD*>(wParam)) *out = start;
         if (auto* out = reinterpret_cast<DWORD*>(lParam)) *out = end;
         return MAKELONG(start, end);
     }
     case WM_PASTE:
-        Paste(window, *s);
+        Paste(window, s);
         return 0;
     case WM_CHAR:
-        Char(window, *s, wParam);
+        Char(window, s, wParam);
         return 0;
     case WM_KEYDOWN:
-        if (KeyDown(window, *s, wParam)) return 0;
+        if (KeyDown(window, s, wParam)) return 0;
         break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         SetFocus(window);
-        s->caret = s->anchor = PositionAt(window, *s, MouseX(lParam));
-        s->dragging = true;
+        s.caret = s.anchor = PositionAt(window, s, MouseX(lParam));
+        s.dragging = true;
         SetCapture(window);
-        Changed(window, *s, false);
+        Changed(window, s, false);
         return 0;
     case WM_MOUSEMOVE:
-        if (s->dragging) MoveCaret(window, *s, PositionAt(window, *s, MouseX(lParam)), true);
+        if (s.dragging) MoveCaret(window, s, PositionAt(window, s, MouseX(lParam)), true);
         return 0;
     case WM_LBUTTONUP:
-        if (s->dragging) {
-            s->dragging = false;
+        if (s.dragging) {
+            s.dragging = false;
             ReleaseCapture();
         }
         return 0;
     case WM_CAPTURECHANGED:
-        s->dragging = false;
+        s.dragging = false;
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:
         InvalidateRect(window, nullptr, FALSE);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintScope paint(window);
-        if (paint.dc()) Paint(window, *s, paint.dc());
-        return 0;
-    }
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ControlProc<EditState>(window, message, wParam, lParam, HandleMessage, Paint);
 }
 
 } // namespace platform::stdctl

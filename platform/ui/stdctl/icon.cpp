@@ -14,12 +14,12 @@ LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 1;
     case WM_PAINT: {
         PaintScope paint(window);
-        if (!paint.dc()) return 0;
+        if (!paint.get()) return 0;
         RECT client = ClientRect(window);
-        FillSysColor(paint.dc(), client, COLOR_BTNFACE);
+        FillSysColor(paint.get(), client, COLOR_BTNFACE);
         auto icon = static_cast<HICON>(GetPropA(window, kIconProperty));
         if (icon)
-            DrawIconEx(paint.dc(), 0, 0, icon, client.right, client.bottom, 0, nullptr, DI_NORMAL);
+            DrawIconEx(paint.get(), 0, 0, icon, client.right, client.bottom, 0, nullptr, DI_NORMAL);
         return 0;
     }
     }

@@ -59,7 +59,7 @@ int ItemHeight(HWND window, HFONT font) {
     if (!dc) return 13;
     TEXTMETRICA metrics{};
     {
-        SelectScope select(dc, ControlFont(font));
+        Selection select(dc, ControlFont(font));
         GetTextMetricsA(dc, &metrics);
     }
     ReleaseDC(window, dc);
@@ -193,7 +193,7 @@ void Paint(HWND window, const ListBoxState& s, HDC dc) {
     FillSysColor(dc, client, IsWindowEnabled(window) ? COLOR_WINDOW : COLOR_BTNFACE);
     RECT area = ItemArea(window, s);
     if (HasScrollBar(window, s)) PaintScrollBar(dc, BarLayout(window, s));
-    SelectScope font(dc, ControlFont(s.font));
+    Selection font(dc, ControlFont(s.font));
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     int height = std::max(1L, static_cast<long>(metrics.tmHeight));
@@ -214,117 +214,105 @@ void Paint(HWND window, const ListBoxState& s, HDC dc) {
     }
 }
 
-} // namespace
-
-LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        if (!CreateState<ListBoxState>(window)) return FALSE;
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    auto* s = GetState<ListBoxState>(window);
-    if (!s) return DefWindowProcA(window, message, wParam, lParam);
+LRESULT HandleMessage(HWND window, ListBoxState& s, UINT message, WPARAM wParam, LPARAM lParam) {
     auto index = static_cast<int>(static_cast<intptr_t>(wParam));
 
     switch (message) {
-    case WM_NCDESTROY:
-        DestroyState<ListBoxState>(window);
-        return DefWindowProcA(window, message, wParam, lParam);
     case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        ScrollToSelection(window, *s);
+        s.font = reinterpret_cast<HFONT>(wParam);
+        ScrollToSelection(window, s);
         if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
         return 0;
     case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
+        return reinterpret_cast<LRESULT>(s.font);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING:
-        return AddString(window, *s, reinterpret_cast<const char*>(lParam));
+        return AddString(window, s, reinterpret_cast<const char*>(lParam));
     case LB_RESETCONTENT:
-        s->items.clear();
-        s->selection = LB_ERR;
-        s->top = 0;
+        s.items.clear();
+        s.selection = LB_ERR;
+        s.top = 0;
         InvalidateRect(window, nullptr, FALSE);
         return 0;
     case LB_GETCOUNT:
-        return Count(*s);
+        return Count(s);
     case LB_SETCURSEL:
-        Select(window, *s, index, false);
-        return index >= 0 && index < Count(*s) ? index : LB_ERR;
+        Select(window, s, index, false);
+        return index >= 0 && index < Count(s) ? index : LB_ERR;
     case LB_GETCURSEL:
-        return s->selection;
+        return s.selection;
     case LB_GETTEXTLEN:
-        if (index < 0 || index >= Count(*s)) return LB_ERR;
-        return static_cast<LRESULT>(s->items[static_cast<size_t>(index)].size());
+        if (index < 0 || index >= Count(s)) return LB_ERR;
+        return static_cast<LRESULT>(s.items[static_cast<size_t>(index)].size());
     case LB_GETTEXT: {
         // The caller's buffer must hold LB_GETTEXTLEN + 1 characters, as the platform asks.
-        if (index < 0 || index >= Count(*s) || !lParam) return LB_ERR;
-        const std::string& text = s->items[static_cast<size_t>(index)];
+        if (index < 0 || index >= Count(s) || !lParam) return LB_ERR;
+        const std::string& text = s.items[static_cast<size_t>(index)];
         auto* out = reinterpret_cast<char*>(lParam);
         text.copy(out, text.size());
         out[text.size()] = '\0';
         return static_cast<LRESULT>(text.size());
     }
     case LB_GETTOPINDEX:
-        return s->top;
+        return s.top;
     case WM_LBUTTONDOWN: {
         SetFocus(window);
-        if (ScrollBarClick(window, *s, lParam)) return 0;
-        int at = IndexAt(window, *s, MouseY(lParam));
-        if (at != LB_ERR) Select(window, *s, at, true);
+        if (ScrollBarClick(window, s, lParam)) return 0;
+        int at = IndexAt(window, s, MouseY(lParam));
+        if (at != LB_ERR) Select(window, s, at, true);
         return 0;
     }
     case WM_LBUTTONDBLCLK: {
-        if (ScrollBarClick(window, *s, lParam)) return 0;
-        int at = IndexAt(window, *s, MouseY(lParam));
+        if (ScrollBarClick(window, s, lParam)) return 0;
+        int at = IndexAt(window, s, MouseY(lParam));
         if (at == LB_ERR) return 0;
-        Select(window, *s, at, true);
+        Select(window, s, at, true);
         if (Notifies(window)) NotifyParent(window, LBN_DBLCLK);
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (s->dragOffset >= 0)
-            ScrollTo(window, *s,
-                     PositionForThumb(BarLayout(window, *s), Range(window, *s),
-                                      MouseY(lParam) - s->dragOffset));
+        if (s.dragOffset >= 0)
+            ScrollTo(window, s,
+                     PositionForThumb(BarLayout(window, s), Range(window, s),
+                                      MouseY(lParam) - s.dragOffset));
         return 0;
     case WM_LBUTTONUP:
-        if (s->dragOffset >= 0) {
-            s->dragOffset = -1;
+        if (s.dragOffset >= 0) {
+            s.dragOffset = -1;
             ReleaseCapture();
         }
         return 0;
     case WM_CAPTURECHANGED:
-        s->dragOffset = -1;
+        s.dragOffset = -1;
         return 0;
     case WM_KEYDOWN:
-        if (KeyDown(window, *s, wParam)) return 0;
+        if (KeyDown(window, s, wParam)) return 0;
         break;
     case WM_MOUSEWHEEL: {
         // Three rows per notch; the selection stays where it is.
         int notches = static_cast<short>(HIWORD(wParam)) / 120;
-        s->top -= notches * 3;
-        ClampTop(window, *s);
+        s.top -= notches * 3;
+        ClampTop(window, s);
         InvalidateRect(window, nullptr, FALSE);
         return 0;
     }
     case WM_SIZE:
-        ScrollToSelection(window, *s);
+        ScrollToSelection(window, s);
         break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:
         InvalidateRect(window, nullptr, FALSE);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintScope paint(window);
-        if (paint.dc()) Paint(window, *s, paint.dc());
-        return 0;
-    }
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ControlProc<ListBoxState>(window, message, wParam, lParam, HandleMessage, Paint);
 }
 
 } // namespace platform::stdctl

@@ -32,7 +32,7 @@ SIZE MeasureText(HWND window, const std::string& text, UINT format, int width) {
     if (!dc) return size;
     {
         auto font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
-        SelectScope select(dc, ControlFont(font));
+        Selection select(dc, ControlFont(font));
         RECT rect{0, 0, width, 0};
         DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect, format | DT_CALCRECT);
         size = SIZE{rect.right - rect.left, rect.bottom - rect.top};

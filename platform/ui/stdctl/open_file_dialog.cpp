@@ -92,7 +92,7 @@ std::string FitFolder(HWND label, const std::string& folder) {
     std::string shown = folder;
     {
         auto font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
-        SelectScope select(dc, ControlFont(font));
+        Selection select(dc, ControlFont(font));
         LONG width = ClientRect(label).right;
         auto fits = [&](const std::string& text) {
             SIZE size{0, 0};

@@ -49,51 +49,39 @@ void Paint(HWND window, const ProgressState& state, HDC dc) {
     }
 }
 
-} // namespace
-
-LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        if (!CreateState<ProgressState>(window)) return FALSE;
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    auto* state = GetState<ProgressState>(window);
-    if (!state) return DefWindowProcA(window, message, wParam, lParam);
-
+LRESULT HandleMessage(HWND window, ProgressState& state, UINT message, WPARAM wParam,
+                      LPARAM lParam) {
     switch (message) {
-    case WM_NCDESTROY:
-        DestroyState<ProgressState>(window);
-        return DefWindowProcA(window, message, wParam, lParam);
     case PBM_SETRANGE: {
-        LRESULT previous = MAKELPARAM(state->low, state->high);
-        state->low = LOWORD(lParam);
-        state->high = HIWORD(lParam);
-        state->position = Clamp(*state, state->position);
+        LRESULT previous = MAKELPARAM(state.low, state.high);
+        state.low = LOWORD(lParam);
+        state.high = HIWORD(lParam);
+        state.position = Clamp(state, state.position);
         InvalidateRect(window, nullptr, FALSE);
         return previous;
     }
     case PBM_SETPOS: {
-        int previous = state->position;
-        SetPosition(window, *state, static_cast<int>(wParam));
+        int previous = state.position;
+        SetPosition(window, state, static_cast<int>(wParam));
         return previous;
     }
     case PBM_GETPOS:
-        return state->position;
+        return state.position;
     case PBM_GETRANGE: {
         if (auto* range = reinterpret_cast<PBRANGE*>(lParam)) {
-            range->iLow = state->low;
-            range->iHigh = state->high;
+            range->iLow = state.low;
+            range->iHigh = state.high;
         }
-        return wParam ? state->low : state->high;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintScope paint(window);
-        if (paint.dc()) Paint(window, *state, paint.dc());
-        return 0;
+        return wParam ? state.low : state.high;
     }
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ControlProc<ProgressState>(window, message, wParam, lParam, HandleMessage, Paint);
 }
 
 } // namespace platform::stdctl

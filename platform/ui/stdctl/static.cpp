@@ -14,6 +14,14 @@ struct StaticState {
     HFONT font = nullptr;
     HBITMAP bitmap = nullptr;
     bool ownsBitmap = false; // loaded from a resource by the control itself
+
+    StaticState() = default;
+    StaticState(const StaticState&) = delete;
+    StaticState& operator=(const StaticState&) = delete;
+    // A bitmap the control loaded itself goes with the window.
+    ~StaticState() {
+        if (ownsBitmap && bitmap) DeleteObject(bitmap);
+    }
 };
 
 DWORD StaticType(HWND window) {
@@ -75,13 +83,10 @@ HBRUSH BackgroundBrush(HWND window, HDC dc) {
 void PaintBitmap(HDC dc, const RECT& client, HBITMAP bitmap) {
     SIZE size{};
     if (!BitmapSize(bitmap, &size)) return;
-    HDC memory = CreateCompatibleDC(dc);
+    MemoryDC memory(dc);
     if (!memory) return;
-    {
-        SelectScope select(memory, bitmap);
-        BitBlt(dc, client.left, client.top, size.cx, size.cy, memory, 0, 0, SRCCOPY);
-    }
-    DeleteDC(memory);
+    Selection select(memory.get(), bitmap);
+    BitBlt(dc, client.left, client.top, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
 }
 
 void PaintText(HWND window, const StaticState& state, HDC dc, const RECT& client) {
@@ -99,7 +104,7 @@ void PaintText(HWND window, const StaticState& state, HDC dc, const RECT& client
     }
     format |= (WindowStyle(window) & SS_NOPREFIX) ? DT_NOPREFIX : DT_HIDEPREFIX;
     std::string text = WindowText(window);
-    SelectScope font(dc, ControlFont(state.font));
+    Selection font(dc, ControlFont(state.font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, LabelTextColor(window, COLOR_WINDOWTEXT));
     RECT rect = client;
@@ -122,35 +127,22 @@ void Paint(HWND window, const StaticState& state, HDC dc) {
         PaintText(window, state, dc, client);
 }
 
-} // namespace
-
-LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        if (!CreateState<StaticState>(window)) return FALSE;
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    auto* state = GetState<StaticState>(window);
-    if (!state) return DefWindowProcA(window, message, wParam, lParam);
-
+LRESULT HandleMessage(HWND window, StaticState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: {
         if (StaticType(window) != SS_BITMAP) return 0;
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        state->bitmap = LoadNamedBitmap(create->hInstance, create->lpszName);
-        state->ownsBitmap = state->bitmap != nullptr;
-        SizeToBitmap(window, state->bitmap);
+        state.bitmap = LoadNamedBitmap(create->hInstance, create->lpszName);
+        state.ownsBitmap = state.bitmap != nullptr;
+        SizeToBitmap(window, state.bitmap);
         return 0;
     }
-    case WM_NCDESTROY:
-        ReleaseBitmap(*state);
-        DestroyState<StaticState>(window);
-        return DefWindowProcA(window, message, wParam, lParam);
     case WM_SETFONT:
-        state->font = reinterpret_cast<HFONT>(wParam);
+        state.font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
         return 0;
     case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state->font);
+        return reinterpret_cast<LRESULT>(state.font);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_NCHITTEST:
@@ -171,24 +163,23 @@ LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     case STM_SETIMAGE: {
         if (wParam != IMAGE_BITMAP) return 0;
-        HBITMAP previous = state->ownsBitmap ? nullptr : state->bitmap;
-        ReleaseBitmap(*state);
-        state->bitmap = reinterpret_cast<HBITMAP>(lParam);
-        if (StaticType(window) == SS_BITMAP) SizeToBitmap(window, state->bitmap);
+        HBITMAP previous = state.ownsBitmap ? nullptr : state.bitmap;
+        ReleaseBitmap(state);
+        state.bitmap = reinterpret_cast<HBITMAP>(lParam);
+        if (StaticType(window) == SS_BITMAP) SizeToBitmap(window, state.bitmap);
         InvalidateRect(window, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(previous);
     }
     case STM_GETIMAGE:
-        return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(state->bitmap) : 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintScope paint(window);
-        if (paint.dc()) Paint(window, *state, paint.dc());
-        return 0;
-    }
+        return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(state.bitmap) : 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ControlProc<StaticState>(window, message, wParam, lParam, HandleMessage, Paint);
 }
 
 } // namespace platform::stdctl

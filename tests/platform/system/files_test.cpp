@@ -1,5 +1,5 @@
 // Files, attributes, names and listings.
-#include "scratch.h"
+#include "support/scratch.h"
 
 #include "win32.h"
 

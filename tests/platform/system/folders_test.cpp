@@ -1,5 +1,5 @@
 // The temporary and system folders, and their refusals.
-#include "scratch.h"
+#include "support/scratch.h"
 
 #include "win32.h"
 

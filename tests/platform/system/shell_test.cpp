@@ -1,5 +1,5 @@
 // The shell's copy, delete and open.
-#include "scratch.h"
+#include "support/scratch.h"
 
 #include "win32.h"
 

@@ -2,6 +2,7 @@
 #include "stdctl/message_box.h"
 #include "stdctl/open_file_dialog.h"
 #include "stdctl_test_support.h"
+#include "support/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,7 @@ class OpenFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         headless::Use();
-        root_ = fs::temp_directory_path() /
-                ("stdctl-open-" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
+        ASSERT_FALSE(scratch_.path.empty());
         fs::create_directories(root_ / "sub");
         for (const char* name :
              {"Brannock_Scripts.pbo", "other.pbo", "notes.txt", "sub/Brannock_Scripts.pbo"})
@@ -41,15 +39,13 @@ class OpenFileTest : public ::testing::Test {
         initialDir_ = root_.string();
         ofn_.lpstrInitialDir = initialDir_.c_str();
     }
-    void TearDown() override {
-        headless::ClearModalHandlers();
-        fs::remove_all(root_);
-    }
+    void TearDown() override { headless::ClearModalHandlers(); }
 
     std::string Path(const char* name) const { return (root_ / name).string(); }
     BOOL Run() { return GetOpenFileNameA(&ofn_); }
 
-    fs::path root_;
+    Scratch scratch_{"stdctl-open"};
+    fs::path root_{scratch_.path};
     std::string initialDir_;
     std::vector<char> buffer_;
     OPENFILENAMEA ofn_{};

@@ -5,8 +5,9 @@
 
 #include "win32.h"
 
-namespace controls {
+namespace platform {
 
+// A pen, brush, font or bitmap, deleted at the end.
 class GdiObject {
   public:
     explicit GdiObject(HGDIOBJ object) : object_(object) {}
@@ -22,6 +23,7 @@ class GdiObject {
     HGDIOBJ object_;
 };
 
+// A memory context compatible with another (CreateCompatibleDC), deleted at the end.
 class MemoryDC {
   public:
     explicit MemoryDC(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
@@ -69,11 +71,13 @@ class WindowDC {
     HDC dc_;
 };
 
-// BeginPaint and EndPaint.
+// BeginPaint for one WM_PAINT, and EndPaint at the end when it gave a context.
 class PaintScope {
   public:
     explicit PaintScope(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
-    ~PaintScope() { EndPaint(window_, &paint_); }
+    ~PaintScope() {
+        if (dc_) EndPaint(window_, &paint_);
+    }
     PaintScope(const PaintScope&) = delete;
     PaintScope& operator=(const PaintScope&) = delete;
     HDC get() const { return dc_; }
@@ -84,4 +88,4 @@ class PaintScope {
     HDC dc_;
 };
 
-} // namespace controls
+} // namespace platform
