@@ -96,8 +96,7 @@ DWORD StyleOf(HWND window) {
 bool IsOwnThread(HWND window) {
     State& state = GetState();
     Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    return w && w->threadId == CurrentThreadId();
+    return OwnThreadWindowLocked(window) != nullptr;
 }
 
 LRESULT CallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
