@@ -60,6 +60,25 @@ void CollectSubtree(HWND window, std::vector<HWND>* out) {
         CollectSubtree(child, out);
 }
 
+// Moves `point` by where the window's client area lies on the screen: from client to screen
+// coordinates, or back. False for a null point or a destroyed window.
+BOOL ShiftByClientOrigin(HWND window, LPPOINT point, bool toScreen) {
+    if (!point) return FALSE;
+    State& state = GetState();
+    Lock lock(state.mutex);
+    Window* w = FindWindowLocked(window);
+    if (!w) return FALSE;
+    POINT origin = ClientOriginOnScreen(*w);
+    if (toScreen) {
+        point->x += origin.x;
+        point->y += origin.y;
+    } else {
+        point->x -= origin.x;
+        point->y -= origin.y;
+    }
+    return TRUE;
+}
+
 } // namespace
 
 void SetPendingDialogProc(DLGPROC proc) {
@@ -649,27 +668,11 @@ BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL re
 }
 
 BOOL WINAPI ScreenToClient(HWND window, LPPOINT point) {
-    if (!point) return FALSE;
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return FALSE;
-    POINT origin = ClientOriginOnScreen(*w);
-    point->x -= origin.x;
-    point->y -= origin.y;
-    return TRUE;
+    return ShiftByClientOrigin(window, point, false);
 }
 
 BOOL WINAPI ClientToScreen(HWND window, LPPOINT point) {
-    if (!point) return FALSE;
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return FALSE;
-    POINT origin = ClientOriginOnScreen(*w);
-    point->x += origin.x;
-    point->y += origin.y;
-    return TRUE;
+    return ShiftByClientOrigin(window, point, true);
 }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD processId) {
