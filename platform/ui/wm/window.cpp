@@ -60,6 +60,21 @@ void CollectSubtree(HWND window, std::vector<HWND>* out) {
         CollectSubtree(child, out);
 }
 
+// The data a window keeps under a property name (case-blind), or null; `remove` also drops
+// the property.
+HANDLE FindProp(HWND window, LPCSTR name, bool remove) {
+    if (!name || IS_INTRESOURCE(name)) return nullptr;
+    State& state = GetState();
+    Lock lock(state.mutex);
+    Window* w = FindWindowLocked(window);
+    if (!w) return nullptr;
+    auto it = w->props.find(Lower(name));
+    if (it == w->props.end()) return nullptr;
+    HANDLE data = it->second;
+    if (remove) w->props.erase(it);
+    return data;
+}
+
 // Moves `point` by where the window's client area lies on the screen: from client to screen
 // coordinates, or back. False for a null point or a destroyed window.
 BOOL ShiftByClientOrigin(HWND window, LPPOINT point, bool toScreen) {
@@ -460,26 +475,11 @@ BOOL WINAPI SetPropA(HWND window, LPCSTR name, HANDLE data) {
 }
 
 HANDLE WINAPI GetPropA(HWND window, LPCSTR name) {
-    if (!name || IS_INTRESOURCE(name)) return nullptr;
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return nullptr;
-    auto it = w->props.find(Lower(name));
-    return it == w->props.end() ? nullptr : it->second;
+    return FindProp(window, name, false);
 }
 
 HANDLE WINAPI RemovePropA(HWND window, LPCSTR name) {
-    if (!name || IS_INTRESOURCE(name)) return nullptr;
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return nullptr;
-    auto it = w->props.find(Lower(name));
-    if (it == w->props.end()) return nullptr;
-    HANDLE data = it->second;
-    w->props.erase(it);
-    return data;
+    return FindProp(window, name, true);
 }
 
 HWND WINAPI GetParent(HWND window) {
