@@ -145,6 +145,17 @@ void Dispatch(MSG& msg) {
     DispatchMessageA(&msg);
 }
 
+// Dispatches a message the pump took; a WM_QUIT is left for the test to find instead, and
+// false tells the pump to stop.
+bool DispatchUnlessQuit(MSG& msg) {
+    if (msg.message == WM_QUIT) {
+        PostQuitMessage(int(msg.wParam));
+        return false;
+    }
+    Dispatch(msg);
+    return true;
+}
+
 void Collect(HWND parent, std::vector<HWND>* out) {
     for (HWND child : wm::ChildrenOf(parent)) {
         out->push_back(child);
@@ -269,14 +280,8 @@ void SetModalIdleLimit(unsigned milliseconds) {
 
 void Pump() {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // Left for the test to find.
-            PostQuitMessage(int(msg.wParam));
-            return;
-        }
-        Dispatch(msg);
-    }
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (!DispatchUnlessQuit(msg)) return;
 }
 
 void PumpFor(unsigned milliseconds) {
@@ -288,13 +293,7 @@ void PumpFor(unsigned milliseconds) {
         if (now >= deadline) return;
         MSG msg;
         unsigned left = unsigned(duration_cast<std::chrono::milliseconds>(deadline - now).count());
-        if (wm::WaitMessageFor(&msg, left)) {
-            if (msg.message == WM_QUIT) {
-                PostQuitMessage(int(msg.wParam));
-                return;
-            }
-            Dispatch(msg);
-        }
+        if (wm::WaitMessageFor(&msg, left) && !DispatchUnlessQuit(msg)) return;
     }
 }
 
