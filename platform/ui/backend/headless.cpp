@@ -4,6 +4,7 @@
 
 #include "backend/backend.h"
 #include "backend/headless_hooks.h"
+#include "backend/keys.h"
 #include "platform/display.h"
 #include "wm/internal.h"
 #include "wm/state.h"
@@ -113,27 +114,14 @@ namespace wm = platform::wm;
 
 namespace {
 
+// The character a key typed by the tests brings: the control characters first, then
+// letters (by Shift), digits and space.
 BYTE CharFor(UINT vk, unsigned modifiers) {
     bool shift = modifiers & Shift, control = modifiers & Control;
-    if (vk >= 'A' && vk <= 'Z') {
-        if (control) return BYTE(vk - 'A' + 1);
-        return BYTE(shift ? vk : vk - 'A' + 'a');
-    }
+    if (BYTE c = backend::ControlCharacter(vk, control)) return c;
+    if (vk >= 'A' && vk <= 'Z') return BYTE(shift ? vk : vk - 'A' + 'a');
     if (vk >= '0' && vk <= '9') return control ? 0 : BYTE(vk);
-    switch (vk) {
-    case VK_SPACE:
-        return ' ';
-    case VK_RETURN:
-        return '\r';
-    case VK_ESCAPE:
-        return 0x1B;
-    case VK_BACK:
-        return 0x08;
-    case VK_TAB:
-        return '\t';
-    default:
-        return 0;
-    }
+    return vk == VK_SPACE ? ' ' : 0;
 }
 
 void SendKey(UINT vk, bool down, unsigned modifiers, BYTE character) {
@@ -155,6 +143,17 @@ void Dispatch(MSG& msg) {
     if (dialog && IsDialogMessageA(root, &msg)) return;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
+}
+
+// Dispatches a message the pump took; a WM_QUIT is left for the test to find instead, and
+// false tells the pump to stop.
+bool DispatchUnlessQuit(MSG& msg) {
+    if (msg.message == WM_QUIT) {
+        PostQuitMessage(int(msg.wParam));
+        return false;
+    }
+    Dispatch(msg);
+    return true;
 }
 
 void Collect(HWND parent, std::vector<HWND>* out) {
@@ -281,14 +280,8 @@ void SetModalIdleLimit(unsigned milliseconds) {
 
 void Pump() {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // Left for the test to find.
-            PostQuitMessage(int(msg.wParam));
-            return;
-        }
-        Dispatch(msg);
-    }
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (!DispatchUnlessQuit(msg)) return;
 }
 
 void PumpFor(unsigned milliseconds) {
@@ -300,13 +293,7 @@ void PumpFor(unsigned milliseconds) {
         if (now >= deadline) return;
         MSG msg;
         unsigned left = unsigned(duration_cast<std::chrono::milliseconds>(deadline - now).count());
-        if (wm::WaitMessageFor(&msg, left)) {
-            if (msg.message == WM_QUIT) {
-                PostQuitMessage(int(msg.wParam));
-                return;
-            }
-            Dispatch(msg);
-        }
+        if (wm::WaitMessageFor(&msg, left) && !DispatchUnlessQuit(msg)) return;
     }
 }
 

@@ -1,6 +1,7 @@
 // The SDL2 backend: one SDL window per top-level window, sized to its client area, showing the
 // window's picture; SDL's mouse, keyboard and window events become the window manager's input.
 #include "backend/backend.h"
+#include "backend/keys.h"
 #include "wm/internal.h"
 #include "wm/state.h"
 
@@ -60,24 +61,6 @@ UINT VirtualKey(SDL_Keycode key) {
     case SDLK_RALT:
         return VK_MENU;
     default:
-        return 0;
-    }
-}
-
-// The character a key press types where text input does not bring it: the control keys and
-// Ctrl with a letter.
-BYTE ControlCharacter(UINT vk, bool control) {
-    switch (vk) {
-    case VK_RETURN:
-        return '\r';
-    case VK_ESCAPE:
-        return 0x1B;
-    case VK_BACK:
-        return 0x08;
-    case VK_TAB:
-        return '\t';
-    default:
-        if (control && vk >= 'A' && vk <= 'Z') return BYTE(vk - 'A' + 1);
         return 0;
     }
 }

@@ -389,6 +389,26 @@ void ApplyCursor(HCURSOR cursor) {
     if (backend::Backend* b = backend::Current()) b->SetCursor(cursor);
 }
 
+namespace {
+
+// Gives the mouse to `window` (a live window, or null for none) and tells the window that had
+// it; returns that window. Nothing changes for a destroyed `window`.
+HWND MoveCapture(HWND window) {
+    State& state = GetState();
+    HWND previous;
+    {
+        Lock lock(state.mutex);
+        if (window && !FindWindowLocked(window)) return nullptr;
+        previous = FindWindowLocked(state.capture) ? state.capture : nullptr;
+        state.capture = window;
+    }
+    if (previous && previous != window)
+        SendMessageA(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+    return previous;
+}
+
+} // namespace
+
 } // namespace platform::wm
 
 using namespace platform::wm;
@@ -425,15 +445,13 @@ HWND WINAPI SetFocus(HWND window) {
 HWND WINAPI GetFocus(void) {
     State& state = GetState();
     Lock lock(state.mutex);
-    Window* w = FindWindowLocked(state.focus);
-    return w && w->threadId == CurrentThreadId() ? state.focus : nullptr;
+    return OwnThreadWindowLocked(state.focus);
 }
 
 HWND WINAPI GetActiveWindow(void) {
     State& state = GetState();
     Lock lock(state.mutex);
-    Window* w = FindWindowLocked(state.active);
-    return w && w->threadId == CurrentThreadId() ? state.active : nullptr;
+    return OwnThreadWindowLocked(state.active);
 }
 
 BOOL WINAPI SetForegroundWindow(HWND window) {
@@ -444,36 +462,17 @@ BOOL WINAPI SetForegroundWindow(HWND window) {
 }
 
 HWND WINAPI SetCapture(HWND window) {
-    State& state = GetState();
-    HWND previous;
-    {
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(window);
-        if (!w) return nullptr;
-        previous = FindWindowLocked(state.capture) ? state.capture : nullptr;
-        state.capture = window;
-    }
-    if (previous && previous != window)
-        SendMessageA(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
-    return previous;
+    return window ? MoveCapture(window) : nullptr;
 }
 
 HWND WINAPI GetCapture(void) {
     State& state = GetState();
     Lock lock(state.mutex);
-    Window* w = FindWindowLocked(state.capture);
-    return w && w->threadId == CurrentThreadId() ? state.capture : nullptr;
+    return OwnThreadWindowLocked(state.capture);
 }
 
 BOOL WINAPI ReleaseCapture(void) {
-    State& state = GetState();
-    HWND previous;
-    {
-        Lock lock(state.mutex);
-        previous = FindWindowLocked(state.capture) ? state.capture : nullptr;
-        state.capture = nullptr;
-    }
-    if (previous) SendMessageA(previous, WM_CAPTURECHANGED, 0, 0);
+    MoveCapture(nullptr);
     return TRUE;
 }
 

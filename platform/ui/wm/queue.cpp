@@ -17,23 +17,28 @@ void WakeLocked(ThreadQueue& queue) {
 
 namespace {
 
+// With `lock` held: takes the first message another thread sent to `queue`, runs it with the
+// lock released, and hands the result back to the waiting sender. False when none waits.
+bool AnswerNextSentLocked(ThreadQueue& queue, Lock& lock) {
+    if (queue.incoming.empty()) return false;
+    std::shared_ptr<SentMessage> sent = queue.incoming.front();
+    queue.incoming.pop_front();
+    lock.unlock();
+    LRESULT result = CallProc(sent->window, sent->message, sent->wParam, sent->lParam);
+    lock.lock();
+    sent->result = result;
+    sent->done = true;
+    if (sent->sender) WakeLocked(*sent->sender);
+    return true;
+}
+
 // Handles every message other threads sent to this one and wait for; true if there was any.
 bool DeliverSent(ThreadQueue& queue) {
-    State& state = GetState();
-    for (bool any = false;; any = true) {
-        std::shared_ptr<SentMessage> sent;
-        {
-            Lock lock(state.mutex);
-            if (queue.incoming.empty()) return any;
-            sent = queue.incoming.front();
-            queue.incoming.pop_front();
-        }
-        LRESULT result = CallProc(sent->window, sent->message, sent->wParam, sent->lParam);
-        Lock lock(state.mutex);
-        sent->result = result;
-        sent->done = true;
-        if (sent->sender) WakeLocked(*sent->sender);
-    }
+    Lock lock(GetState().mutex);
+    bool any = false;
+    while (AnswerNextSentLocked(queue, lock))
+        any = true;
+    return any;
 }
 
 bool InRange(UINT message, UINT filterMin, UINT filterMax) {
@@ -199,17 +204,7 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     WakeLocked(*target->second);
     // While it waits, this thread answers what others send to it, as every wait does.
     while (!sent->done) {
-        if (!mine->incoming.empty()) {
-            auto next = mine->incoming.front();
-            mine->incoming.pop_front();
-            lock.unlock();
-            LRESULT result = CallProc(next->window, next->message, next->wParam, next->lParam);
-            lock.lock();
-            next->result = result;
-            next->done = true;
-            if (next->sender) WakeLocked(*next->sender);
-            continue;
-        }
+        if (AnswerNextSentLocked(*mine, lock)) continue;
         unsigned long seen = mine->events;
         mine->wake.wait(lock, [&] { return sent->done || mine->events != seen; });
     }
@@ -228,9 +223,7 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         if (it == state.queues.end() || !it->second->alive) return FALSE;
         queue = it->second.get();
     }
-    using namespace std::chrono;
-    DWORD time = DWORD(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    queue->posted.push_back(MSG{window, message, wParam, lParam, time, state.cursorPos});
+    queue->posted.push_back(MSG{window, message, wParam, lParam, Now(), state.cursorPos});
     WakeLocked(*queue);
     return TRUE;
 }

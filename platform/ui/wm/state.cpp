@@ -17,6 +17,11 @@ Window* FindWindowLocked(HWND window) {
     return it == state.windows.end() ? nullptr : it->second.get();
 }
 
+HWND OwnThreadWindowLocked(HWND window) {
+    Window* w = FindWindowLocked(window);
+    return w && w->threadId == CurrentThreadId() ? window : nullptr;
+}
+
 DWORD CurrentThreadId() {
     return GetCurrentThreadId();
 }

@@ -111,6 +111,8 @@ using Lock = std::unique_lock<std::mutex>;
 
 // With the lock held: the window behind a handle, or null for a destroyed or bogus one.
 Window* FindWindowLocked(HWND window);
+// With the lock held: `window` if it is a live window of the calling thread, else null.
+HWND OwnThreadWindowLocked(HWND window);
 // The calling thread's queue, made on first use (takes the lock itself).
 std::shared_ptr<ThreadQueue> CurrentQueue();
 DWORD CurrentThreadId();

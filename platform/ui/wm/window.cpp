@@ -60,6 +60,40 @@ void CollectSubtree(HWND window, std::vector<HWND>* out) {
         CollectSubtree(child, out);
 }
 
+// The data a window keeps under a property name (case-blind), or null; `remove` also drops
+// the property.
+HANDLE FindProp(HWND window, LPCSTR name, bool remove) {
+    if (!name || IS_INTRESOURCE(name)) return nullptr;
+    State& state = GetState();
+    Lock lock(state.mutex);
+    Window* w = FindWindowLocked(window);
+    if (!w) return nullptr;
+    auto it = w->props.find(Lower(name));
+    if (it == w->props.end()) return nullptr;
+    HANDLE data = it->second;
+    if (remove) w->props.erase(it);
+    return data;
+}
+
+// Moves `point` by where the window's client area lies on the screen: from client to screen
+// coordinates, or back. False for a null point or a destroyed window.
+BOOL ShiftByClientOrigin(HWND window, LPPOINT point, bool toScreen) {
+    if (!point) return FALSE;
+    State& state = GetState();
+    Lock lock(state.mutex);
+    Window* w = FindWindowLocked(window);
+    if (!w) return FALSE;
+    POINT origin = ClientOriginOnScreen(*w);
+    if (toScreen) {
+        point->x += origin.x;
+        point->y += origin.y;
+    } else {
+        point->x -= origin.x;
+        point->y -= origin.y;
+    }
+    return TRUE;
+}
+
 } // namespace
 
 void SetPendingDialogProc(DLGPROC proc) {
@@ -96,8 +130,7 @@ DWORD StyleOf(HWND window) {
 bool IsOwnThread(HWND window) {
     State& state = GetState();
     Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    return w && w->threadId == CurrentThreadId();
+    return OwnThreadWindowLocked(window) != nullptr;
 }
 
 LRESULT CallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -442,26 +475,11 @@ BOOL WINAPI SetPropA(HWND window, LPCSTR name, HANDLE data) {
 }
 
 HANDLE WINAPI GetPropA(HWND window, LPCSTR name) {
-    if (!name || IS_INTRESOURCE(name)) return nullptr;
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return nullptr;
-    auto it = w->props.find(Lower(name));
-    return it == w->props.end() ? nullptr : it->second;
+    return FindProp(window, name, false);
 }
 
 HANDLE WINAPI RemovePropA(HWND window, LPCSTR name) {
-    if (!name || IS_INTRESOURCE(name)) return nullptr;
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return nullptr;
-    auto it = w->props.find(Lower(name));
-    if (it == w->props.end()) return nullptr;
-    HANDLE data = it->second;
-    w->props.erase(it);
-    return data;
+    return FindProp(window, name, true);
 }
 
 HWND WINAPI GetParent(HWND window) {
@@ -650,27 +668,11 @@ BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL re
 }
 
 BOOL WINAPI ScreenToClient(HWND window, LPPOINT point) {
-    if (!point) return FALSE;
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return FALSE;
-    POINT origin = ClientOriginOnScreen(*w);
-    point->x -= origin.x;
-    point->y -= origin.y;
-    return TRUE;
+    return ShiftByClientOrigin(window, point, false);
 }
 
 BOOL WINAPI ClientToScreen(HWND window, LPPOINT point) {
-    if (!point) return FALSE;
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return FALSE;
-    POINT origin = ClientOriginOnScreen(*w);
-    point->x += origin.x;
-    point->y += origin.y;
-    return TRUE;
+    return ShiftByClientOrigin(window, point, true);
 }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD processId) {
