@@ -347,7 +347,9 @@ LPVOID WINAPI MapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWORD
             return nullptr;
         }
         const size_t length = bytes ? bytes : static_cast<size_t>(mapping->size - offset);
-        void* view = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, mapping->fd,
+        // Views are taken to be read through, so their pages are mapped in one go rather than
+        // fault by fault.
+        void* view = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, mapping->fd,
                             static_cast<off_t>(offset));
         if (view == MAP_FAILED) {
             SetLastError(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : ErrorFromErrno(errno));
