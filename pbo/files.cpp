@@ -55,19 +55,6 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, FileImage& image) {
-    image = {};
-    FileHandle file = OpenForReading(path);
-    if (!file.IsOpen()) return false;
-    std::optional<std::size_t> done = ReadOpenFile(file.Get(), [&](std::size_t size) {
-        image.bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
-        return image.bytes.get();
-    });
-    if (!done) return false;
-    image.size = *done;
-    return true;
-}
-
 std::optional<std::size_t> ReadUpTo(HANDLE file, uint8_t* data, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,15 +51,6 @@ FileHandle OpenForReading(const std::string& path);
 
 // Reads the whole file into data. False when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
-
-// A file's bytes in memory that is not cleared before the read fills it: for large files
-// read once, where clearing would cost a pass over every page.
-struct FileImage {
-    std::unique_ptr<uint8_t[]> bytes;
-    std::size_t size = 0;
-    std::span<const uint8_t> View() const { return {bytes.get(), size}; }
-};
-bool ReadWholeFile(const std::string& path, FileImage& image);
 
 // Reads up to `count` bytes at the handle's position; fewer only at the end of the file.
 // Nothing on a failure.
