@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,14 +52,35 @@ FileHandle OpenForReading(const std::string& path);
 // Reads the whole file into data. False when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
 
-// A file's bytes in memory that is not cleared before the read fills it: for large files
-// read once, where clearing would cost a pass over every page.
-struct FileImage {
-    std::unique_ptr<uint8_t[]> bytes;
-    std::size_t size = 0;
-    std::span<const uint8_t> View() const { return {bytes.get(), size}; }
+// Reads up to `count` bytes at the handle's position; fewer only at the end of the file.
+// Nothing on a failure.
+std::optional<std::size_t> ReadUpTo(HANDLE file, uint8_t* data, std::size_t count);
+
+// A read-only view of a whole open file, released when it goes out of scope. The view holds
+// its own reference to the file, so it stays valid after the file's handle is closed.
+class FileView {
+  public:
+    FileView() = default;
+    FileView(FileView&& other) noexcept : data_(other.data_), size_(other.size_) {
+        other.data_ = nullptr;
+        other.size_ = 0;
+    }
+    FileView& operator=(FileView&& other) noexcept;
+    FileView(const FileView&) = delete;
+    FileView& operator=(const FileView&) = delete;
+    ~FileView() { Release(); }
+
+    std::span<const uint8_t> View() const { return {data_, size_}; }
+    void Release();
+
+  private:
+    friend bool MapWholeFile(HANDLE file, FileView& view);
+    const uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
 };
-bool ReadWholeFile(const std::string& path, FileImage& image);
+
+// Maps the whole file for reading. False when it cannot be mapped (an empty file cannot).
+bool MapWholeFile(HANDLE file, FileView& view);
 
 // Writes all bytes at the handle's position, in pieces the system call can take.
 bool WriteAll(HANDLE file, std::span<const uint8_t> bytes);

@@ -2,6 +2,7 @@
 // entry table are shared; the data pass is the stored copy or the compressed one.
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "pbo/folder_tree.h"
@@ -180,18 +181,69 @@ void ReportWriteFailure(const PackJob& job) {
     ShowErrorBox(job.report, AbortText("Cann't write file", job.archive));
 }
 
-bool CopyStoredData(const PackJob& job) {
-    int64_t done = 0;
-    std::vector<uint8_t> data;
-    for (const PboEntry& entry : job.entries) {
-        if (entry.dataSize <= 0) continue;
-        if (!ReadListedFile(job, entry, entry.dataSize, data)) return false;
-        if (!WriteAll(job.file, data)) {
-            ReportWriteFailure(job);
+namespace {
+
+// Stored data is gathered into one buffer of this size and written when it is full, so that
+// small files share a write and large ones pass through memory that stays in the cache.
+constexpr std::size_t kCopyBuffer = std::size_t(1) << 20;
+
+// Appends a listed file to the buffer, writing the buffer out each time it fills. The file
+// must still have the size the walk saw, both when opened and while it is read.
+bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer,
+                    std::size_t& filled) {
+    std::string path = JoinPath(job.source, entry.fileName);
+    FileHandle file = OpenForReading(path);
+    DWORD high = 0;
+    SetLastError(ERROR_SUCCESS);
+    DWORD low = file.IsOpen() ? GetFileSize(file.Get(), &high) : INVALID_FILE_SIZE;
+    if (!file.IsOpen() || (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)) {
+        ShowErrorBox(job.report, Aborted("Cann't read file", path));
+        return false;
+    }
+    if ((uint64_t(high) << 32 | low) != uint64_t(entry.dataSize)) {
+        ShowErrorBox(job.report, Aborted("File has changed since it was listed", path));
+        return false;
+    }
+    std::size_t left = std::size_t(entry.dataSize);
+    while (left > 0) {
+        if (filled == kCopyBuffer) {
+            if (!WriteAll(job.file, {buffer, filled})) {
+                ReportWriteFailure(job);
+                return false;
+            }
+            filled = 0;
+        }
+        std::size_t piece = std::min(left, kCopyBuffer - filled);
+        std::optional<std::size_t> read = ReadUpTo(file.Get(), buffer + filled, piece);
+        if (!read) {
+            ShowErrorBox(job.report, Aborted("Cann't read file", path));
             return false;
         }
-        done += int64_t(data.size());
+        if (*read < piece) {
+            ShowErrorBox(job.report, Aborted("File has changed since it was listed", path));
+            return false;
+        }
+        filled += piece;
+        left -= piece;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CopyStoredData(const PackJob& job) {
+    int64_t done = 0;
+    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kCopyBuffer);
+    std::size_t filled = 0;
+    for (const PboEntry& entry : job.entries) {
+        if (entry.dataSize <= 0) continue;
+        if (!CopyListedFile(job, entry, buffer.get(), filled)) return false;
+        done += entry.dataSize;
         UpdateProgress(job.report, done, job.total);
+    }
+    if (!WriteAll(job.file, {buffer.get(), filled})) {
+        ReportWriteFailure(job);
+        return false;
     }
     return true;
 }

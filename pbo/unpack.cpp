@@ -1,6 +1,8 @@
 // Unpacking: the archive is read whole, its table read, the old output folder deleted, and
 // every entry written as a file with its stored time.
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <new>
 #include <unordered_set>
 
@@ -142,6 +144,65 @@ std::size_t DecompressEntry(const Report& report, const PboEntry& entry,
     return result.inputUsed;
 }
 
+// The archive's bytes: read into memory, or mapped when every entry is stored, so that
+// their data goes from the file's pages straight to the entries' files. The data of a
+// mapping is only handed to the system to write, never read here: should the archive be cut
+// short meanwhile, the write fails and nothing faults.
+struct ArchiveImage {
+    std::unique_ptr<uint8_t[]> bytes;
+    std::size_t size = 0;
+    FileView mapped;
+    std::span<const uint8_t> View() const {
+        return bytes ? std::span<const uint8_t>(bytes.get(), size) : mapped.View();
+    }
+};
+
+// Reads the archive's start until its table is read, then maps the rest or reads it.
+bool LoadArchive(const std::string& archive, ArchiveImage& image, EntryTable& table) {
+    FileHandle file = OpenForReading(archive);
+    if (!file.IsOpen()) return false;
+    DWORD high = 0;
+    SetLastError(ERROR_SUCCESS);
+    DWORD low = GetFileSize(file.Get(), &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return false;
+    uint64_t fileSize = uint64_t(high) << 32 | low;
+    if (fileSize > std::numeric_limits<std::size_t>::max() / 2) return false;
+    const std::size_t size = std::size_t(fileSize);
+
+    // Not cleared: only the bytes read are looked at, and untouched pages cost nothing.
+    image.bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+    std::size_t have = 0;
+    bool atEnd = false;
+    for (std::size_t want = std::size_t(64) << 10;; want *= 2) {
+        std::optional<std::size_t> read =
+            ReadUpTo(file.Get(), image.bytes.get() + have, std::min(want, size) - have);
+        if (!read) return false;
+        have += *read;
+        atEnd = have == size || *read == 0;
+        table = ReadEntryTable({image.bytes.get(), have});
+        if (table.status != TableStatus::truncated || atEnd) break;
+    }
+
+    bool stored = std::none_of(table.entries.begin(), table.entries.end(), IsCompressed);
+    if (!atEnd && table.status == TableStatus::complete && stored) {
+        FileView view;
+        if (MapWholeFile(file.Get(), view) && view.View().size() >= have) {
+            image.bytes.reset();
+            image.mapped = std::move(view);
+            return true;
+        }
+    }
+    while (!atEnd) {
+        std::optional<std::size_t> read =
+            ReadUpTo(file.Get(), image.bytes.get() + have, size - have);
+        if (!read) return false;
+        have += *read;
+        atEnd = true; // fewer bytes than the size: the file shrank since it was taken
+    }
+    image.size = have;
+    return true;
+}
+
 bool Unpack(const Report& report, const std::string& archive, const std::string& destination) {
     if (!IsExistingFile(archive)) {
         ShowErrorBox(report, Aborted("File does not exists", archive));
@@ -151,15 +212,15 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     LONG bias = StandardBias();
 
     SetControlText(report, report.controls.label, "load file");
-    FileImage file;
-    if (!ReadWholeFile(archive, file)) {
+    ArchiveImage file;
+    EntryTable table;
+    if (!LoadArchive(archive, file, table)) {
         ShowErrorBox(report, Aborted("Cann't read file", archive));
         return false;
     }
     const std::span<const uint8_t> image = file.View();
 
     SetControlText(report, report.controls.label, "read entries");
-    EntryTable table = ReadEntryTable(image);
     if (table.status == TableStatus::tooManyEntries) {
         ShowErrorBox(report, "Too many entries in archive: \r\n" + archive +
                                  "\r\nAn archive holds at most 9999 entries.");

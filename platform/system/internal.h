@@ -41,7 +41,7 @@ template <class R, class F> R Guarded(R failure, F&& body) noexcept {
 DWORD AttributesOf(const struct stat& entry, const struct stat* target, const std::string& name);
 
 // ---- handles ----
-enum class ObjectKind { File, Find, Thread };
+enum class ObjectKind { File, Find, Thread, Mapping };
 
 struct KernelObject {
     explicit KernelObject(ObjectKind k) : kind(k) {}

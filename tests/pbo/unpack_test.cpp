@@ -214,6 +214,42 @@ TEST_F(UnpackTest, TableCutShortUnpacksRecordsBeforeTheCutAndFails) {
                                                    dir / "game.pbo" + "\r\nProcess abortred."});
 }
 
+// Tables longer than the archive's first read: all stored, one compressed entry among them,
+// and the same tables cut short.
+TEST_F(UnpackTest, LongTablesUnpackWholeOrFailAtTheirCut) {
+    for (bool compressed : {false, true})
+        for (bool cut : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "compressed " << compressed << " cut " << cut);
+            Bytes archive, data;
+            std::map<std::string, Bytes> expected;
+            for (int i = 0; i < 3000; ++i) {
+                std::string name = std::string(80, 'n') + std::to_string(i) + ".txt";
+                std::string content = std::to_string(i * 7919);
+                expected[name] = Text(content);
+                if (compressed && i == 2999) {
+                    PutRecord(archive, name, kCompressedMethod, 5, 0, 9);
+                    Append(data, kFiveA);
+                    expected[name] = Text("aaaaa");
+                } else {
+                    PutRecord(archive, name, 0, 0, 0, int32_t(content.size()));
+                    Append(data, Text(content));
+                }
+            }
+            if (cut) {
+                archive.resize(archive.size() - 3);
+                EXPECT_FALSE(Unpack(archive));
+                EXPECT_EQ(Output().size(), 2999u);
+                EXPECT_EQ(BoxTexts().size(), 1u);
+                continue;
+            }
+            PutEnd(archive);
+            Append(archive, data);
+            EXPECT_TRUE(Unpack(archive));
+            EXPECT_EQ(Output(), expected);
+            EXPECT_TRUE(TheRecorder().boxes.empty());
+        }
+}
+
 TEST_F(UnpackTest, TooManyEntriesWritesNothing) {
     Bytes archive;
     for (int i = 0; i < 10'000; ++i)

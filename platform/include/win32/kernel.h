@@ -31,6 +31,7 @@
 #define ERROR_ALREADY_EXISTS 183
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_DIRECTORY 267
+#define ERROR_FILE_INVALID 1006
 #define ERROR_RESOURCE_DATA_NOT_FOUND 1812
 #define ERROR_RESOURCE_TYPE_NOT_FOUND 1813
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814
@@ -129,6 +130,22 @@ WIN32_EXTERN_C BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation, LPFILET
 WIN32_EXTERN_C BOOL WINAPI SetFileTime(HANDLE file, const FILETIME* creation,
                                        const FILETIME* access, const FILETIME* write);
 WIN32_EXTERN_C BOOL WINAPI CloseHandle(HANDLE object);
+
+// ---- file mappings ----
+#define PAGE_READONLY 0x02
+#define FILE_MAP_READ 0x0004
+
+// A read-only mapping of an open file, of its whole size when both size parts are 0 (an
+// empty file cannot be mapped: ERROR_FILE_INVALID). Only PAGE_READONLY and unnamed mappings.
+// Closed with CloseHandle; a view stays valid after its mapping and file are closed.
+WIN32_EXTERN_C HANDLE WINAPI CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES security,
+                                                DWORD protect, DWORD maximumSizeHigh,
+                                                DWORD maximumSizeLow, LPCSTR name);
+// A view of the mapping from the offset (a multiple of the page size) for `bytes` bytes, or
+// to its end when 0. Only FILE_MAP_READ. Released with UnmapViewOfFile.
+WIN32_EXTERN_C LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh,
+                                           DWORD offsetLow, size_t bytes);
+WIN32_EXTERN_C BOOL WINAPI UnmapViewOfFile(LPCVOID address);
 
 // Attributes as the entry itself has them: DIRECTORY for a folder, ARCHIVE for any other file,
 // READONLY when the owner may not write, HIDDEN for a name beginning with ".", and
