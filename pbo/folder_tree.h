@@ -47,6 +47,8 @@ std::optional<FILETIME> PboTimeToFileTime(int32_t timeStamp, LONG bias);
 bool IsSeparator(char c);
 std::string JoinPath(const std::string& folder, const std::string& name);
 std::string CutPath(std::string path); // first kMaxPathLength characters
+// Where the last name of a path begins: after its last "\\", "/" or ":".
+std::size_t LastNameStart(const std::string& path);
 
 // File system queries through the system layer.
 bool IsExistingFile(const std::string& path);

@@ -13,11 +13,6 @@
 namespace pbo {
 namespace {
 
-std::string LastName(const std::string& folder) {
-    std::size_t cut = folder.find_last_of("\\/:");
-    return cut == std::string::npos ? folder : folder.substr(cut + 1);
-}
-
 // Refuses a walk the table cannot hold or a file the format cannot describe.
 bool CheckScan(const Report& report, const std::string& source, const FolderScan& scan) {
     if (scan.tooMany) {
@@ -88,7 +83,8 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     if (!destination.empty() && !IsSeparator(destination.back()))
         destination = CutPath(destination + "\\");
     std::string archive =
-        CutPath(destination.empty() ? source + ".pbo" : destination + LastName(source) + ".pbo");
+        CutPath(destination.empty() ? source + ".pbo"
+                                    : destination + source.substr(LastNameStart(source)) + ".pbo");
     std::string backup = archive + ".bak";
     LONG bias = StandardBias();
 
@@ -197,11 +193,11 @@ bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer,
     SetLastError(ERROR_SUCCESS);
     DWORD low = file.IsOpen() ? GetFileSize(file.Get(), &high) : INVALID_FILE_SIZE;
     if (!file.IsOpen() || (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)) {
-        ShowErrorBox(job.report, Aborted("Cann't read file", path));
+        ShowErrorBox(job.report, AbortText("Cann't read file", path));
         return false;
     }
     if ((uint64_t(high) << 32 | low) != uint64_t(entry.dataSize)) {
-        ShowErrorBox(job.report, Aborted("File has changed since it was listed", path));
+        ShowErrorBox(job.report, AbortText("File has changed since it was listed", path));
         return false;
     }
     std::size_t left = std::size_t(entry.dataSize);
@@ -216,11 +212,11 @@ bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer,
         std::size_t piece = std::min(left, kCopyBuffer - filled);
         std::optional<std::size_t> read = ReadUpTo(file.Get(), buffer + filled, piece);
         if (!read) {
-            ShowErrorBox(job.report, Aborted("Cann't read file", path));
+            ShowErrorBox(job.report, AbortText("Cann't read file", path));
             return false;
         }
         if (*read < piece) {
-            ShowErrorBox(job.report, Aborted("File has changed since it was listed", path));
+            ShowErrorBox(job.report, AbortText("File has changed since it was listed", path));
             return false;
         }
         filled += piece;

@@ -16,26 +16,16 @@
 namespace pbo {
 namespace {
 
-std::string Aborted(const char* problem, const std::string& path) {
-    return std::string(problem) + ": \r\n" + path + "\r\nProcess abortred.";
-}
-
-// The position after the last "\", "/" or ":" of a path.
-std::size_t NameStart(const std::string& path) {
-    std::size_t cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? 0 : cut + 1;
-}
-
 // The path without the extension of its last name.
 std::string WithoutExtension(const std::string& path) {
     std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot < NameStart(path)) return path;
+    if (dot == std::string::npos || dot < LastNameStart(path)) return path;
     return path.substr(0, dot);
 }
 
 std::string OutputFolder(const std::string& archive, const std::string& destination) {
     if (destination.empty()) return CutPath(WithoutExtension(archive));
-    std::string name = WithoutExtension(archive.substr(NameStart(archive)));
+    std::string name = WithoutExtension(archive.substr(LastNameStart(archive)));
     return CutPath(JoinPath(destination, name));
 }
 
@@ -116,24 +106,14 @@ std::string SignedDecimal(uint32_t value) {
     return std::to_string(int32_t(value));
 }
 
-struct DecodeProgress {
-    const Report* report;
-    int64_t total;
-};
-
-void OnDecodeStep(void* context, int64_t count) {
-    auto* progress = static_cast<DecodeProgress*>(context);
-    UpdateProgress(*progress->report, count, progress->total);
-}
-
 // Decodes a compressed entry's block at the front of input; reports a checksum that does not
 // match (or a stream that is damaged) and returns the input bytes the block took.
 std::size_t DecompressEntry(const Report& report, const PboEntry& entry,
                             std::span<const uint8_t> input, std::vector<uint8_t>& output,
                             int64_t& processed, int64_t total) {
-    DecodeProgress progress{&report, total};
+    StepProgress progress{&report, total};
     DecodeResult result = DecodeBlock(input, uint32_t(entry.originalSize), output, processed,
-                                      ProgressHook{&OnDecodeStep, &progress});
+                                      ProgressHook{&OnProgressStep, &progress});
     processed += int64_t(output.size());
     if (!result.intact()) {
         uint32_t stored = result.checksumPresent ? result.storedChecksum : 0;
@@ -205,7 +185,7 @@ bool LoadArchive(const std::string& archive, ArchiveImage& image, EntryTable& ta
 
 bool Unpack(const Report& report, const std::string& archive, const std::string& destination) {
     if (!IsExistingFile(archive)) {
-        ShowErrorBox(report, Aborted("File does not exists", archive));
+        ShowErrorBox(report, AbortText("File does not exists", archive));
         return false;
     }
     ResetProgress(report);
@@ -215,7 +195,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     ArchiveImage file;
     EntryTable table;
     if (!LoadArchive(archive, file, table)) {
-        ShowErrorBox(report, Aborted("Cann't read file", archive));
+        ShowErrorBox(report, AbortText("Cann't read file", archive));
         return false;
     }
     const std::span<const uint8_t> image = file.View();
@@ -233,7 +213,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     int64_t processed = 0;
     SetControlText(report, report.controls.label, "0 %");
     if (IsLinkAt(output) || !CreateFolders(output)) {
-        ShowErrorBox(report, Aborted("Cann't create folder", output));
+        ShowErrorBox(report, AbortText("Cann't create folder", output));
         return false;
     }
 
@@ -269,13 +249,13 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
             if (!madeFolders.contains(folderPart)) {
                 if (!CreateFoldersBelow(output, folderPart)) {
                     ShowErrorBox(report,
-                                 Aborted("Cann't create folder", JoinPath(output, folderPart)));
+                                 AbortText("Cann't create folder", JoinPath(output, folderPart)));
                     return false;
                 }
                 madeFolders.insert(folderPart);
             }
             if (!WriteEntryFile(path, data, times.Get(entry.timeStamp))) {
-                ShowErrorBox(report, Aborted("Cann't create file", path));
+                ShowErrorBox(report, AbortText("Cann't create file", path));
                 return false;
             }
         }
@@ -283,7 +263,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     }
 
     if (table.status == TableStatus::truncated) {
-        ShowErrorBox(report, Aborted("Archive ends inside its entry table", archive));
+        ShowErrorBox(report, AbortText("Archive ends inside its entry table", archive));
         return false;
     }
     return true;
@@ -296,7 +276,7 @@ bool UnpackArchive(const Report& report, const std::string& archive,
     try {
         return Unpack(report, archive, CutPath(destination));
     } catch (const std::bad_alloc&) {
-        ShowErrorBox(report, Aborted("Not enough memory to unpack", archive));
+        ShowErrorBox(report, AbortText("Not enough memory to unpack", archive));
         return false;
     }
 }
