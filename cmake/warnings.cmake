@@ -7,3 +7,8 @@ if(BRANNOCK_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
+# g++ 12 at -O3 reports std::string concatenations inside its own char_traits.h as
+# overlapping copies (a known false positive of that release); the other warnings stay on.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options($<$<CONFIG:Release>:-Wno-restrict>)
+endif()
