@@ -25,16 +25,16 @@ typedef struct tagOFNA {
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
-    LPCSTR lpstrFilter;  // pairs of description and pattern, the list closed by a further zero
+    LPCSTR lpstrFilter; // pairs of description and pattern, the list closed by a further zero
     LPSTR lpstrCustomFilter;
     DWORD nMaxCustFilter;
     DWORD nFilterIndex;
-    LPSTR lpstrFile;  // in: initial name; out: the chosen file's full path
+    LPSTR lpstrFile; // in: initial name; out: the chosen file's full path
     DWORD nMaxFile;
     LPSTR lpstrFileTitle;
     DWORD nMaxFileTitle;
     LPCSTR lpstrInitialDir;
-    LPCSTR lpstrTitle;  // null: "Open"
+    LPCSTR lpstrTitle; // null: "Open"
     DWORD Flags;
     WORD nFileOffset;
     WORD nFileExtension;

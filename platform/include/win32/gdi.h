@@ -148,10 +148,9 @@ WIN32_EXTERN_C BOOL WINAPI DrawFocusRect(HDC dc, const RECT* rect);
 WIN32_EXTERN_C int WINAPI FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 
 WIN32_EXTERN_C HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
-                                        int weight, DWORD italic, DWORD underline,
-                                        DWORD strikeOut, DWORD charSet, DWORD outPrecision,
-                                        DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
-                                        LPCSTR faceName);
+                                        int weight, DWORD italic, DWORD underline, DWORD strikeOut,
+                                        DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                                        DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
 WIN32_EXTERN_C BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size);
 WIN32_EXTERN_C BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
 WIN32_EXTERN_C BOOL WINAPI ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect,

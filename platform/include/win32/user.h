@@ -372,8 +372,7 @@ WIN32_EXTERN_C BOOL WINAPI SetForegroundWindow(HWND window);
 WIN32_EXTERN_C DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD processId);
 
 // ---- messages and the queue ----
-WIN32_EXTERN_C LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam);
+WIN32_EXTERN_C LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 WIN32_EXTERN_C BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 WIN32_EXTERN_C void WINAPI PostQuitMessage(int exitCode);
 WIN32_EXTERN_C BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
@@ -384,15 +383,14 @@ WIN32_EXTERN_C LRESULT WINAPI DispatchMessageA(const MSG* msg);
 WIN32_EXTERN_C BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg);
 
 // ---- dialogs ----
-WIN32_EXTERN_C INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName,
-                                              HWND owner, DLGPROC proc, LPARAM param);
+WIN32_EXTERN_C INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                                              DLGPROC proc, LPARAM param);
 WIN32_EXTERN_C BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
-WIN32_EXTERN_C LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message,
-                                                  WPARAM wParam, LPARAM lParam);
+WIN32_EXTERN_C LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam,
+                                                  LPARAM lParam);
 WIN32_EXTERN_C BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 WIN32_EXTERN_C UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size);
-WIN32_EXTERN_C LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wParam,
-                                          LPARAM lParam);
+WIN32_EXTERN_C LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 WIN32_EXTERN_C BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
 WIN32_EXTERN_C LONG WINAPI GetDialogBaseUnits(void);
 
