@@ -83,8 +83,9 @@ template <bool kWide> Match MatchFinder::Walk(int32_t pos, int32_t n) const {
         const Lookahead lookahead(ahead);
         int32_t best = kMinMatch, bestAt = kNone;
         for (int32_t p = chainHead_[Hash(Three(ahead))]; p >= first;) {
-            const int32_t m = std::min(lookahead.Prefix(bytes + p), n);
-            if (m == n) return {p, m};
+            // The prefix is at most 24 and n at most 18: reaching n is a full match.
+            const int32_t m = lookahead.Prefix(bytes + p);
+            if (m >= n) return {p, n};
             // Kept without a branch: whether a candidate wins is as good as random.
             const bool wins = m >= best;
             best = wins ? m : best;
