@@ -21,6 +21,22 @@ std::string TimeText(int32_t timeStamp) {
     return text;
 }
 
+// Names and header texts come from the archive: control bytes are shown as \xNN, so that
+// they cannot move the cursor or change the terminal.
+std::string Printable(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            shown += escape;
+        } else {
+            shown += char(c);
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 int ListArchive(const std::string& path) {
@@ -38,14 +54,15 @@ int ListArchive(const std::string& path) {
     pbo::EntryTable table = pbo::ReadEntryTable(image);
     if (table.resistanceBlock) std::printf("header block: Resistance (46 bytes)\n");
     for (const std::string& text : table.headerTexts)
-        std::printf("header: %s\n", text.c_str());
+        std::printf("header: %s\n", Printable(text).c_str());
     std::printf("%-10s %10s %10s  %-19s  %s\n", "method", "original", "size", "time (UTC)", "name");
     int64_t original = 0;
     int64_t data = 0;
     for (const pbo::PboEntry& entry : table.entries) {
         std::printf("%-10s %10d %10d  %-19s  %s\n",
                     pbo::IsCompressed(entry) ? "compressed" : "stored", entry.originalSize,
-                    entry.dataSize, TimeText(entry.timeStamp).c_str(), entry.fileName.c_str());
+                    entry.dataSize, TimeText(entry.timeStamp).c_str(),
+                    Printable(entry.fileName).c_str());
         original += entry.originalSize;
         data += entry.dataSize;
     }

@@ -26,6 +26,16 @@ int Usage() {
     return 1;
 }
 
+// A command line that names no known command, or a known one with the wrong operands.
+int BadCommandLine(const std::string& command) {
+    bool known = command == "info" || command == "list" || command == "unpack" || command == "pack";
+    if (known)
+        std::fprintf(stderr, "pbo: wrong arguments for %s\n", command.c_str());
+    else
+        std::fprintf(stderr, "pbo: unknown command: %s\n", command.c_str());
+    return Usage();
+}
+
 // velkor.dll from the folder of this program.
 std::string LibraryPath() {
     std::vector<char> self(PATH_MAX + 1, '\0');
@@ -101,5 +111,5 @@ int main(int argc, char** argv) {
             return Run(compress ? VELKOR_COMPRESS : VELKOR_PACK, args[first],
                        operands == 2 ? args[first + 1] : "");
     }
-    return Usage();
+    return BadCommandLine(command);
 }
