@@ -2,6 +2,8 @@
 # Hosts without windows: the C program and the Python script pack the same folder into the
 # same bytes, unpack it again, and show error boxes as lines on standard error.
 # Usage: windowless_hosts.sh LIBRARY C_HOST PYTHON_HOST
+# A library built with AddressSanitizer needs its runtime in the Python process: the build
+# passes it in SANITIZER_RUNTIME, and Python's own leaks are not reported.
 set -euo pipefail
 library=$1 c_host=$2 py_host=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/hosts-XXXXXX")
@@ -17,10 +19,17 @@ touch -d '2005-07-07 12:00:00 UTC' "$work/src/a.txt"
 stored='612e747874000000000000000000000000004019cd4203000000000000000000000000000000000000000000000000616263'
 compressed='612e747874007372704303000000000000004019cd42080000000000000000000000000000000000000000000000000761626326010000'
 
+python_host() {
+    if [ -n "${SANITIZER_RUNTIME:-}" ]; then
+        LD_PRELOAD=$SANITIZER_RUNTIME ASAN_OPTIONS=detect_leaks=0 python3 "$py_host" "$library" "$@"
+    else
+        python3 "$py_host" "$library" "$@"
+    fi
+}
 hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
 
 for host in c py; do
-    run() { if [ "$host" = c ]; then "$c_host" "$library" "$@"; else python3 "$py_host" "$library" "$@"; fi; }
+    run() { if [ "$host" = c ]; then "$c_host" "$library" "$@"; else python_host "$@"; fi; }
     for kind in pack compress; do
         dest="$work/$host-$kind"
         mkdir -p "$dest"
@@ -37,7 +46,7 @@ for host in c py; do
     [ "$(cat "$work/err")" = "$expected" ] || fail "$host box: $(cat "$work/err")"
     [ "$(wc -l < "$work/err")" = 1 ] || fail "$host box is not one line"
 done
-banner=$(python3 "$py_host" "$library" info x y | tr -d '\r')
+banner=$(python_host info x y | tr -d '\r')
 [ "$(printf '%s' "$banner" | head -1)" = "Velkor Dynamic-link library" ] || fail "banner: $banner"
 
 [ "$failures" = 0 ] && echo "all windowless host checks passed"
