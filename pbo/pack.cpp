@@ -99,9 +99,14 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
             return false;
     }
 
+    // The archive is replaced only once it is safe under the backup name: creating the new
+    // one would empty it otherwise.
     if (IsExistingFile(archive)) {
         if (IsExistingFile(backup)) DeleteFileA(backup.c_str());
-        MoveFileA(archive.c_str(), backup.c_str());
+        if (!MoveFileA(archive.c_str(), backup.c_str())) {
+            ShowErrorBox(report, AbortText("Cann't make the backup file", backup));
+            return false;
+        }
     }
     FileHandle file(CreateFileA(archive.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,

@@ -35,11 +35,14 @@ void SetPathError(int error, const std::string& path) {
     SetErrorFromErrno(error);
 }
 
+// Opens without waiting: a named pipe with no writer would hold the open forever. The handle
+// then blocks as usual; such a pipe reads as empty.
 int OpenFile(const std::string& path, int flags) {
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

@@ -177,13 +177,16 @@ TEST_F(UnpackTest, DamagedStreamsNeverHang) {
     }
 }
 
-TEST_F(UnpackTest, StoredBlockPastTheEndKeepsWhatRemains) {
+TEST_F(UnpackTest, StoredBlockPastTheEndKeepsWhatRemainsAndFails) {
     Bytes archive;
     PutRecord(archive, "cut.txt", 0, 0, 0, 100);
+    PutRecord(archive, "after.txt", 0, 0, 0, 3);
     PutEnd(archive);
     Append(archive, Text("only"));
-    EXPECT_TRUE(Unpack(archive));
-    EXPECT_EQ(Output(), Files({{"cut.txt", "only"}}));
+    EXPECT_FALSE(Unpack(archive));
+    EXPECT_EQ(Output(), Files({{"cut.txt", "only"}, {"after.txt", ""}}));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Archive ends inside the data of cut.txt: \r\n" +
+                                                   dir / "game.pbo" + "\r\nProcess abortred."});
 }
 
 TEST_F(UnpackTest, ResistanceBlockUnpacksLikeWithout) {
