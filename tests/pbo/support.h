@@ -69,6 +69,9 @@ inline void Append(Bytes& out, const Bytes& more) {
     out.insert(out.end(), more.begin(), more.end());
 }
 
+// The compressed block of "aaaaa": two literals, then a reference of distance 2, length 3.
+inline const Bytes kFiveA = {0x03, 0x61, 0x61, 0x02, 0x00, 0xE5, 0x01, 0x00, 0x00};
+
 // An archive of stored entries with the given names and contents.
 inline Bytes StoredArchive(const std::vector<std::pair<std::string, std::string>>& files,
                            int32_t timeStamp = 0) {
