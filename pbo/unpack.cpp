@@ -52,6 +52,33 @@ bool IsLinkAt(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+// The path of an existing file or folder with its links resolved; empty when it cannot be
+// opened.
+std::string ResolvedPath(const std::string& path) {
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.IsOpen()) return {};
+    std::string resolved(kMaxPathLength + 1, '\0');
+    DWORD length = GetFinalPathNameByHandleA(file.Get(), resolved.data(), DWORD(resolved.size()),
+                                             FILE_NAME_NORMALIZED);
+    if (length >= resolved.size()) {
+        resolved.resize(length);
+        length = GetFinalPathNameByHandleA(file.Get(), resolved.data(), DWORD(resolved.size()),
+                                           FILE_NAME_NORMALIZED);
+    }
+    resolved.resize(length < resolved.size() ? length : 0);
+    return resolved;
+}
+
+// True when the archive lies somewhere below the folder, so that deleting the folder would
+// delete the archive with it.
+bool LiesInside(const std::string& archive, const std::string& folder) {
+    std::string file = ResolvedPath(archive);
+    std::string root = ResolvedPath(folder);
+    return !file.empty() && !root.empty() && file.size() > root.size() &&
+           file.compare(0, root.size(), root) == 0 && IsSeparator(file[root.size()]);
+}
+
 // Creates folder with every missing parent.
 bool CreateFolders(const std::string& folder) {
     for (std::size_t i = 1; i <= folder.size(); ++i) {
@@ -215,6 +242,12 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     }
 
     std::string output = OutputFolder(archive, destination);
+    // An output folder that is a link is removed alone, so what it points at is safe.
+    if (!IsLinkAt(output) && LiesInside(archive, output)) {
+        ShowErrorBox(report,
+                     AbortText("Cann't unpack into the folder that holds the archive", output));
+        return false;
+    }
     if (GetFileAttributesA(output.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFolderTree(output);
 
     int64_t processed = 0;

@@ -233,6 +233,26 @@ TEST_F(FaultTest, OutputFolderThatCannotBeCreated) {
     }
 }
 
+TEST_F(FaultTest, ArchiveInsideTheOldOutputFolderIsKept) {
+    WriteBytes(dir / "out/game/game.pbo", StoredArchive({{"f.txt", "1"}}));
+    WriteText(dir / "out/game/old.txt", "an earlier unpack");
+    fs::create_directory_symlink(dir / "out/game", dir / "link");
+    const TreeState before = StateOf(dir.path);
+    // Named in the folder itself, and through a link to it.
+    for (std::string archive : {dir / "out/game/game.pbo", dir / "link/game.pbo"}) {
+        SCOPED_TRACE(archive);
+        EXPECT_FALSE(Unpack(archive, dir / "out"));
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                                  Abort("Cann't unpack into the folder that holds the archive",
+                                        dir / "out" + "\\game")});
+        EXPECT_EQ(StateOf(dir.path), before);
+    }
+    // An archive beside the folder it unpacks into is no such case.
+    WriteBytes(dir / "game.pbo", StoredArchive({{"f.txt", "1"}}));
+    EXPECT_TRUE(Unpack(dir / "game.pbo", ""));
+    EXPECT_EQ(TreeOf(dir / "game"), (std::map<std::string, Bytes>{{"f.txt", Text("1")}}));
+}
+
 // An archive of a header extension, stored and compressed entries in nested folders, cut
 // at every length: the whole archive unpacks; every cut returns false with one box that
 // names where the archive ends, after writing only inside the output folder.
