@@ -58,6 +58,14 @@ inline TreeState StateOf(const std::string& root, const std::vector<std::string>
     return state;
 }
 
+// Ends the process with SIGALRM should the test still run after that many seconds.
+struct HangGuard {
+    explicit HangGuard(unsigned seconds) { ::alarm(seconds); }
+    ~HangGuard() { ::alarm(0); }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+};
+
 // An unpack run in a child process: whether it ended by itself in time, its result, its
 // boxes and its peak resident memory.
 struct ChildUnpack {

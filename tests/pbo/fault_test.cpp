@@ -162,6 +162,7 @@ void ReplaceFilesByPipesOnFirstProgress(const Sent& sent) {
 } // namespace
 
 TEST_F(FaultTest, UnreadableFileInTheFolderBeingPacked) {
+    const HangGuard guard(20); // opening a pipe that nobody writes to must not hang
     struct Case {
         const char* what;
         bool pipes; // else a link to nothing, listed with its own size
@@ -197,7 +198,6 @@ TEST_F(FaultTest, UnreadableFileInTheFolderBeingPacked) {
         }
     }
 }
-
 TEST_F(FaultTest, OutputFolderThatCannotBeCreated) {
     struct Case {
         const char* what;
