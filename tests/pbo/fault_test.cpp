@@ -50,8 +50,11 @@ struct FaultTest : ::testing::Test {
     Report report;
 };
 
+// Skips the test, with the reason, where this machine refuses to mount.
 #define REQUIRE_MOUNTED(disk)                                                                      \
-    if (!(disk).mounted) GTEST_SKIP() << (disk).error
+    do {                                                                                           \
+        if (!(disk).mounted) GTEST_SKIP() << (disk).error;                                         \
+    } while (false)
 
 } // namespace
 
