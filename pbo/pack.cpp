@@ -80,11 +80,16 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     ResetProgress(report);
 
     if (!source.empty() && IsSeparator(source.back())) source.pop_back();
-    if (!destination.empty() && !IsSeparator(destination.back()))
-        destination = CutPath(destination + "\\");
-    std::string archive =
-        CutPath(destination.empty() ? source + ".pbo"
-                                    : destination + source.substr(LastNameStart(source)) + ".pbo");
+    if (!destination.empty() && !IsSeparator(destination.back())) destination += "\\";
+    std::string archive = destination.empty()
+                              ? source + ".pbo"
+                              : destination + source.substr(LastNameStart(source)) + ".pbo";
+    // Cut to its first characters, the name would be another file's, which the backup step
+    // would rename and whose own backup it would delete.
+    if (archive.size() > kMaxPathLength) {
+        ShowErrorBox(report, AbortText("File path is too long", archive));
+        return false;
+    }
     std::string backup = archive + ".bak";
     LONG bias = StandardBias();
 

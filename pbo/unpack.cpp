@@ -23,10 +23,21 @@ std::string WithoutExtension(const std::string& path) {
     return path.substr(0, dot);
 }
 
+// Destination + the archive's name without its extension, or that path beside the archive.
 std::string OutputFolder(const std::string& archive, const std::string& destination) {
-    if (destination.empty()) return CutPath(WithoutExtension(archive));
+    if (destination.empty()) return WithoutExtension(archive);
     std::string name = WithoutExtension(archive.substr(LastNameStart(archive)));
-    return CutPath(JoinPath(destination, name));
+    return JoinPath(destination, name);
+}
+
+// Why the output folder must not be deleted and made afresh, or nothing. A path cut to its
+// first characters, and a last name of "", "." or "..", would name another folder: the
+// destination itself, its parent or a sibling, with everything the user keeps there.
+const char* OutputFolderProblem(const std::string& output) {
+    if (output.size() > kMaxPathLength) return "Folder path is too long";
+    std::string name = output.substr(LastNameStart(output));
+    if (name.empty() || name == "." || name == "..") return "Archive name gives no folder name";
+    return nullptr;
 }
 
 std::vector<std::string> Levels(const std::string& name) {
@@ -242,6 +253,10 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     }
 
     std::string output = OutputFolder(archive, destination);
+    if (const char* problem = OutputFolderProblem(output)) {
+        ShowErrorBox(report, AbortText(problem, output));
+        return false;
+    }
     // An output folder that is a link is removed alone, so what it points at is safe.
     if (!IsLinkAt(output) && LiesInside(archive, output)) {
         ShowErrorBox(report,

@@ -236,6 +236,51 @@ TEST_F(FaultTest, OutputFolderThatCannotBeCreated) {
     }
 }
 
+// Archive names and destinations whose output folder would be the destination itself, its
+// parent or a folder named by a cut path: all refused before anything is deleted.
+TEST_F(FaultTest, OutputFolderThatWouldNameAnotherFolder) {
+    const std::string padded = dir.path + "/" + std::string(254 - dir.path.size() - 1, 'p');
+    struct Case {
+        std::string archive, destination, output, problem;
+    };
+    const Case cases[] = {
+        {dir / "...pbo", dir / "a/out", dir / "a/out" + "\\..",
+         "Archive name gives no folder name"},
+        {dir / "..pbo", dir / "a/out", dir / "a/out" + "\\.", "Archive name gives no folder name"},
+        {dir / ".pbo", dir / "a/out", dir / "a/out" + "\\", "Archive name gives no folder name"},
+        {dir / "a/...pbo", "", dir / "a/..", "Archive name gives no folder name"},
+        {dir / "game.pbo", padded, padded + "\\game", "Folder path is too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive + " into " + c.destination);
+        fs::remove_all(dir.path + "/a");
+        WriteText(dir / "a/out/keep.txt", "the user's");
+        WriteText(dir / "a/keep.txt", "the user's");
+        WriteText(padded + "/keep.txt", "the user's");
+        WriteBytes(c.archive, StoredArchive({{"f.txt", "1"}}));
+        const TreeState before = StateOf(dir.path);
+        EXPECT_FALSE(Unpack(c.archive, c.destination));
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{Abort(c.problem, c.output)});
+        EXPECT_EQ(StateOf(dir.path), before);
+    }
+}
+
+TEST_F(FaultTest, ArchivePathTooLongToWriteTouchesNothing) {
+    const std::string padded = dir.path + "/" + std::string(250 - dir.path.size() - 1, 'p');
+    WriteText(dir / "src/f.txt", "1");
+    // The files the archive's name would reach if it were cut to its first 255 characters.
+    const std::string cut = (padded + "/src.pbo").substr(0, 255);
+    WriteText(cut, "the user's file");
+    WriteText(cut + ".bak", "the user's backup");
+    const TreeState before = StateOf(dir.path);
+    for (PackKind kind : kBothKinds) {
+        EXPECT_FALSE(Pack(kind, dir / "src", padded));
+        EXPECT_EQ(BoxTexts(),
+                  std::vector<std::string>{Abort("File path is too long", padded + "\\src.pbo")});
+        EXPECT_EQ(StateOf(dir.path), before);
+    }
+}
+
 TEST_F(FaultTest, ArchiveInsideTheOldOutputFolderIsKept) {
     WriteBytes(dir / "out/game/game.pbo", StoredArchive({{"f.txt", "1"}}));
     WriteText(dir / "out/game/old.txt", "an earlier unpack");
