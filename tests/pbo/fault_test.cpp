@@ -46,6 +46,16 @@ struct FaultTest : ::testing::Test {
         return UnpackArchive(report, archive, dest);
     }
 
+    // Both packers fail with this one box and leave the whole scratch tree as it was.
+    void ExpectPackingChangesNothing(const std::string& dest, const std::string& box) {
+        const TreeState before = StateOf(dir.path);
+        for (PackKind kind : kBothKinds) {
+            EXPECT_FALSE(Pack(kind, dir / "src", dest));
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{box});
+            EXPECT_EQ(StateOf(dir.path), before);
+        }
+    }
+
     Scratch dir;
     Report report;
 };
@@ -121,13 +131,8 @@ TEST_F(FaultTest, ArchiveFolderWithoutWriteRight) {
     WriteText(dir / "addons/game/old.txt", "an earlier unpack");
     ASSERT_TRUE(disk.MakeReadOnly());
     const TreeState before = StateOf(dir.path);
-
-    for (PackKind kind : kBothKinds) {
-        EXPECT_FALSE(Pack(kind, dir / "src", dir / "addons"));
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{Abort("Cann't make the backup file",
-                                                             dir / "addons" + "\\src.pbo.bak")});
-        EXPECT_EQ(StateOf(dir.path), before);
-    }
+    ExpectPackingChangesNothing(
+        dir / "addons", Abort("Cann't make the backup file", dir / "addons" + "\\src.pbo.bak"));
     // Unpacked beside the archive: the old output folder cannot be emptied, nor written.
     EXPECT_FALSE(Unpack(dir / "addons/game.pbo", ""));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{
@@ -139,13 +144,8 @@ TEST_F(FaultTest, BackupThatCannotBeMadeKeepsTheArchive) {
     WriteText(dir / "src/f.txt", "new");
     WriteText(dir / "dest/src.pbo", "old archive");
     WriteText(dir / "dest/src.pbo.bak/note.txt", "a folder stands where the backup must go");
-    const TreeState before = StateOf(dir.path);
-    for (PackKind kind : kBothKinds) {
-        EXPECT_FALSE(Pack(kind, dir / "src", dir / "dest"));
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{Abort("Cann't make the backup file",
-                                                             dir / "dest" + "\\src.pbo.bak")});
-        EXPECT_EQ(StateOf(dir.path), before);
-    }
+    ExpectPackingChangesNothing(
+        dir / "dest", Abort("Cann't make the backup file", dir / "dest" + "\\src.pbo.bak"));
 }
 
 namespace {
@@ -272,13 +272,7 @@ TEST_F(FaultTest, ArchivePathTooLongToWriteTouchesNothing) {
     const std::string cut = (padded + "/src.pbo").substr(0, 255);
     WriteText(cut, "the user's file");
     WriteText(cut + ".bak", "the user's backup");
-    const TreeState before = StateOf(dir.path);
-    for (PackKind kind : kBothKinds) {
-        EXPECT_FALSE(Pack(kind, dir / "src", padded));
-        EXPECT_EQ(BoxTexts(),
-                  std::vector<std::string>{Abort("File path is too long", padded + "\\src.pbo")});
-        EXPECT_EQ(StateOf(dir.path), before);
-    }
+    ExpectPackingChangesNothing(padded, Abort("File path is too long", padded + "\\src.pbo"));
 }
 
 TEST_F(FaultTest, ArchiveInsideTheOldOutputFolderIsKept) {
@@ -298,7 +292,7 @@ TEST_F(FaultTest, ArchiveInsideTheOldOutputFolderIsKept) {
     // An archive beside the folder it unpacks into is no such case.
     WriteBytes(dir / "game.pbo", StoredArchive({{"f.txt", "1"}}));
     EXPECT_TRUE(Unpack(dir / "game.pbo", ""));
-    EXPECT_EQ(TreeOf(dir / "game"), (std::map<std::string, Bytes>{{"f.txt", Text("1")}}));
+    EXPECT_EQ(TreeOf(dir / "game"), Files({{"f.txt", "1"}}));
 }
 
 // An archive of a header extension, stored and compressed entries in nested folders, cut

@@ -18,14 +18,6 @@ std::string Abort(const std::string& problem, const std::string& path) {
     return problem + ": \r\n" + path + "\r\nProcess abortred.";
 }
 
-std::map<std::string, Bytes>
-Files(std::initializer_list<std::pair<std::string, std::string>> list) {
-    std::map<std::string, Bytes> files;
-    for (const auto& [name, content] : list)
-        files[name] = Text(content);
-    return files;
-}
-
 // An archive of one compressed entry with this block.
 Bytes OneCompressed(const std::string& name, int32_t originalSize, const Bytes& block) {
     Bytes archive;

@@ -44,6 +44,15 @@ inline std::map<std::string, Bytes> TreeOf(const std::string& root) {
     return tree;
 }
 
+// Names and texts as the files TreeOf gives.
+inline std::map<std::string, Bytes>
+Files(std::initializer_list<std::pair<std::string, std::string>> list) {
+    std::map<std::string, Bytes> files;
+    for (const auto& [name, content] : list)
+        files[name] = Text(content);
+    return files;
+}
+
 // ---- hand-made archives ----
 inline void PutU32(Bytes& out, uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8)

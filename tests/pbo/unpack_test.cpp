@@ -23,14 +23,6 @@ struct UnpackTest : ::testing::Test {
     Report report;
 };
 
-std::map<std::string, Bytes>
-Files(std::initializer_list<std::pair<std::string, std::string>> list) {
-    std::map<std::string, Bytes> files;
-    for (const auto& [name, content] : list)
-        files[name] = Text(content);
-    return files;
-}
-
 } // namespace
 
 TEST_F(UnpackTest, MissingArchiveIsOneBoxAndNoProgress) {
