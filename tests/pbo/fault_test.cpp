@@ -299,6 +299,7 @@ TEST_F(FaultTest, ArchiveInsideTheOldOutputFolderIsKept) {
 // at every length: the whole archive unpacks; every cut returns false with one box that
 // names where the archive ends, after writing only inside the output folder.
 TEST_F(FaultTest, ArchiveCutAtEveryLength) {
+    const HangGuard guard(60);
     struct File {
         std::string name;
         Bytes data;
