@@ -80,11 +80,16 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     ResetProgress(report);
 
     if (!source.empty() && IsSeparator(source.back())) source.pop_back();
-    if (!destination.empty() && !IsSeparator(destination.back()))
-        destination = CutPath(destination + "\\");
-    std::string archive =
-        CutPath(destination.empty() ? source + ".pbo"
-                                    : destination + source.substr(LastNameStart(source)) + ".pbo");
+    if (!destination.empty() && !IsSeparator(destination.back())) destination += "\\";
+    std::string archive = destination.empty()
+                              ? source + ".pbo"
+                              : destination + source.substr(LastNameStart(source)) + ".pbo";
+    // Cut to its first characters, the name would be another file's, which the backup step
+    // would rename and whose own backup it would delete.
+    if (archive.size() > kMaxPathLength) {
+        ShowErrorBox(report, AbortText("File path is too long", archive));
+        return false;
+    }
     std::string backup = archive + ".bak";
     LONG bias = StandardBias();
 
@@ -99,9 +104,14 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
             return false;
     }
 
+    // The archive is replaced only once it is safe under the backup name: creating the new
+    // one would empty it otherwise.
     if (IsExistingFile(archive)) {
         if (IsExistingFile(backup)) DeleteFileA(backup.c_str());
-        MoveFileA(archive.c_str(), backup.c_str());
+        if (!MoveFileA(archive.c_str(), backup.c_str())) {
+            ShowErrorBox(report, AbortText("Cann't make the backup file", backup));
+            return false;
+        }
     }
     FileHandle file(CreateFileA(archive.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,

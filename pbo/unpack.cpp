@@ -23,10 +23,21 @@ std::string WithoutExtension(const std::string& path) {
     return path.substr(0, dot);
 }
 
+// Destination + the archive's name without its extension, or that path beside the archive.
 std::string OutputFolder(const std::string& archive, const std::string& destination) {
-    if (destination.empty()) return CutPath(WithoutExtension(archive));
+    if (destination.empty()) return WithoutExtension(archive);
     std::string name = WithoutExtension(archive.substr(LastNameStart(archive)));
-    return CutPath(JoinPath(destination, name));
+    return JoinPath(destination, name);
+}
+
+// Why the output folder must not be deleted and made afresh, or nothing. A path cut to its
+// first characters, and a last name of "", "." or "..", would name another folder: the
+// destination itself, its parent or a sibling, with everything the user keeps there.
+const char* OutputFolderProblem(const std::string& output) {
+    if (output.size() > kMaxPathLength) return "Folder path is too long";
+    std::string name = output.substr(LastNameStart(output));
+    if (name.empty() || name == "." || name == "..") return "Archive name gives no folder name";
+    return nullptr;
 }
 
 std::vector<std::string> Levels(const std::string& name) {
@@ -52,6 +63,33 @@ bool IsLinkAt(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+// The path of an existing file or folder with its links resolved; empty when it cannot be
+// opened.
+std::string ResolvedPath(const std::string& path) {
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.IsOpen()) return {};
+    std::string resolved(kMaxPathLength + 1, '\0');
+    DWORD length = GetFinalPathNameByHandleA(file.Get(), resolved.data(), DWORD(resolved.size()),
+                                             FILE_NAME_NORMALIZED);
+    if (length >= resolved.size()) {
+        resolved.resize(length);
+        length = GetFinalPathNameByHandleA(file.Get(), resolved.data(), DWORD(resolved.size()),
+                                           FILE_NAME_NORMALIZED);
+    }
+    resolved.resize(length < resolved.size() ? length : 0);
+    return resolved;
+}
+
+// True when the archive lies somewhere below the folder, so that deleting the folder would
+// delete the archive with it.
+bool LiesInside(const std::string& archive, const std::string& folder) {
+    std::string file = ResolvedPath(archive);
+    std::string root = ResolvedPath(folder);
+    return !file.empty() && !root.empty() && file.size() > root.size() &&
+           file.compare(0, root.size(), root) == 0 && IsSeparator(file[root.size()]);
+}
+
 // Creates folder with every missing parent.
 bool CreateFolders(const std::string& folder) {
     for (std::size_t i = 1; i <= folder.size(); ++i) {
@@ -74,15 +112,19 @@ bool CreateFoldersBelow(const std::string& root, const std::string& relative) {
     return true;
 }
 
+// The problem of an entry's file that could not be written; nothing when it was written.
+using WriteProblem = const char*;
+
 // Opening for writing never follows a link standing at the path: such a link fails the open.
-bool WriteEntryFile(const std::string& path, std::span<const uint8_t> data,
-                    std::optional<FILETIME> time) {
+WriteProblem WriteEntryFile(const std::string& path, std::span<const uint8_t> data,
+                            std::optional<FILETIME> time) {
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen() || !WriteAll(file.Get(), data)) return false;
+    if (!file.IsOpen()) return "Cann't create file";
+    if (!WriteAll(file.Get(), data)) return "Cann't write file";
     if (time) SetFileTime(file.Get(), nullptr, nullptr, &*time); // a failure here is ignored
-    return file.Close();
+    return file.Close() ? nullptr : "Cann't write file";
 }
 
 // The file time of an entry's stamp; entries of one archive mostly share a stamp, so the last
@@ -107,15 +149,18 @@ std::string SignedDecimal(uint32_t value) {
 }
 
 // Decodes a compressed entry's block at the front of input; reports a checksum that does not
-// match (or a stream that is damaged) and returns the input bytes the block took.
+// match (or a stream that is damaged) and returns the input bytes the block took. A block
+// that runs into the end of the archive is not reported here but marked as cut.
 std::size_t DecompressEntry(const Report& report, const PboEntry& entry,
                             std::span<const uint8_t> input, std::vector<uint8_t>& output,
-                            int64_t& processed, int64_t total) {
+                            int64_t& processed, int64_t total, bool& cut) {
     StepProgress progress{&report, total};
     DecodeResult result = DecodeBlock(input, uint32_t(entry.originalSize), output, processed,
                                       ProgressHook{&OnProgressStep, &progress});
     processed += int64_t(output.size());
-    if (!result.intact()) {
+    cut = result.fault == StreamFault::InputEnded ||
+          (result.fault == StreamFault::None && !result.checksumPresent);
+    if (!result.intact() && !cut) {
         uint32_t stored = result.checksumPresent ? result.storedChecksum : 0;
         ShowErrorBox(report, "CRC is not matched. File is corrupted: " + entry.fileName +
                                  "\r\nOriginal crc:\t" + SignedDecimal(stored) +
@@ -208,6 +253,16 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     }
 
     std::string output = OutputFolder(archive, destination);
+    if (const char* problem = OutputFolderProblem(output)) {
+        ShowErrorBox(report, AbortText(problem, output));
+        return false;
+    }
+    // An output folder that is a link is removed alone, so what it points at is safe.
+    if (!IsLinkAt(output) && LiesInside(archive, output)) {
+        ShowErrorBox(report,
+                     AbortText("Cann't unpack into the folder that holds the archive", output));
+        return false;
+    }
     if (GetFileAttributesA(output.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFolderTree(output);
 
     int64_t processed = 0;
@@ -224,21 +279,28 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     // Folders of entries already made (and checked for links) in this call: each is made once.
     std::unordered_set<std::string> madeFolders;
     TimeCache times{bias, 0, std::nullopt, false};
+    // The first entry whose data the archive ends inside: it and those after it are written
+    // with what is left, and the call fails at the end.
+    const PboEntry* firstCut = nullptr;
     for (const PboEntry& entry : table.entries) {
         // A stored entry is written straight from the image; a compressed one is decoded.
         std::span<const uint8_t> data;
+        bool cut = false;
         if (IsCompressed(entry)) {
             decoded.clear();
             if (entry.originalSize > 0)
-                rest = rest.subspan(
-                    DecompressEntry(report, entry, rest, decoded, processed, table.progressTotal));
+                rest = rest.subspan(DecompressEntry(report, entry, rest, decoded, processed,
+                                                    table.progressTotal, cut));
             data = decoded;
         } else {
-            std::size_t size = std::min(std::size_t(std::max(entry.dataSize, 0)), rest.size());
+            std::size_t wanted = std::size_t(std::max(entry.dataSize, 0));
+            std::size_t size = std::min(wanted, rest.size());
+            cut = size < wanted;
             data = rest.first(size);
             rest = rest.subspan(size);
             processed += int64_t(size);
         }
+        if (cut && !firstCut) firstCut = &entry;
 
         if (!LeadsOut(entry.fileName)) {
             std::size_t folderEnd = entry.fileName.rfind('\\');
@@ -254,8 +316,8 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
                 }
                 madeFolders.insert(folderPart);
             }
-            if (!WriteEntryFile(path, data, times.Get(entry.timeStamp))) {
-                ShowErrorBox(report, AbortText("Cann't create file", path));
+            if (WriteProblem problem = WriteEntryFile(path, data, times.Get(entry.timeStamp))) {
+                ShowErrorBox(report, AbortText(problem, path));
                 return false;
             }
         }
@@ -264,6 +326,11 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
 
     if (table.status == TableStatus::truncated) {
         ShowErrorBox(report, AbortText("Archive ends inside its entry table", archive));
+        return false;
+    }
+    if (firstCut) {
+        std::string problem = "Archive ends inside the data of " + firstCut->fileName;
+        ShowErrorBox(report, AbortText(problem.c_str(), archive));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -35,11 +36,14 @@ void SetPathError(int error, const std::string& path) {
     SetErrorFromErrno(error);
 }
 
+// Opens without waiting: a named pipe with no writer would hold the open forever. The handle
+// then blocks as usual; such a pipe reads as empty.
 int OpenFile(const std::string& path, int flags) {
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -68,7 +72,7 @@ ViewTable& Views() {
     return *table;
 }
 
-HANDLE Create(LPCSTR name, DWORD access, DWORD creation) {
+HANDLE Create(LPCSTR name, DWORD access, DWORD creation, DWORD attributes) {
     if (!name || !*name) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -120,7 +124,8 @@ HANDLE Create(LPCSTR name, DWORD access, DWORD creation) {
     // A folder is not a file. Opening one for writing already fails (EISDIR, reported as
     // access denied), so only a reading handle needs the check.
     struct stat info;
-    if (!writing && (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))) {
+    const bool folders = (attributes & FILE_FLAG_BACKUP_SEMANTICS) != 0;
+    if (!writing && (::fstat(fd, &info) != 0 || (S_ISDIR(info.st_mode) && !folders))) {
         SetLastError(ERROR_ACCESS_DENIED); // a folder is not a file
         return INVALID_HANDLE_VALUE;
     }
@@ -138,7 +143,26 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
                           DWORD creation, DWORD flags, HANDLE templateFile) {
     // Sharing is advisory here: the system has no mandatory locks, so the flags are accepted
     // and other openers are not held off.
-    return Guarded<HANDLE>(INVALID_HANDLE_VALUE, [&] { return Create(name, access, creation); });
+    return Guarded<HANDLE>(INVALID_HANDLE_VALUE,
+                           [&] { return Create(name, access, creation, flags); });
+}
+
+DWORD WINAPI GetFinalPathNameByHandleA(HANDLE handle, LPSTR path, DWORD size, DWORD flags) {
+    const auto file = FileOf(handle);
+    if (!file) return 0;
+    // The system keeps the resolved path of every open descriptor.
+    const std::string link = "/proc/self/fd/" + std::to_string(file->fd);
+    std::string target(4096, '\0');
+    const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
+    if (length < 0 || size_t(length) == target.size()) {
+        SetErrorFromErrno(length < 0 ? errno : ENAMETOOLONG);
+        return 0;
+    }
+    target.resize(size_t(length));
+    if (!path || target.size() >= size) return DWORD(target.size() + 1);
+    std::memcpy(path, target.c_str(), target.size() + 1);
+    SetLastError(ERROR_SUCCESS);
+    return DWORD(target.size());
 }
 
 BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID overlapped) {

@@ -13,6 +13,7 @@
 #include "install_session.h"
 #include "resource_files.h"
 #include "support/scratch.h"
+#include "support/small_disk.h"
 #include "work_area.h"
 
 namespace fs = std::filesystem;
@@ -224,6 +225,57 @@ TEST_F(InstallCommandTest, EachErrorCodeShowsItsBoxAndEndsTheRun) {
         } else {
             ExpectWorkAreaGone();
         }
+    }
+}
+
+// Packing fails on the add-on folder itself: the user's archive stays as it was or as its
+// backup, never lost, and no half-written archive takes its name.
+TEST_F(InstallCommandTest, PackingFaultsKeepTheArchiveOrItsBackup) {
+    struct Case {
+        const char* what;
+        std::size_t diskSize;
+        bool readOnly;
+        std::string libraryProblem;
+    };
+    const Case cases[] = {
+        {"the add-on folder is full", 16 << 10, false, "Cann't write file: "},
+        {"the add-on folder cannot be written", 1 << 20, true, "Cann't make the backup file: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        fs::remove(archive);
+        SmallDisk disk(addons, c.diskSize);
+        if (!disk.mounted) {
+            GTEST_SKIP() << disk.error;
+        }
+        WriteText(archive, original);
+        if (c.readOnly) {
+            ASSERT_TRUE(disk.MakeReadOnly());
+        }
+
+        SessionScript script;
+        script.choose = archive;
+        const SessionResult r = RunMainWindow(script);
+
+        EXPECT_EQ(r.statuses, (std::vector<std::string>{
+                                  "Status: Extracting resources", "Status: Unpacking " + kName,
+                                  "Status: Copying files", "Status: Packing " + kName,
+                                  "Status: Deleting temporary files", "Status: Done"}));
+        ASSERT_EQ(r.boxes.size(), 2u);
+        EXPECT_EQ(r.boxes[0].caption, "Error has occured");
+        EXPECT_EQ(r.boxes[0].text.rfind(c.libraryProblem, 0), 0u) << r.boxes[0].text;
+        EXPECT_EQ(r.boxes[1].text, CodeText(4));
+        ExpectIdleAgain(r);
+        if (c.readOnly) {
+            EXPECT_EQ(ReadText(archive), original);
+            EXPECT_FALSE(fs::exists(archive + ".bak"));
+        } else {
+            EXPECT_EQ(ReadText(archive + ".bak"), original);
+            EXPECT_FALSE(fs::exists(archive));
+        }
+        ExpectWorkAreaGone();
     }
 }
 

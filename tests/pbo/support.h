@@ -44,6 +44,15 @@ inline std::map<std::string, Bytes> TreeOf(const std::string& root) {
     return tree;
 }
 
+// Names and texts as the files TreeOf gives.
+inline std::map<std::string, Bytes>
+Files(std::initializer_list<std::pair<std::string, std::string>> list) {
+    std::map<std::string, Bytes> files;
+    for (const auto& [name, content] : list)
+        files[name] = Text(content);
+    return files;
+}
+
 // ---- hand-made archives ----
 inline void PutU32(Bytes& out, uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8)
@@ -68,6 +77,9 @@ inline void PutEnd(Bytes& out) {
 inline void Append(Bytes& out, const Bytes& more) {
     out.insert(out.end(), more.begin(), more.end());
 }
+
+// The compressed block of "aaaaa": two literals, then a reference of distance 2, length 3.
+inline const Bytes kFiveA = {0x03, 0x61, 0x61, 0x02, 0x00, 0xE5, 0x01, 0x00, 0x00};
 
 // An archive of stored entries with the given names and contents.
 inline Bytes StoredArchive(const std::vector<std::pair<std::string, std::string>>& files,

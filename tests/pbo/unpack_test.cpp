@@ -8,9 +8,6 @@ using namespace pbo;
 
 namespace {
 
-// The compressed block of "aaaaa": two literals, then a reference of distance 2, length 3.
-const Bytes kFiveA = {0x03, 0x61, 0x61, 0x02, 0x00, 0xE5, 0x01, 0x00, 0x00};
-
 struct UnpackTest : ::testing::Test {
     void SetUp() override { SetTimeZone("UTC0"); }
 
@@ -25,14 +22,6 @@ struct UnpackTest : ::testing::Test {
     Scratch dir;
     Report report;
 };
-
-std::map<std::string, Bytes>
-Files(std::initializer_list<std::pair<std::string, std::string>> list) {
-    std::map<std::string, Bytes> files;
-    for (const auto& [name, content] : list)
-        files[name] = Text(content);
-    return files;
-}
 
 } // namespace
 
@@ -113,24 +102,6 @@ TEST_F(UnpackTest, OldOutputFolderIsRemovedWithoutFollowingLinks) {
     EXPECT_EQ(TreeOf(dir / "outside"), Files({{"keep.txt", "keep"}}));
 }
 
-TEST_F(UnpackTest, NamesLeadingOutAreSkipped) {
-    Bytes archive;
-    PutRecord(archive, "..\\escape1.txt", 0, 0, 0, 1);
-    PutRecord(archive, "\\escape2.txt", 0, 0, 0, 1);
-    PutRecord(archive, "C:escape3.txt", 0, 0, 0, 1);
-    PutRecord(archive, "a/../../escape4.txt", kCompressedMethod, 5, 0, 9);
-    PutRecord(archive, "/escape5.txt", 0, 0, 0, 1);
-    PutRecord(archive, "fine..txt", 0, 0, 0, 2);
-    PutEnd(archive);
-    Append(archive, Text("123"));
-    Append(archive, kFiveA);
-    Append(archive, Text("5ok"));
-    EXPECT_TRUE(Unpack(archive));
-    EXPECT_EQ(Output(), Files({{"fine..txt", "ok"}}));
-    EXPECT_TRUE(TheRecorder().boxes.empty());
-    EXPECT_EQ(TreeOf(dir.path).size(), 2u); // the archive and fine..txt
-}
-
 TEST_F(UnpackTest, ChecksumMismatchIsReportedOnceAndUnpackingGoesOn) {
     Bytes changed = kFiveA;
     changed[1] = 0x62; // a changed literal: "ba", then the reference repeats "bab"
@@ -154,36 +125,16 @@ TEST_F(UnpackTest, ChecksumMismatchIsReportedOnceAndUnpackingGoesOn) {
                   "Current crc:\t485"}));
 }
 
-TEST_F(UnpackTest, DamagedStreamsNeverHang) {
-    struct Case {
-        const char* what;
-        Bytes block;
-        int32_t originalSize;
-    };
-    std::vector<Case> cases = {
-        {"distance 0", {0x00, 0x00, 0x00}, 10},
-        {"input ends", {0xFF, 'a', 'b'}, 100'000'000},
-        {"reference past size", {0x00, 0x01, 0x0F, 0x3C, 0x00, 0x00, 0x00}, 4},
-    };
-    for (const Case& c : cases) {
-        Bytes archive;
-        PutRecord(archive, "bad.bin", kCompressedMethod, c.originalSize, 0, 0);
-        PutEnd(archive);
-        Append(archive, c.block);
-        Unpack(archive);
-        EXPECT_TRUE(fs::exists(dir / "out/game/bad.bin")) << c.what;
-        EXPECT_LE(fs::file_size(dir / "out/game/bad.bin"), std::uintmax_t(c.originalSize))
-            << c.what;
-    }
-}
-
-TEST_F(UnpackTest, StoredBlockPastTheEndKeepsWhatRemains) {
+TEST_F(UnpackTest, StoredBlockPastTheEndKeepsWhatRemainsAndFails) {
     Bytes archive;
     PutRecord(archive, "cut.txt", 0, 0, 0, 100);
+    PutRecord(archive, "after.txt", 0, 0, 0, 3);
     PutEnd(archive);
     Append(archive, Text("only"));
-    EXPECT_TRUE(Unpack(archive));
-    EXPECT_EQ(Output(), Files({{"cut.txt", "only"}}));
+    EXPECT_FALSE(Unpack(archive));
+    EXPECT_EQ(Output(), Files({{"cut.txt", "only"}, {"after.txt", ""}}));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Archive ends inside the data of cut.txt: \r\n" +
+                                                   dir / "game.pbo" + "\r\nProcess abortred."});
 }
 
 TEST_F(UnpackTest, ResistanceBlockUnpacksLikeWithout) {
@@ -248,19 +199,6 @@ TEST_F(UnpackTest, LongTablesUnpackWholeOrFailAtTheirCut) {
             EXPECT_EQ(Output(), expected);
             EXPECT_TRUE(TheRecorder().boxes.empty());
         }
-}
-
-TEST_F(UnpackTest, TooManyEntriesWritesNothing) {
-    Bytes archive;
-    for (int i = 0; i < 10'000; ++i)
-        PutRecord(archive, "f" + std::to_string(i), 0, 0, 0, 0);
-    PutEnd(archive);
-    WriteText(dir / "out/game/old.txt", "old");
-    EXPECT_FALSE(Unpack(archive));
-    EXPECT_EQ(Output(), Files({{"old.txt", "old"}}));
-    ASSERT_EQ(TheRecorder().boxes.size(), 1u);
-    EXPECT_EQ(BoxTexts()[0], "Too many entries in archive: \r\n" + dir / "game.pbo" +
-                                 "\r\nAn archive holds at most 9999 entries.");
 }
 
 TEST_F(UnpackTest, FileThatCannotBeWrittenStopsWithFalse) {

@@ -114,7 +114,9 @@ WIN32_EXTERN_C void WINAPI SetLastError(DWORD code);
 // The five creation modes; CREATE_ALWAYS and OPEN_ALWAYS leave ERROR_ALREADY_EXISTS when the
 // file was there. Sharing flags are accepted and not enforced (the system has no mandatory
 // locks). A handle that may write is never opened through a symbolic link at the name.
-// A folder cannot be opened as a file (ERROR_ACCESS_DENIED).
+// A folder cannot be opened as a file (ERROR_ACCESS_DENIED), except for reading with
+// FILE_FLAG_BACKUP_SEMANTICS, which gives a handle that names the folder.
+#define FILE_FLAG_BACKUP_SEMANTICS 0x02000000
 WIN32_EXTERN_C HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
                                          LPSECURITY_ATTRIBUTES security, DWORD creation,
                                          DWORD flags, HANDLE templateFile);
@@ -130,6 +132,14 @@ WIN32_EXTERN_C BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation, LPFILET
 WIN32_EXTERN_C BOOL WINAPI SetFileTime(HANDLE file, const FILETIME* creation,
                                        const FILETIME* access, const FILETIME* write);
 WIN32_EXTERN_C BOOL WINAPI CloseHandle(HANDLE object);
+
+// The path of the open file or folder with every link resolved, as the system spells it
+// ("/" between folders). Returns its length; when it does not fit in `size` characters with
+// its terminating zero, the size it needs; 0 on a failure.
+#define FILE_NAME_NORMALIZED 0x0
+#define VOLUME_NAME_DOS 0x0
+WIN32_EXTERN_C DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size,
+                                                      DWORD flags);
 
 // ---- file mappings ----
 #define PAGE_READONLY 0x02

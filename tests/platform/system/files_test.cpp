@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,6 +90,43 @@ TEST(Files, WritingNeverFollowsALinkAtTheName) {
     EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &read, nullptr));
     EXPECT_EQ(std::string(buffer, read), "keep");
     CloseHandle(file);
+}
+
+TEST(Files, OpeningANamedPipeNeverWaitsForAWriter) {
+    Scratch s;
+    ASSERT_EQ(mkfifo((s / "pipe").c_str(), 0644), 0);
+    HANDLE file = Open(s / "pipe", OPEN_EXISTING, GENERIC_READ);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char buffer[4];
+    DWORD read = 1;
+    EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &read, nullptr)); // no writer: empty
+    EXPECT_EQ(read, 0u);
+    CloseHandle(file);
+}
+
+TEST(Files, FinalPathResolvesLinksOfFilesAndFolders) {
+    Scratch s;
+    WriteText(s / "real/f.txt", "x");
+    ASSERT_EQ(symlink((s / "real").c_str(), (s / "link").c_str()), 0);
+    const std::string real = std::filesystem::canonical(s / "real").string();
+    struct Case {
+        std::string path, resolved;
+    };
+    for (const Case& c : {Case{s.Win("link\\f.txt"), real + "/f.txt"}, Case{s / "link", real}}) {
+        SCOPED_TRACE(c.path);
+        HANDLE file = CreateFileA(c.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        char small[4];
+        EXPECT_EQ(GetFinalPathNameByHandleA(file, small, sizeof small, FILE_NAME_NORMALIZED),
+                  c.resolved.size() + 1);
+        char path[512];
+        EXPECT_EQ(GetFinalPathNameByHandleA(file, path, sizeof path, FILE_NAME_NORMALIZED),
+                  c.resolved.size());
+        EXPECT_EQ(std::string(path), c.resolved);
+        CloseHandle(file);
+    }
+    EXPECT_EQ(GetFinalPathNameByHandleA(INVALID_HANDLE_VALUE, nullptr, 0, 0), 0u);
 }
 
 TEST(Files, ReadSeekAndSizeBeyondFourGigabytes) {
