@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build with g++, then the fast tests again
 # in a clang build under AddressSanitizer and UndefinedBehaviorSanitizer (so both compilers
-# build the tree with warnings as errors).
+# build the tree with warnings as errors), then every fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,4 +10,7 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
     CC=clang CXX=clang++ BUILD_DIR=build-asan scripts/build.sh -DBRANNOCK_SANITIZE=ON -DBRANNOCK_BENCH=OFF
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -L sanitize
+fi
+if [ "${SKIP_FUZZ:-0}" != 1 ]; then
+    scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
 fi
