@@ -66,10 +66,11 @@ struct Seeds {
         return ReadBytes(out / (name + ".pbo"));
     }
 
-    void Put(const std::string& name, const Bytes& archive) {
+    // A seed of both corpora, or of the unpack one alone when it says nothing new of a table.
+    void Put(const std::string& name, const Bytes& archive, bool forTable = true) {
         if (archive.empty()) return;
         ok = WriteBytes(corpus / "unpack" / name, archive) && ok;
-        ok = WriteBytes(corpus / "table" / ("archive-" + name), archive) && ok;
+        if (forTable) ok = WriteBytes(corpus / "table" / ("archive-" + name), archive) && ok;
     }
 };
 
@@ -102,6 +103,12 @@ int main(int argc, char** argv) {
     PutFile(trees / "nested" / "a" / "b" / "c.txt", "abcabcabcabc");
     PutFile(trees / "nested" / "a" / "d.txt", "    indented\n        twice\n");
     PutFile(trees / "nested" / "top.txt", std::string(40, 'a') + std::string(30, ' '));
+    // Past the 64 KB the unpacker reads first: the rest of a stored archive is mapped.
+    std::string large;
+    for (int line = 0; large.size() < 65 * 1024; ++line)
+        large += "line " + std::to_string(line) + " of a file the unpacker maps\n";
+    PutFile(trees / "large" / "large.txt", large);
+    PutFile(trees / "large" / "after.txt", "after the mapped part\n");
     // A 201-byte name: with the tree's own path, as long as the packer can read.
     PutFile(trees / "long" / std::string(100, 'x') / std::string(100, 'y'), "long\n");
 
@@ -116,6 +123,7 @@ int main(int argc, char** argv) {
     seeds.Put("nested-compressed", nestedCompressed);
     const Bytes longName = seeds.Pack("long", pbo::PackKind::stored);
     seeds.Put("long-name", longName);
+    seeds.Put("large-stored", seeds.Pack("large", pbo::PackKind::stored), false);
     // The same name grown to 301 bytes in place: the reader keeps 255 and skips the rest.
     if (longName.size() > 201) {
         Bytes longer = longName;
@@ -160,6 +168,20 @@ int main(int argc, char** argv) {
         damaged.back() ^= 0x55;
         seeds.Put("checksum-mismatch", damaged);
     }
+
+    // Compressed entries that each claim 2 GB and stop at their first item (a reference of
+    // distance 0), before 8 KB of archive: each must cost what it produces.
+    std::vector<pbo::PboEntry> claims(300);
+    for (size_t i = 0; i < claims.size(); ++i) {
+        claims[i].fileName = "s" + std::to_string(i);
+        claims[i].packingMethod = pbo::kCompressedMethod;
+        claims[i].originalSize = 0x7FFFFFFF;
+        claims[i].dataSize = 3;
+    }
+    Bytes stops = pbo::LayOutEntryTable(claims);
+    stops.resize(stops.size() + 3 * claims.size(), 0);
+    stops.resize(stops.size() + 8 * 1024, 0xFF);
+    seeds.Put("stop-at-once", stops);
 
     std::error_code ignored;
     fs::remove_all(seeds.work, ignored);

@@ -7,8 +7,9 @@
 //   box/dest/archive/          the old output folder, remade before every run, holding
 //                              read-only files and links to the sentinel folder and file
 // After the run everything in the root but the output folder must be as before, the output
-// folder must be a real folder holding no link (the old ones are removed, never followed),
-// and the archive must be unchanged. A breach aborts with a message naming it.
+// folder must be a real folder holding no link (the old ones are removed, never followed)
+// and files in proportion to the archive, and the archive must be unchanged. A breach aborts
+// with a message naming it.
 
 #include "fuzz_target.h"
 
@@ -33,8 +34,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Inputs past this size add running time, not new paths through the unpacker.
-constexpr size_t kMaxInput = 64 * 1024;
+// Inputs past this size add running time, not new paths through the unpacker. It lies above
+// the 64 KB the unpacker reads first, so that archives of stored entries are mapped.
+constexpr size_t kMaxInput = 256 * 1024;
 
 // The standard error the process started with, taken before libFuzzer runs: its
 // -close_fd_mask=2 silences the library's error lines, and a breach must still be told.
@@ -156,10 +158,18 @@ struct Scratch {
         fs::file_status status = fs::symlink_status(output, error);
         if (!fs::exists(status)) return; // the unpack stopped before making the output folder
         if (!fs::is_directory(status)) Breach(output.string() + " is no longer a real folder");
+        uintmax_t written = 0;
         for (fs::recursive_directory_iterator it(output, error), end; !error && it != end;
-             it.increment(error))
+             it.increment(error)) {
             if (it->is_symlink()) Breach("a link is left in the output: " + it->path().string());
+            if (it->is_regular_file()) written += it->file_size();
+        }
         if (error) Breach("cannot list " + output.string() + ": " + error.message());
+        // Stored data comes from the archive once; a compressed block yields at most 144
+        // bytes for every 17 it takes, plus one group per entry of at least 22 table bytes.
+        if (written > 16 * input.size() + 4096)
+            Breach(std::to_string(written) + " bytes written from an archive of " +
+                   std::to_string(input.size()));
     }
 };
 

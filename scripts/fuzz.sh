@@ -27,7 +27,9 @@ pids=()
 for t in "${targets[@]}"; do
     mkdir -p "$work/$t/tmp" "$work/$t/found"
     cp -r "fuzz/corpus/$t" "$work/$t/corpus"
-    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024
+    # Inputs are small (a few hundred KB at most): a slow one or a large allocation is a
+    # finding too.
+    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=64
              -artifact_prefix="$work/$t/found/")
     # The library's error lines would fill the log; the target keeps its own reports.
     [ "$t" = unpack ] && options+=(-close_fd_mask=2)
