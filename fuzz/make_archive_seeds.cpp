@@ -169,6 +169,16 @@ int main(int argc, char** argv) {
         seeds.Put("checksum-mismatch", damaged);
     }
 
+    // Sizes that lie: a stored entry claiming a negative size, the last one more than is left.
+    seeds.Put("stored-sizes-lie", Retabled(nested, [](std::vector<pbo::PboEntry>& entries) {
+                  entries.front().dataSize = -5;
+                  entries.back().dataSize += 1000;
+              }));
+    // A compressed entry one byte shorter than its stream: its last reference runs past it.
+    seeds.Put("reference-past-size",
+              Retabled(nestedCompressed, [](std::vector<pbo::PboEntry>& entries) {
+                  entries.front().originalSize -= 1;
+              }));
     // Compressed entries that each claim 2 GB and stop at their first item (a reference of
     // distance 0), before 8 KB of archive: each must cost what it produces.
     std::vector<pbo::PboEntry> claims(300);
