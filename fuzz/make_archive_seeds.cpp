@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
               }));
     // Compressed entries that each claim 2 GB and stop at their first item (a reference of
     // distance 0), before 8 KB of archive: each must cost what it produces.
-    std::vector<pbo::PboEntry> claims(300);
+    std::vector<pbo::PboEntry> claims(60);
     for (size_t i = 0; i < claims.size(); ++i) {
         claims[i].fileName = "s" + std::to_string(i);
         claims[i].packingMethod = pbo::kCompressedMethod;

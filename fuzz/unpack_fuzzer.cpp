@@ -13,6 +13,7 @@
 
 #include "fuzz_target.h"
 
+#include "pbo/core/entry_table.h"
 #include "win32/types.h"
 
 #include <sys/stat.h>
@@ -37,6 +38,8 @@ namespace {
 // Inputs past this size add running time, not new paths through the unpacker. It lies above
 // the 64 KB the unpacker reads first, so that archives of stored entries are mapped.
 constexpr size_t kMaxInput = 256 * 1024;
+// Every entry costs file operations; what entries do to each other shows with a few.
+constexpr size_t kMaxEntries = 64;
 
 // The standard error the process started with, taken before libFuzzer runs: its
 // -close_fd_mask=2 silences the library's error lines, and a breach must still be told.
@@ -176,7 +179,8 @@ struct Scratch {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > kMaxInput) return 0;
+    if (size > kMaxInput || pbo::ReadEntryTable({data, size}).entries.size() > kMaxEntries)
+        return 0;
     static const Scratch scratch;
     const std::string input(reinterpret_cast<const char*>(data), size);
     scratch.MakeOldOutput();
