@@ -117,6 +117,18 @@ int main(int argc, char** argv) {
         gzipOk = bench::Run({"gzip", "-d", "-c", gz}) && gzipOk;
     });
 
+    // Hostile blocks: each claims 2 GB and stops at its first item (a reference of distance
+    // 0) with 4 MB of archive after it, decoded into one reused buffer as the unpacker does.
+    // Their cost must follow what they produce, not what they claim.
+    constexpr int kHostileBlocks = 2000;
+    std::vector<uint8_t> hostile(3 + (4u << 20), 0xFF);
+    hostile[0] = hostile[1] = hostile[2] = 0;
+    std::vector<uint8_t> hostileOut;
+    const double stopAtOnce = bench::BestOf(3, [&] {
+        for (int i = 0; i < kHostileBlocks; ++i)
+            pbo::DecodeBlock(hostile, 0x7FFFFFFF, hostileOut);
+    });
+
     const double mb = bench::Mb(static_cast<double>(bytes));
     std::printf("%-34s %10s %10s %9s %12s\n", "operation", "size MB", "time s", "MB/s", "ratio");
     std::printf("%-34s %10.2f %10.3f %9.1f %12s\n", "compress, fast search",
@@ -132,6 +144,8 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.2f %10.3f %9.1f %12s\n", "decode", mb, decode, mb / decode, "");
     std::printf("%-34s %10.2f %10.3f %9.1f %11.2fx\n", "gzip -d (reference)", mb, gunzip,
                 mb / gunzip, gunzip / decode);
+    std::printf("%-34s %10s %10.3f %9s %12s\n", "decode, 2000 blocks that stop", "", stopAtOnce, "",
+                "");
     std::printf("\nratio: reference time / our time (above 1: we are faster)\n");
     std::printf("sample: %zu files, %.2f MB; identical blocks: %s\n", sample.size(),
                 bench::Mb(double(sampleBytes)), same ? "yes" : "NO");

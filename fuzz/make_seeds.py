@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of the fuzz corpora: the worked example blocks for the decoder
-(originalSize, then the block) and small texts for the encoder. Run from this folder."""
+(originalSize, then the block) and small texts for the encoder. Run from this folder.
+The archives of the unpack and table corpora come from pbo_make_archive_seeds."""
 import os
 
 BLOCKS = {

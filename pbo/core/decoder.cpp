@@ -14,6 +14,8 @@ namespace {
 // bytes; the fast path also copies up to 6 bytes past a reference's end.
 constexpr size_t kGroupInput = 17;
 constexpr size_t kGroupOutput = 8 * 18 + 8;
+// The part of the output buffer made ready before decoding; it doubles as the output grows.
+constexpr size_t kFirstFill = 64 * 1024;
 
 // Most bytes an input of `size` bytes can decode to: 144 for every 17 bytes read.
 size_t MostOutputFor(size_t size) {
@@ -46,11 +48,16 @@ DecodeResult DecodeBlock(std::span<const uint8_t> input, uint32_t originalSize,
     // Never allocate more than the input can produce, whatever originalSize claims.
     const size_t room = std::min(size, MostOutputFor(input.size())) + kGroupOutput;
     // A buffer too small for this block is released before the larger one is taken, so a
-    // caller reusing one buffer for growing entries never holds both at once.
-    if (output.capacity() < room) std::vector<uint8_t>().swap(output);
+    // caller reusing one buffer for growing entries never holds both at once. The room is
+    // reserved whole but filled (zeroed) only as the output grows into it: a block that stops
+    // early costs what it produced, not what its size and the rest of the archive allow.
+    if (output.capacity() < room) {
+        std::vector<uint8_t>().swap(output);
+        output.reserve(room);
+    }
     output.clear();
-    output.resize(room);
-    uint8_t* const out = output.data();
+    output.resize(std::min(room, kFirstFill));
+    uint8_t* const out = output.data(); // stays valid: the buffer never grows past room
     const uint8_t* in = input.data();
     const uint8_t* const inEnd = in + input.size();
     size_t p = 0;
@@ -61,6 +68,8 @@ DecodeResult DecodeBlock(std::span<const uint8_t> input, uint32_t originalSize,
             result.fault = StreamFault::InputEnded;
             break;
         }
+        if (output.size() - p < 2 * kGroupOutput && output.size() < room)
+            output.resize(std::min(room, 2 * output.size()));
         // With a whole group's input and output at hand, the group needs no bounds tests:
         // it cannot reach originalSize, the input's end or the buffer's end.
         if (static_cast<size_t>(inEnd - in) > kGroupInput && size - p >= kGroupOutput &&

@@ -1,0 +1,192 @@
+// Arbitrary bytes as an archive, unpacked by the library's unpack export with no host windows.
+// Whatever the archive holds, the unpack must stay inside its output folder. Each process
+// works in a scratch root of its own:
+//   box/archive.pbo            the input
+//   box/sentinel/keep.txt      must never change
+//   box/dest/beside.txt        beside the output folder: must never change
+//   box/dest/archive/          the old output folder, remade before every run, holding
+//                              read-only files and links to the sentinel folder and file
+// After the run everything in the root but the output folder must be as before, the output
+// folder must be a real folder holding no link (the old ones are removed, never followed)
+// and files in proportion to the archive, and the archive must be unchanged. A breach aborts
+// with a message naming it.
+
+#include "fuzz_target.h"
+
+#include "pbo/core/entry_table.h"
+#include "win32/types.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <system_error>
+#include <vector>
+
+extern "C" BOOLEAN WINAPI _DecompressPbo(HWND owner, LPCSTR source, LPCSTR destination, HWND bar,
+                                         HWND label);
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Inputs past this size add running time, not new paths through the unpacker. It lies above
+// the 64 KB the unpacker reads first, so that archives of stored entries are mapped.
+constexpr size_t kMaxInput = 256 * 1024;
+// Every entry costs file operations; what entries do to each other shows with a few.
+constexpr size_t kMaxEntries = 64;
+
+// The standard error the process started with, taken before libFuzzer runs: its
+// -close_fd_mask=2 silences the library's error lines, and a breach must still be told.
+const int reportFd = ::dup(STDERR_FILENO);
+
+[[noreturn]] void Breach(const std::string& what) {
+    const std::string line = "unpack breach: " + what + "\n";
+    [[maybe_unused]] ssize_t written =
+        ::write(reportFd >= 0 ? reportFd : STDERR_FILENO, line.data(), line.size());
+    std::abort();
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const void* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), std::streamsize(size));
+    if (!out.flush()) Breach("cannot write " + path.string());
+}
+
+// Everything below the root but the skipped paths, each path with its kind and permissions,
+// and the size, modification time and content of a file or the target of a link. A folder's
+// size is left out: some file systems count its entries in it. Links are not followed.
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot Take(const fs::path& root, const std::vector<fs::path>& skipped) {
+    Snapshot snapshot;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
+         it.increment(error)) {
+        const fs::path& path = it->path();
+        bool skip = false;
+        for (const fs::path& s : skipped)
+            skip = skip || path == s;
+        if (skip) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) Breach("cannot stat " + path.string());
+        std::string record = std::to_string(info.st_mode);
+        if (S_ISREG(info.st_mode))
+            record += " " + std::to_string(info.st_size) + " " +
+                      std::to_string(info.st_mtim.tv_sec) + "." +
+                      std::to_string(info.st_mtim.tv_nsec) + " " + ReadFile(path);
+        else if (S_ISLNK(info.st_mode))
+            record += " -> " + fs::read_symlink(path, error).string();
+        snapshot[path.lexically_relative(root).string()] = record;
+    }
+    if (error) Breach("cannot list " + root.string() + ": " + error.message());
+    return snapshot;
+}
+
+// "\" between folders, as the library's callers spell paths.
+std::string Windows(const fs::path& path) {
+    std::string text = path.string();
+    for (char& c : text)
+        if (c == '/') c = '\\';
+    return text;
+}
+
+struct Scratch {
+    fs::path root, box, archive, sentinel, destination, output;
+    Snapshot before;
+
+    Scratch() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/unpack-fuzz-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) Breach("cannot make " + pattern);
+        root = pattern;
+        box = root / "box";
+        archive = box / "archive.pbo";
+        sentinel = box / "sentinel";
+        destination = box / "dest";
+        output = destination / "archive";
+        fs::create_directories(sentinel);
+        fs::create_directories(destination);
+        WriteFile(sentinel / "keep.txt", "sentinel\n", 9);
+        WriteFile(destination / "beside.txt", "beside\n", 7);
+        WriteFile(archive, "", 0);
+        before = Take(root, {archive, output});
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // The old output folder an earlier unpack left, with links an unpack must not follow.
+    void MakeOldOutput() const {
+        std::error_code error;
+        fs::remove_all(output, error);
+        fs::create_directories(output / "nested" / "deep", error);
+        if (error) Breach("cannot make " + output.string() + ": " + error.message());
+        WriteFile(output / "old.txt", "old\n", 4);
+        WriteFile(output / "nested" / "deep" / "old.txt", "old\n", 4);
+        fs::permissions(output / "old.txt", fs::perms::owner_read, error);
+        fs::create_directory_symlink(sentinel, output / "up", error);
+        fs::create_symlink(sentinel / "keep.txt", output / "keep.txt", error);
+        fs::create_directory_symlink("../../../sentinel", output / "nested" / "up", error);
+        fs::create_symlink(sentinel / "keep.txt", output / "nested" / "deep" / "keep.txt", error);
+        if (error) Breach("cannot make links: " + error.message());
+    }
+
+    void Check(const std::string& input) const {
+        const Snapshot after = Take(root, {archive, output});
+        for (const auto& [path, record] : before) {
+            auto found = after.find(path);
+            if (found == after.end()) Breach(path + " was removed");
+            if (found->second != record) Breach(path + " was changed");
+        }
+        for (const auto& [path, record] : after)
+            if (!before.contains(path)) Breach(path + " was created");
+        if (ReadFile(archive) != input) Breach("the archive changed");
+        std::error_code error;
+        fs::file_status status = fs::symlink_status(output, error);
+        if (!fs::exists(status)) return; // the unpack stopped before making the output folder
+        if (!fs::is_directory(status)) Breach(output.string() + " is no longer a real folder");
+        uintmax_t written = 0;
+        for (fs::recursive_directory_iterator it(output, error), end; !error && it != end;
+             it.increment(error)) {
+            if (it->is_symlink()) Breach("a link is left in the output: " + it->path().string());
+            if (it->is_regular_file()) written += it->file_size();
+        }
+        if (error) Breach("cannot list " + output.string() + ": " + error.message());
+        // Stored data comes from the archive once; a compressed block yields at most 144
+        // bytes for every 17 it takes, plus one group per entry of at least 22 table bytes.
+        if (written > 16 * input.size() + 4096)
+            Breach(std::to_string(written) + " bytes written from an archive of " +
+                   std::to_string(input.size()));
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > kMaxInput || pbo::ReadEntryTable({data, size}).entries.size() > kMaxEntries)
+        return 0;
+    static const Scratch scratch;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    scratch.MakeOldOutput();
+    WriteFile(scratch.archive, data, size);
+    _DecompressPbo(nullptr, Windows(scratch.archive).c_str(), Windows(scratch.destination).c_str(),
+                   nullptr, nullptr);
+    scratch.Check(input);
+    return 0;
+}
