@@ -81,9 +81,13 @@ std::vector<Input> Inputs() {
     add("random 50000", RandomBytes(50000, 1));
     add("text 100000", Text(100000, 2));
     add("abab 100000", RandomOver("ab", 100000, 9));
-    for (size_t size : {4093, 4094, 4095, 4096, 4097, 4112, 4113, 4114})
+    // Around the end of the copied file start, where positions are chained in runs of 32
+    // ahead of the search, some reaching the file's last searchable position.
+    for (size_t size : {4093, 4094, 4095, 4096, 4097, 4112, 4113, 4114, 4115, 4116, 4117, 4141,
+                        4142, 4143, 4144, 4145})
         add("text " + std::to_string(size), Text(size, size));
-    for (size_t distance : {4094, 4095, 4096})
+    // Repeats at the window's edge and at the size of the ring of links.
+    for (size_t distance : {4094, 4095, 4096, 8191, 8192, 8193})
         add("repeat at " + std::to_string(distance), RepeatAt(distance, distance));
     for (size_t lead : {1, 2, 3, 17, 18, 19, 40}) {
         std::vector<uint8_t> bytes(lead, ' ');
