@@ -102,7 +102,7 @@ class MatchFinder {
         chainHead_[hash] = q;
     }
     void ChainNext(); // chains the next kChunk positions, or those up to the last search
-    template <bool kWide> Match Walk(int32_t pos, int32_t n) const;
+    template <bool kWide> [[gnu::always_inline]] Match Walk(int32_t pos, int32_t n) const;
 
     std::span<const uint8_t> source_;
     int32_t lastSearch_; // the last position with 3 bytes left: no search starts after it
@@ -131,7 +131,7 @@ inline Match MatchFinder::Find(int32_t pos, int32_t n) {
 
 namespace pbo {
 
-template <bool kWide> Match MatchFinder::Walk(int32_t pos, int32_t n) const {
+template <bool kWide> inline Match MatchFinder::Walk(int32_t pos, int32_t n) const {
     const uint8_t* const bytes = BytesFor(pos);
     const uint8_t* const ahead = bytes + pos;
     const int32_t first = std::max(pos - kMaxDistance, -kLeadingSpaces);
