@@ -8,6 +8,7 @@ namespace pbo {
 MatchFinder::MatchFinder(std::span<const uint8_t> source)
     : source_(source), lastSearch_(static_cast<int32_t>(source.size()) - kMinMatch) {
     chainHead_.fill(kNone);
+    links_[Slot(kNone)] = {kNone, kNone}; // read when a position's predecessor is none
     std::memset(head_.data(), ' ', kLeadingSpaces);
     const size_t take = std::min(source.size(), size_t{kHeadEnd + kLookahead});
     std::memcpy(head_.data() + kLeadingSpaces, source.data(), take);

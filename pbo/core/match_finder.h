@@ -98,7 +98,10 @@ class MatchFinder {
     static uint32_t Hash(uint32_t word) { return ((word << 8) * 2654435761u) >> (32 - kHashBits); }
     static uint32_t Slot(int32_t q) { return static_cast<uint32_t>(q) & (kRing - 1); }
     void Chain(int32_t q, uint32_t hash) {
-        chainPrev_[Slot(q)] = chainHead_[hash];
+        const int32_t prev = chainHead_[hash];
+        // prev's slot is current whenever a walk goes on from prev, since prev then lies in
+        // the window; otherwise the value read is never used.
+        links_[Slot(q)] = {prev, links_[Slot(prev)].prev};
         chainHead_[hash] = q;
     }
     void ChainNext(); // chains the next kChunk positions, or those up to the last search
@@ -112,9 +115,15 @@ class MatchFinder {
     const uint8_t* start_ = head_.data() + kLeadingSpaces; // start_[q] is B(q)
     int32_t chained_ = -kLeadingSpaces;                    // positions below this are chained
     std::array<int32_t, 1 << kHashBits> chainHead_;        // newest position of each hash
-    // The previous position of the same hash, in the slot of position mod kRing. A link
+    // For each position, in the slot of position mod kRing: the previous position of the
+    // same hash and the one before that. A walk follows two chains side by side, the
+    // members at even and at odd steps, so each step waits for one load, not two. A link
     // below the window's start ends the walk.
-    std::array<int32_t, kRing> chainPrev_;
+    struct Links {
+        int32_t prev;
+        int32_t prev2;
+    };
+    std::array<Links, kRing> links_;
 };
 
 inline Match MatchFinder::Find(int32_t pos, int32_t n) {
@@ -141,20 +150,35 @@ template <bool kWide> inline Match MatchFinder::Walk(int32_t pos, int32_t n) con
     if constexpr (kWide) {
         const match_detail::Lookahead lookahead(ahead);
         int32_t best = kMinMatch, bestAt = kNone;
-        for (int32_t p = chainPrev_[Slot(pos)]; p >= first;) {
-            // The prefix is at most 24 and n at most 18: reaching n is a full match.
-            const int32_t m = lookahead.Prefix(bytes + p);
-            if (m >= n) return {p, n};
-            // Kept without a branch: whether a candidate wins is as good as random.
+        // Kept without a branch: whether a candidate wins is as good as random.
+        auto keep = [&](int32_t m, int32_t at) {
             const bool wins = m >= best;
             best = wins ? m : best;
-            bestAt = wins ? p : bestAt;
-            p = chainPrev_[Slot(p)];
+            bestAt = wins ? at : bestAt;
+        };
+        // p and q are consecutive members, p the nearer; both move on two members a step,
+        // and they are taken in the order p, q, so the walk still goes nearest first.
+        int32_t p = links_[Slot(pos)].prev;
+        if (p >= first) {
+            int32_t q = links_[Slot(p)].prev;
+            for (;;) {
+                // The prefix is at most 24 and n at most 18: reaching n is a full match.
+                const int32_t mp = lookahead.Prefix(bytes + p);
+                if (mp >= n) return {p, n};
+                keep(mp, p);
+                if (q < first) break;
+                const int32_t mq = lookahead.Prefix(bytes + q);
+                if (mq >= n) return {q, n};
+                keep(mq, q);
+                p = links_[Slot(p)].prev2;
+                q = links_[Slot(q)].prev2;
+                if (p < first) break;
+            }
         }
         return bestAt != kNone ? Match{bestAt, best} : result;
     } else {
         int32_t best = kMinMatch;
-        for (int32_t p = chainPrev_[Slot(pos)]; p >= first; p = chainPrev_[Slot(p)]) {
+        for (int32_t p = links_[Slot(pos)].prev; p >= first; p = links_[Slot(p)].prev) {
             int32_t m = 0;
             while (m < n && bytes[p + m] == ahead[m])
                 ++m;
