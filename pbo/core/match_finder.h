@@ -160,7 +160,7 @@ template <bool kWide> inline Match MatchFinder::Walk(int32_t pos, int32_t n) con
         // and they are taken in the order p, q, so the walk still goes nearest first.
         int32_t p = links_[Slot(pos)].prev;
         if (p >= first) {
-            int32_t q = links_[Slot(p)].prev;
+            int32_t q = links_[Slot(pos)].prev2;
             for (;;) {
                 // The prefix is at most 24 and n at most 18: reaching n is a full match.
                 const int32_t mp = lookahead.Prefix(bytes + p);
