@@ -31,4 +31,34 @@ void MatchFinder::ChainNext() {
     chained_ = to;
 }
 
+// A lookahead that opens with a run of one byte b, s long and then a byte x: the chain
+// of bbb holds every position inside every run of b in the window, while a match longer
+// than s must hold b b x at offset s - 2. So the chain of that trigram, shifted back by
+// s - 2, holds every candidate longer than s; when one is there it is the answer.
+// No match: none is longer than s, and the whole chain decides.
+Match MatchFinder::FindAfterRun(int32_t pos, int32_t n) {
+    const uint8_t* const bytes = BytesFor(pos);
+    const uint8_t* const ahead = bytes + pos;
+    int32_t run = 3;
+    while (run < n && ahead[run] == ahead[0])
+        ++run;
+    if (run >= n) return {};
+    const int32_t shift = run - 2, target = pos + shift;
+    while (chained_ <= target)
+        ChainNext();
+    const match_detail::Lookahead lookahead(ahead);
+    const int32_t first = std::max(pos - kMaxDistance, -kLeadingSpaces) + shift;
+    int32_t best = run + 1;
+    Match result;
+    for (int32_t e = links_[Slot(target)].prev; e >= first; e = links_[Slot(e)].prev) {
+        const int32_t m = lookahead.Prefix(bytes + e - shift);
+        if (m >= n) return {e - shift, n};
+        if (m >= best) {
+            best = m;
+            result = {e - shift, m};
+        }
+    }
+    return result;
+}
+
 } // namespace pbo

@@ -105,6 +105,7 @@ class MatchFinder {
         chainHead_[hash] = q;
     }
     void ChainNext(); // chains the next kChunk positions, or those up to the last search
+    Match FindAfterRun(int32_t pos, int32_t n);
     template <bool kWide> [[gnu::always_inline]] Match Walk(int32_t pos, int32_t n) const;
 
     std::span<const uint8_t> source_;
@@ -131,8 +132,14 @@ inline Match MatchFinder::Find(int32_t pos, int32_t n) {
         [[unlikely]] ChainNext();
     // Word-wide compares read up to 24 bytes from the lookahead: only inside the head copy
     // or where the file holds them.
-    if (pos < kHeadEnd || static_cast<size_t>(pos) + 24 <= source_.size())
+    if (pos < kHeadEnd || static_cast<size_t>(pos) + 24 <= source_.size()) {
+        const uint8_t* const ahead = BytesFor(pos) + pos;
+        if (ahead[0] == ahead[1] && ahead[1] == ahead[2]) [[unlikely]] {
+            const Match match = FindAfterRun(pos, n);
+            if (match) return match;
+        }
         return Walk<true>(pos, n);
+    }
     return Walk<false>(pos, n);
 }
 

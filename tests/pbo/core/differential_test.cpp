@@ -102,6 +102,19 @@ std::vector<Input> Inputs() {
         runs.push_back(static_cast<uint8_t>(length));
     }
     add("runs", runs);
+    // Runs of 0 to 20 spaces, each followed by a byte of a few or by any byte: lookaheads
+    // that open with a run meet runs shorter, as long and longer, followed by the same byte
+    // or not, or by one whose 3 bytes share a hash with it.
+    for (const bool anyByte : {false, true}) {
+        Lcg lcg{anyByte ? 4u : 3u};
+        std::vector<uint8_t> indented;
+        while (indented.size() < 60000) {
+            indented.insert(indented.end(), lcg.Below(21), ' ');
+            indented.push_back(
+                static_cast<uint8_t>(anyByte ? lcg.Below(256) : "xyz\n"[lcg.Below(4)]));
+        }
+        add(std::string("indented, ") + (anyByte ? "any byte" : "few bytes"), indented);
+    }
     add("long run", std::vector<uint8_t>(20000, ' '));
     // A chain whose last link lies far outside the window: 3 bytes, 70000 bytes without
     // them, then the same 3 bytes again (and once more within reach).
