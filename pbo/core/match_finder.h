@@ -101,7 +101,9 @@ class MatchFinder {
         const int32_t prev = chainHead_[hash];
         // prev's slot is current whenever a walk goes on from prev, since prev then lies in
         // the window; otherwise the value read is never used.
-        links_[Slot(q)] = {prev, links_[Slot(prev)].prev};
+        Links& own = links_[Slot(q)];
+        own.prev = prev;
+        own.prev2 = links_[Slot(prev)].prev;
         chainHead_[hash] = q;
     }
     void ChainNext(); // chains the next kChunk positions, or those up to the last search
