@@ -27,11 +27,12 @@ void Encode(std::span<const uint8_t> source, std::vector<uint8_t>& output, int64
     // may touch; then trimmed to what was written.
     const size_t start = output.size();
     output.resize(start + source.size() + source.size() / 8 + 1 + 4 + 1);
+    // Nothing else is reached through `out`: its writes need not reload the search's state.
     uint8_t* __restrict out = output.data() + start;
     ProgressMarks progress(base, hook);
     int32_t pos = 0;
     while (pos < size) {
-        uint8_t* __restrict const flagByte = out++;
+        uint8_t* const flagByte = out++;
         unsigned flags = 0;
         for (int k = 0; k < kItemsPerGroup && pos < size; ++k) {
             Match match;
