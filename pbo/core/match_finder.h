@@ -66,7 +66,9 @@ struct Lookahead {
 //
 // Positions are chained in runs of kChunk, ahead of the searches: the chaining then runs as
 // a loop of fixed length instead of one whose length follows each match. A search at pos
-// starts from pos's own link, which holds only positions before pos.
+// starts from pos's own links, which hold only positions before pos. A lookahead that opens
+// with a run of one byte first tries the chain of the 3 bytes where the run ends, far
+// shorter than the chain of the run's own bytes (FindAfterRun).
 class MatchFinder {
   public:
     explicit MatchFinder(std::span<const uint8_t> source);
