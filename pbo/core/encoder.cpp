@@ -23,10 +23,12 @@ template <class Search>
 void Encode(std::span<const uint8_t> source, std::vector<uint8_t>& output, int64_t base,
             ProgressHook hook, Search& search) {
     const int32_t size = static_cast<int32_t>(source.size());
-    // Room for the worst case, every item a literal, then trimmed to what was written.
+    // Room for the worst case, every item a literal, and the byte a literal's second write
+    // may touch; then trimmed to what was written.
     const size_t start = output.size();
-    output.resize(start + source.size() + source.size() / 8 + 1 + 4);
-    uint8_t* out = output.data() + start;
+    output.resize(start + source.size() + source.size() / 8 + 1 + 4 + 1);
+    // Nothing else is reached through `out`: its writes need not reload the search's state.
+    uint8_t* __restrict out = output.data() + start;
     ProgressMarks progress(base, hook);
     int32_t pos = 0;
     while (pos < size) {
@@ -35,16 +37,15 @@ void Encode(std::span<const uint8_t> source, std::vector<uint8_t>& output, int64
         for (int k = 0; k < kItemsPerGroup && pos < size; ++k) {
             Match match;
             if (size - pos >= kMinMatch) match = search.Find(pos, std::min(kLookahead, size - pos));
-            if (!match) {
-                *out++ = source[pos];
-                flags |= 1u << k;
-                ++pos;
-            } else {
-                const int32_t distance = pos - match.position;
-                *out++ = static_cast<uint8_t>(distance & 0xFF);
-                *out++ = static_cast<uint8_t>((distance >> 8) << 4 | (match.length - 3));
-                pos += match.length;
-            }
+            // Written without a branch, since literal or match is as good as random: both
+            // bytes of a reference go out, and a literal's second byte is overwritten next.
+            const bool isMatch = match.length != 0;
+            const int32_t distance = pos - match.position;
+            out[0] = isMatch ? static_cast<uint8_t>(distance & 0xFF) : source[pos];
+            out[1] = static_cast<uint8_t>((distance >> 8) << 4 | (match.length - 3));
+            flags |= static_cast<unsigned>(!isMatch) << k;
+            out += isMatch ? 2 : 1;
+            pos += isMatch ? match.length : 1;
         }
         // Bit k set for a literal, bits after the last item clear: eight literals read 0xFF.
         *flagByte = static_cast<uint8_t>(flags);
@@ -64,7 +65,7 @@ void CompressEntry(std::span<const uint8_t> source, std::vector<uint8_t>& output
         PlainSearch plain{source};
         Encode(source, output, base, hook, plain);
     } else {
-        // About 150 KB of tables: on the heap, since hosts may call from small thread stacks.
+        // About 85 KB of tables: on the heap, since hosts may call from small thread stacks.
         const auto fast = std::make_unique<MatchFinder>(source);
         Encode(source, output, base, hook, *fast);
     }

@@ -1,114 +1,64 @@
 #include "pbo/core/match_finder.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace pbo {
 
-namespace {
-
-inline uint64_t Load64(const uint8_t* b) {
-    uint64_t v;
-    std::memcpy(&v, b, 8);
-    return v;
-}
-
-// The three bytes b[0..2] as one value.
-inline uint32_t Load24(const uint8_t* b) {
-    return b[0] | b[1] << 8 | b[2] << 16;
-}
-
-inline int32_t CommonPrefix(const uint8_t* a, const uint8_t* b, int32_t n) {
-    int32_t m = 0;
-    while (m < n && a[m] == b[m])
-        ++m;
-    return m;
-}
-
-// Compares a candidate with the lookahead 16 bytes at a time: with SSE2 one compare and
-// one bit scan, so the walk has no branch that depends on where the bytes differ.
-struct Lookahead {
-    const uint8_t* bytes;
-#if defined(__SSE2__)
-    __m128i first16;
-    explicit Lookahead(const uint8_t* b)
-        : bytes(b), first16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b))) {}
-    // Length of the common prefix with the lookahead, at most 24; reads 24 bytes.
-    int32_t Prefix(const uint8_t* candidate) const {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(candidate));
-        const unsigned differ =
-            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, first16)));
-        if ((differ & 0xFFFF) != 0) return std::countr_zero(differ);
-        const uint64_t x = Load64(candidate + 16) ^ Load64(bytes + 16);
-        return x != 0 ? 16 + std::countr_zero(x) / 8 : 24;
-    }
-#else
-    explicit Lookahead(const uint8_t* b) : bytes(b) {}
-    // Length of the common prefix with the lookahead, at most 24; reads 24 bytes.
-    int32_t Prefix(const uint8_t* candidate) const {
-        for (int32_t i = 0; i < 24; i += 8) {
-            const uint64_t x = Load64(candidate + i) ^ Load64(bytes + i);
-            if (x != 0)
-                return i + (std::endian::native == std::endian::little ? std::countr_zero(x)
-                                                                       : std::countl_zero(x)) /
-                               8;
-        }
-        return 24;
-    }
-#endif
-};
-
-} // namespace
-
-MatchFinder::MatchFinder(std::span<const uint8_t> source) : source_(source) {
+MatchFinder::MatchFinder(std::span<const uint8_t> source)
+    : source_(source), lastSearch_(static_cast<int32_t>(source.size()) - kMinMatch) {
     chainHead_.fill(kNone);
+    links_[Slot(kNone)] = {kNone, kNone}; // read when a position's predecessor is none
     std::memset(head_.data(), ' ', kLeadingSpaces);
     const size_t take = std::min(source.size(), size_t{kHeadEnd + kLookahead});
     std::memcpy(head_.data() + kLeadingSpaces, source.data(), take);
 }
 
-template <bool kWide> Match MatchFinder::Walk(int32_t pos, int32_t n) const {
-    const uint8_t* const bytes = BytesFor(pos);
-    const uint8_t* const ahead = bytes + pos;
-    const int32_t first = std::max(pos - kMaxDistance, -kLeadingSpaces);
-    Match result;
-    // Nearest first, as the plain scan: at least as long replaces the best (so the farthest
-    // of equals wins), and full length ends the walk (so the nearest of those wins).
-    if constexpr (kWide) {
-        const Lookahead lookahead(ahead);
-        int32_t best = kMinMatch, bestAt = kNone;
-        for (int32_t p = chainHead_[Hash(Three(ahead))]; p >= first;) {
-            // The prefix is at most 24 and n at most 18: reaching n is a full match.
-            const int32_t m = lookahead.Prefix(bytes + p);
-            if (m >= n) return {p, n};
-            // Kept without a branch: whether a candidate wins is as good as random.
-            const bool wins = m >= best;
-            best = wins ? m : best;
-            bestAt = wins ? p : bestAt;
-            p = chainPrev_[Slot(p)];
-        }
-        return bestAt != kNone ? Match{bestAt, best} : result;
-    } else {
-        int32_t best = kMinMatch;
-        const uint32_t needed = Load24(ahead);
-        for (int32_t p = chainHead_[Hash(needed)]; p >= first; p = chainPrev_[Slot(p)]) {
-            if (Load24(bytes + p) != needed) continue;
-            const int32_t m = CommonPrefix(bytes + p, ahead, n);
-            if (m < best) continue;
-            best = m;
-            result = {p, m};
-            if (m == n) return result;
-        }
-        return result;
-    }
+void MatchFinder::ChainNext() {
+    const int32_t from = chained_;
+    const int32_t to = std::min(from + kChunk, lastSearch_ + 1);
+    // The head copy holds 4 bytes for every position before kHeadEnd.
+    const int32_t headTo = std::min(to, kHeadEnd);
+    for (int32_t q = from; q < headTo; ++q)
+        Chain(q, Hash(Load32(start_ + q)));
+    // In the file itself a 4-byte load needs a fourth byte after the 3.
+    const uint8_t* const bytes = source_.data();
+    const int32_t wordTo = std::min(to, lastSearch_);
+    for (int32_t q = std::max(from, kHeadEnd); q < wordTo; ++q)
+        Chain(q, Hash(Load32(bytes + q)));
+    for (int32_t q = std::max({from, kHeadEnd, wordTo}); q < to; ++q)
+        Chain(q, Hash(bytes[q] | bytes[q + 1] << 8 | bytes[q + 2] << 16));
+    chained_ = to;
 }
 
-template Match MatchFinder::Walk<true>(int32_t, int32_t) const;
-template Match MatchFinder::Walk<false>(int32_t, int32_t) const;
+// A lookahead that opens with a run of one byte b, s long and then a byte x: the chain
+// of bbb holds every position inside every run of b in the window, while a match longer
+// than s must hold b b x at offset s - 2. So the chain of that trigram, shifted back by
+// s - 2, holds every candidate longer than s; when one is there it is the answer.
+// No match: none is longer than s, and the whole chain decides.
+Match MatchFinder::FindAfterRun(int32_t pos, int32_t n) {
+    const uint8_t* const bytes = BytesFor(pos);
+    const uint8_t* const ahead = bytes + pos;
+    int32_t run = 3;
+    while (run < n && ahead[run] == ahead[0])
+        ++run;
+    if (run >= n) return {};
+    const int32_t shift = run - 2, target = pos + shift;
+    while (chained_ <= target)
+        ChainNext();
+    const match_detail::Lookahead lookahead(ahead);
+    const int32_t first = std::max(pos - kMaxDistance, -kLeadingSpaces) + shift;
+    int32_t best = run + 1;
+    Match result;
+    for (int32_t e = links_[Slot(target)].prev; e >= first; e = links_[Slot(e)].prev) {
+        const int32_t m = lookahead.Prefix(bytes + e - shift);
+        if (m >= n) return {e - shift, n};
+        if (m >= best) {
+            best = m;
+            result = {e - shift, m};
+        }
+    }
+    return result;
+}
 
 } // namespace pbo

@@ -81,9 +81,13 @@ std::vector<Input> Inputs() {
     add("random 50000", RandomBytes(50000, 1));
     add("text 100000", Text(100000, 2));
     add("abab 100000", RandomOver("ab", 100000, 9));
-    for (size_t size : {4093, 4094, 4095, 4096, 4097, 4112, 4113, 4114})
+    // Around the end of the copied file start, where positions are chained in runs of 32
+    // ahead of the search, some reaching the file's last searchable position.
+    for (size_t size : {4093, 4094, 4095, 4096, 4097, 4112, 4113, 4114, 4115, 4116, 4117, 4141,
+                        4142, 4143, 4144, 4145})
         add("text " + std::to_string(size), Text(size, size));
-    for (size_t distance : {4094, 4095, 4096})
+    // Repeats at the window's edge and at the size of the ring of links.
+    for (size_t distance : {4094, 4095, 4096, 8191, 8192, 8193})
         add("repeat at " + std::to_string(distance), RepeatAt(distance, distance));
     for (size_t lead : {1, 2, 3, 17, 18, 19, 40}) {
         std::vector<uint8_t> bytes(lead, ' ');
@@ -98,6 +102,19 @@ std::vector<Input> Inputs() {
         runs.push_back(static_cast<uint8_t>(length));
     }
     add("runs", runs);
+    // Runs of 0 to 20 spaces, each followed by a byte of a few or by any byte: lookaheads
+    // that open with a run meet runs shorter, as long and longer, followed by the same byte
+    // or not, or by one whose 3 bytes share a hash with it.
+    for (const bool anyByte : {false, true}) {
+        Lcg lcg{anyByte ? 4u : 3u};
+        std::vector<uint8_t> indented;
+        while (indented.size() < 60000) {
+            indented.insert(indented.end(), lcg.Below(21), ' ');
+            indented.push_back(
+                static_cast<uint8_t>(anyByte ? lcg.Below(256) : "xyz\n"[lcg.Below(4)]));
+        }
+        add(std::string("indented, ") + (anyByte ? "any byte" : "few bytes"), indented);
+    }
     add("long run", std::vector<uint8_t>(20000, ' '));
     // A chain whose last link lies far outside the window: 3 bytes, 70000 bytes without
     // them, then the same 3 bytes again (and once more within reach).
