@@ -2,7 +2,9 @@
 // text file by file (as the compressing packer does) against gzip -6 on the same bytes and
 // against the plain window scan; decoding against gzip -d. Prints sizes, times and ratios.
 //
-// Usage: pbo_codec_bench [FOLDER]   (default /usr/include/c++)
+// Usage: pbo_codec_bench [--whole-tree] [FOLDER]   (default /usr/include/c++)
+// --whole-tree runs the plain scan over every file instead of a sample of about 1 MB: the
+// same data as the compression figure, at about 5 s per plain round.
 
 #include "bench_support.h"
 
@@ -10,7 +12,9 @@
 #include "pbo/core/encoder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -58,7 +62,14 @@ bool DecodeAll(const std::vector<File>& files) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path root = argc > 1 ? argv[1] : "/usr/include/c++";
+    bool wholeTree = false;
+    fs::path root = "/usr/include/c++";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--whole-tree")
+            wholeTree = true;
+        else
+            root = argv[i];
+    }
     std::vector<File> files = LoadTree(root);
     size_t bytes = 0;
     for (const File& file : files)
@@ -90,18 +101,19 @@ int main(int argc, char** argv) {
     });
     const size_t gzSize = gzipOk ? fs::file_size(gz) : 0;
 
-    // The plain scan on a sample of whole files (every k-th, about 1 MB), and the fast
-    // search on the same sample, for a per-byte ratio on identical data.
+    // The plain scan on a sample of whole files (every k-th, about 1 MB, or all of them), and
+    // the fast search on the same sample, for a per-byte ratio on identical data.
     std::vector<File> sample;
     size_t sampleBytes = 0;
-    for (size_t i = 0; i < files.size() && sampleBytes < (1u << 20); i += 7) {
+    const size_t step = wholeTree ? 1 : 7, cap = wholeTree ? SIZE_MAX : size_t{1} << 20;
+    for (size_t i = 0; i < files.size() && sampleBytes < cap; i += step) {
         sample.push_back({files[i].bytes, {}});
         sampleBytes += files[i].bytes.size();
     }
     // Rounds alternate the two, so both see the same state of a shared machine: each round
     // times the plain scan once and the fast search at its best of several runs. The ratio
     // is of the best times; the spread of the rounds' own ratios is printed beside it.
-    constexpr int kRounds = 5;
+    const int kRounds = wholeTree ? 3 : 5;
     size_t plainPacked = 0, fastPacked = 0;
     double plainSample = 1e30, fastSample = 1e30;
     double lowRatio = 1e30, highRatio = 0;
