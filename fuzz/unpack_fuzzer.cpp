@@ -14,16 +14,15 @@
 #include "fuzz_target.h"
 
 #include "pbo/core/entry_table.h"
+#include "tests/support/tree_snapshot.h"
 #include "win32/types.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -63,39 +62,6 @@ void WriteFile(const fs::path& path, const void* data, size_t size) {
     if (!out.flush()) Breach("cannot write " + path.string());
 }
 
-// Everything below the root but the skipped paths, each path with its kind and permissions,
-// and the size, modification time and content of a file or the target of a link. A folder's
-// size is left out: some file systems count its entries in it. Links are not followed.
-using Snapshot = std::map<std::string, std::string>;
-
-Snapshot Take(const fs::path& root, const std::vector<fs::path>& skipped) {
-    Snapshot snapshot;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error)) {
-        const fs::path& path = it->path();
-        bool skip = false;
-        for (const fs::path& s : skipped)
-            skip = skip || path == s;
-        if (skip) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0) Breach("cannot stat " + path.string());
-        std::string record = std::to_string(info.st_mode);
-        if (S_ISREG(info.st_mode))
-            record += " " + std::to_string(info.st_size) + " " +
-                      std::to_string(info.st_mtim.tv_sec) + "." +
-                      std::to_string(info.st_mtim.tv_nsec) + " " + ReadFile(path);
-        else if (S_ISLNK(info.st_mode))
-            record += " -> " + fs::read_symlink(path, error).string();
-        snapshot[path.lexically_relative(root).string()] = record;
-    }
-    if (error) Breach("cannot list " + root.string() + ": " + error.message());
-    return snapshot;
-}
-
 // "\" between folders, as the library's callers spell paths.
 std::string Windows(const fs::path& path) {
     std::string text = path.string();
@@ -106,7 +72,7 @@ std::string Windows(const fs::path& path) {
 
 struct Scratch {
     fs::path root, box, archive, sentinel, destination, output;
-    Snapshot before;
+    TreeSnapshot before;
 
     Scratch() {
         const char* base = std::getenv("TMPDIR");
@@ -124,7 +90,8 @@ struct Scratch {
         WriteFile(sentinel / "keep.txt", "sentinel\n", 9);
         WriteFile(destination / "beside.txt", "beside\n", 7);
         WriteFile(archive, "", 0);
-        before = Take(root, {archive, output});
+        before = SnapshotOf(root, {archive, output});
+        if (!before.error.empty()) Breach(before.error);
     }
     ~Scratch() {
         std::error_code ignored;
@@ -148,14 +115,15 @@ struct Scratch {
     }
 
     void Check(const std::string& input) const {
-        const Snapshot after = Take(root, {archive, output});
-        for (const auto& [path, record] : before) {
-            auto found = after.find(path);
-            if (found == after.end()) Breach(path + " was removed");
+        const TreeSnapshot after = SnapshotOf(root, {archive, output});
+        if (!after.error.empty()) Breach(after.error);
+        for (const auto& [path, record] : before.entries) {
+            auto found = after.entries.find(path);
+            if (found == after.entries.end()) Breach(path + " was removed");
             if (found->second != record) Breach(path + " was changed");
         }
-        for (const auto& [path, record] : after)
-            if (!before.contains(path)) Breach(path + " was created");
+        for (const auto& [path, record] : after.entries)
+            if (!before.entries.contains(path)) Breach(path + " was created");
         if (ReadFile(archive) != input) Breach("the archive changed");
         std::error_code error;
         fs::file_status status = fs::symlink_status(output, error);

@@ -1,6 +1,5 @@
-// Fixtures for the fault and hostile-archive tests: a snapshot of a tree to prove that nothing
-// outside a folder changed, and an unpack run in a child process whose peak memory and
-// running time are measured.
+// Fixtures for the fault and hostile-archive tests: an unpack run in a child process whose
+// peak memory and running time are measured (tree snapshots come from tree_snapshot.h).
 #pragma once
 
 #include <signal.h>
@@ -9,54 +8,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "pbo/operations.h"
 #include "support.h"
 #include "support/small_disk.h"
-
-// What a tree holds: every entry below root by relative path, with its kind and content
-// (a link's target, a file's bytes), leaving out the folders named in `skip`.
-struct TreeState {
-    std::map<std::string, std::string> entries;
-    bool operator==(const TreeState&) const = default;
-};
-
-inline void PrintTo(const TreeState& state, std::ostream* out) {
-    for (const auto& [name, what] : state.entries)
-        *out << "\n  " << name << ": " << what.substr(0, 40);
-}
-
-inline TreeState StateOf(const std::string& root, const std::vector<std::string>& skip = {}) {
-    TreeState state;
-    std::error_code error;
-    fs::recursive_directory_iterator it(root, error), end;
-    for (; it != end; it.increment(error)) {
-        const fs::path& path = it->path();
-        bool skipped = false;
-        for (const std::string& folder : skip)
-            skipped = skipped || fs::path(folder) == path;
-        if (skipped) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        std::string name = fs::relative(path, root).string();
-        if (it->is_symlink())
-            state.entries[name] = "link " + fs::read_symlink(path).string();
-        else if (it->is_directory())
-            state.entries[name] = "folder";
-        else if (it->is_regular_file()) {
-            Bytes bytes = ReadBytes(path.string());
-            state.entries[name] = "file " + std::string(bytes.begin(), bytes.end());
-        } else {
-            state.entries[name] = "special"; // a pipe or socket, never opened
-        }
-    }
-    return state;
-}
+#include "support/tree_snapshot.h"
 
 // Ends the process with SIGALRM should the test still run after that many seconds.
 struct HangGuard {

@@ -48,11 +48,11 @@ struct FaultTest : ::testing::Test {
 
     // Both packers fail with this one box and leave the whole scratch tree as it was.
     void ExpectPackingChangesNothing(const std::string& dest, const std::string& box) {
-        const TreeState before = StateOf(dir.path);
+        const TreeSnapshot before = SnapshotOf(dir.path);
         for (PackKind kind : kBothKinds) {
             EXPECT_FALSE(Pack(kind, dir / "src", dest));
             EXPECT_EQ(BoxTexts(), std::vector<std::string>{box});
-            EXPECT_EQ(StateOf(dir.path), before);
+            EXPECT_EQ(SnapshotOf(dir.path), before);
         }
     }
 
@@ -74,7 +74,7 @@ TEST_F(FaultTest, FullDiskWhilePackingKeepsTheOldArchiveAsItsBackup) {
     WriteText(dir / "src/sub/deeper/c.txt", "small");
     SmallDisk disk(dir / "dest", 512 << 10);
     REQUIRE_MOUNTED(disk);
-    const TreeState outside = StateOf(dir.path, {disk.path});
+    const TreeSnapshot outside = SnapshotOf(dir.path, {disk.path});
     for (PackKind kind : kBothKinds) {
         SCOPED_TRACE(kind == PackKind::stored ? "stored" : "compressed");
         fs::remove(dir / "dest/src.pbo.bak");
@@ -84,7 +84,7 @@ TEST_F(FaultTest, FullDiskWhilePackingKeepsTheOldArchiveAsItsBackup) {
                   std::vector<std::string>{Abort("Cann't write file", dir / "dest" + "\\src.pbo")});
         EXPECT_EQ(ReadText(dir / "dest/src.pbo.bak"), "old archive");
         EXPECT_FALSE(fs::exists(dir / "dest/src.pbo")); // no half-written archive, no space held
-        EXPECT_EQ(StateOf(dir.path, {disk.path}), outside);
+        EXPECT_EQ(SnapshotOf(dir.path, {disk.path}), outside);
     }
 }
 
@@ -111,14 +111,14 @@ TEST_F(FaultTest, FullDiskWhileUnpackingStopsAtTheFileThatDoesNotFit) {
         Append(archive, compressed ? block : big);
         Append(archive, Text("c"));
         WriteBytes(dir / "game.pbo", archive);
-        const TreeState outside = StateOf(dir.path, {disk.path});
+        const TreeSnapshot outside = SnapshotOf(dir.path, {disk.path});
 
         EXPECT_FALSE(Unpack(dir / "game.pbo", dir / "out"));
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{
                                   Abort("Cann't write file", dir / "out" + "\\game\\sub\\b.bin")});
         EXPECT_EQ(ReadBytes(dir / "out/game/a.bin"), first); // written before stays whole
         EXPECT_FALSE(fs::exists(dir / "out/game/c.txt"));
-        EXPECT_EQ(StateOf(dir.path, {disk.path}), outside);
+        EXPECT_EQ(SnapshotOf(dir.path, {disk.path}), outside);
     }
 }
 
@@ -130,14 +130,14 @@ TEST_F(FaultTest, ArchiveFolderWithoutWriteRight) {
     WriteBytes(dir / "addons/game.pbo", StoredArchive({{"new.txt", "n"}}));
     WriteText(dir / "addons/game/old.txt", "an earlier unpack");
     ASSERT_TRUE(disk.MakeReadOnly());
-    const TreeState before = StateOf(dir.path);
+    const TreeSnapshot before = SnapshotOf(dir.path);
     ExpectPackingChangesNothing(
         dir / "addons", Abort("Cann't make the backup file", dir / "addons" + "\\src.pbo.bak"));
     // Unpacked beside the archive: the old output folder cannot be emptied, nor written.
     EXPECT_FALSE(Unpack(dir / "addons/game.pbo", ""));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{
                               Abort("Cann't create file", dir / "addons/game" + "\\new.txt")});
-    EXPECT_EQ(StateOf(dir.path), before);
+    EXPECT_EQ(SnapshotOf(dir.path), before);
 }
 
 TEST_F(FaultTest, BackupThatCannotBeMadeKeepsTheArchive) {
@@ -158,6 +158,7 @@ void ReplaceFilesByPipesOnFirstProgress(const Sent& sent) {
     for (const auto& item : fs::directory_iterator(g_source)) {
         fs::remove(item.path());
         ::mkfifo(item.path().c_str(), 0644);
+        ::chmod(item.path().c_str(), 0644); // whatever the umask, as the test expects
     }
     g_source.clear();
 }
@@ -184,12 +185,13 @@ TEST_F(FaultTest, UnreadableFileInTheFolderBeingPacked) {
             WriteText(dir / "src/two.txt", "22");
             if (!c.pipes) fs::create_symlink(dir / "nowhere", dir / "src/lost.txt");
             WriteText(dir / "dest/src.pbo", "old archive");
-            TreeState before = StateOf(dir.path, {dir / "dest"});
+            TreeSnapshot before = SnapshotOf(dir.path, {dir / "dest"});
             report = RecordingReport();
             if (c.pipes) {
                 g_source = dir / "src";
                 TheRecorder().onSend = &ReplaceFilesByPipesOnFirstProgress;
-                before.entries["src/one.txt"] = before.entries["src/two.txt"] = "special";
+                const std::string pipe = std::to_string(S_IFIFO | 0644);
+                before.entries["src/one.txt"] = before.entries["src/two.txt"] = pipe;
             }
             EXPECT_FALSE(PackFolder(report, dir / "src", dir / "dest", kind));
             ASSERT_EQ(BoxTexts().size(), 1u);
@@ -197,7 +199,7 @@ TEST_F(FaultTest, UnreadableFileInTheFolderBeingPacked) {
                 << BoxTexts()[0];
             EXPECT_EQ(ReadText(dir / "dest/src.pbo.bak"), "old archive");
             EXPECT_FALSE(fs::exists(dir / "dest/src.pbo"));
-            EXPECT_EQ(StateOf(dir.path, {dir / "dest"}), before);
+            EXPECT_EQ(SnapshotOf(dir.path, {dir / "dest"}), before);
         }
     }
 }
@@ -224,12 +226,12 @@ TEST_F(FaultTest, OutputFolderThatCannotBeCreated) {
         fs::remove_all(dir / "file");
         WriteBytes(dir / "game.pbo", c.archive);
         if (!c.standing.empty()) WriteText(c.standing, "the user's file");
-        const TreeState before = StateOf(dir.path, {c.destination});
+        const TreeSnapshot before = SnapshotOf(dir.path, {c.destination});
         const std::string standing = c.standing.empty() ? "" : ReadText(c.standing);
 
         EXPECT_FALSE(Unpack(dir / "game.pbo", c.destination));
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{Abort("Cann't create folder", c.failed)});
-        EXPECT_EQ(StateOf(dir.path, {c.destination}), before);
+        EXPECT_EQ(SnapshotOf(dir.path, {c.destination}), before);
         if (!c.standing.empty()) {
             EXPECT_EQ(ReadText(c.standing), standing);
         }
@@ -258,10 +260,10 @@ TEST_F(FaultTest, OutputFolderThatWouldNameAnotherFolder) {
         WriteText(dir / "a/keep.txt", "the user's");
         WriteText(padded + "/keep.txt", "the user's");
         WriteBytes(c.archive, StoredArchive({{"f.txt", "1"}}));
-        const TreeState before = StateOf(dir.path);
+        const TreeSnapshot before = SnapshotOf(dir.path);
         EXPECT_FALSE(Unpack(c.archive, c.destination));
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{Abort(c.problem, c.output)});
-        EXPECT_EQ(StateOf(dir.path), before);
+        EXPECT_EQ(SnapshotOf(dir.path), before);
     }
 }
 
@@ -279,7 +281,7 @@ TEST_F(FaultTest, ArchiveInsideTheOldOutputFolderIsKept) {
     WriteBytes(dir / "out/game/game.pbo", StoredArchive({{"f.txt", "1"}}));
     WriteText(dir / "out/game/old.txt", "an earlier unpack");
     fs::create_directory_symlink(dir / "out/game", dir / "link");
-    const TreeState before = StateOf(dir.path);
+    const TreeSnapshot before = SnapshotOf(dir.path);
     // Named in the folder itself, and through a link to it.
     for (std::string archive : {dir / "out/game/game.pbo", dir / "link/game.pbo"}) {
         SCOPED_TRACE(archive);
@@ -287,7 +289,7 @@ TEST_F(FaultTest, ArchiveInsideTheOldOutputFolderIsKept) {
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{
                                   Abort("Cann't unpack into the folder that holds the archive",
                                         dir / "out" + "\\game")});
-        EXPECT_EQ(StateOf(dir.path), before);
+        EXPECT_EQ(SnapshotOf(dir.path), before);
     }
     // An archive beside the folder it unpacks into is no such case.
     WriteBytes(dir / "game.pbo", StoredArchive({{"f.txt", "1"}}));
@@ -338,14 +340,14 @@ TEST_F(FaultTest, ArchiveCutAtEveryLength) {
     fs::create_directories(dir / "out");
     WriteText(dir / "outside/keep.txt", "keep");
     WriteBytes(dir / "game.pbo", {});
-    const TreeState outside = StateOf(dir.path, {dir / "out/game", dir / "game.pbo"});
+    const TreeSnapshot outside = SnapshotOf(dir.path, {dir / "out/game", dir / "game.pbo"});
     for (std::size_t length = 0; length <= archive.size(); ++length) {
         SCOPED_TRACE(length);
         const Bytes cut(archive.begin(), archive.begin() + long(length));
         WriteBytes(dir / "game.pbo", cut);
         bool ok = Unpack(dir / "game.pbo", dir / "out");
         ASSERT_EQ(ReadBytes(dir / "game.pbo"), cut);
-        ASSERT_EQ(StateOf(dir.path, {dir / "out/game", dir / "game.pbo"}), outside);
+        ASSERT_EQ(SnapshotOf(dir.path, {dir / "out/game", dir / "game.pbo"}), outside);
         if (length == archive.size()) {
             EXPECT_TRUE(ok);
             EXPECT_TRUE(BoxTexts().empty());

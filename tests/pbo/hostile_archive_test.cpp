@@ -182,13 +182,13 @@ TEST(HostileArchives, NeitherEscapeNorHangNorTakeMemoryOutOfProportion) {
         fs::remove_all(native);
         if (c.arrange) c.arrange();
         WriteBytes(archive, c.archive);
-        const TreeState outside = StateOf(dir.path, {native});
+        const TreeSnapshot outside = SnapshotOf(dir.path, {native});
 
         const ChildUnpack run = UnpackInChild(archive, destination);
         ASSERT_TRUE(run.finished) << "killed: it did not end within its time";
         EXPECT_EQ(run.result, c.result);
         EXPECT_EQ(run.boxes, c.boxes);
-        EXPECT_EQ(StateOf(dir.path, {native}), outside);
+        EXPECT_EQ(SnapshotOf(dir.path, {native}), outside);
         EXPECT_FALSE(fs::is_symlink(native));
         if (c.check)
             c.check(native);
