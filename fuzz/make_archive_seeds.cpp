@@ -7,6 +7,7 @@
 #include "pbo/core/entry_table.h"
 #include "pbo/operations.h"
 #include "pbo/report.h"
+#include "tests/support/scratch.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,28 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-bool WriteBytes(const fs::path& path, const Bytes& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out.flush());
-}
 
 // A file of the tree with a fixed time, so that packing it twice gives the same stamps.
 void PutFile(const fs::path& path, const std::string& text) {
@@ -92,9 +77,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     ::setenv("TZ", "UTC", 1);
-    char pattern[] = "/tmp/archive-seeds-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return 1;
-    Seeds seeds{pattern, argv[1]};
+    const Scratch work("archive-seeds"); // the trees and the packed archives, removed at exit
+    if (work.path.empty()) return 1;
+    Seeds seeds{work.path, argv[1]};
     const fs::path trees = seeds.work / "trees";
 
     PutFile(trees / "flat" / "config.cpp", kConfig);
@@ -192,8 +177,5 @@ int main(int argc, char** argv) {
     stops.resize(stops.size() + 3 * claims.size(), 0);
     stops.resize(stops.size() + 8 * 1024, 0xFF);
     seeds.Put("stop-at-once", stops);
-
-    std::error_code ignored;
-    fs::remove_all(seeds.work, ignored);
     return seeds.ok ? 0 : 1;
 }

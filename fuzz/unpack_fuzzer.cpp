@@ -14,6 +14,7 @@
 #include "fuzz_target.h"
 
 #include "pbo/core/entry_table.h"
+#include "tests/support/scratch.h"
 #include "tests/support/tree_snapshot.h"
 #include "win32/types.h"
 
@@ -21,8 +22,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -51,15 +50,8 @@ const int reportFd = ::dup(STDERR_FILENO);
     std::abort();
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), std::streamsize(size));
-    if (!out.flush()) Breach("cannot write " + path.string());
+void WriteFile(const fs::path& path, const std::string& text) {
+    if (!WriteText(path, text)) Breach("cannot write " + path.string());
 }
 
 // "\" between folders, as the library's callers spell paths.
@@ -70,16 +62,14 @@ std::string Windows(const fs::path& path) {
     return text;
 }
 
-struct Scratch {
+struct Box {
+    Scratch folder{"unpack-fuzz"}; // removed with everything in it at exit
     fs::path root, box, archive, sentinel, destination, output;
     TreeSnapshot before;
 
-    Scratch() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/unpack-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) Breach("cannot make " + pattern);
-        root = pattern;
+    Box() {
+        if (folder.path.empty()) Breach("cannot make a scratch folder");
+        root = folder.path;
         box = root / "box";
         archive = box / "archive.pbo";
         sentinel = box / "sentinel";
@@ -87,15 +77,11 @@ struct Scratch {
         output = destination / "archive";
         fs::create_directories(sentinel);
         fs::create_directories(destination);
-        WriteFile(sentinel / "keep.txt", "sentinel\n", 9);
-        WriteFile(destination / "beside.txt", "beside\n", 7);
-        WriteFile(archive, "", 0);
+        WriteFile(sentinel / "keep.txt", "sentinel\n");
+        WriteFile(destination / "beside.txt", "beside\n");
+        WriteFile(archive, "");
         before = SnapshotOf(root, {archive, output});
         if (!before.error.empty()) Breach(before.error);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 
     // The old output folder an earlier unpack left, with links an unpack must not follow.
@@ -104,8 +90,8 @@ struct Scratch {
         fs::remove_all(output, error);
         fs::create_directories(output / "nested" / "deep", error);
         if (error) Breach("cannot make " + output.string() + ": " + error.message());
-        WriteFile(output / "old.txt", "old\n", 4);
-        WriteFile(output / "nested" / "deep" / "old.txt", "old\n", 4);
+        WriteFile(output / "old.txt", "old\n");
+        WriteFile(output / "nested" / "deep" / "old.txt", "old\n");
         fs::permissions(output / "old.txt", fs::perms::owner_read, error);
         fs::create_directory_symlink(sentinel, output / "up", error);
         fs::create_symlink(sentinel / "keep.txt", output / "keep.txt", error);
@@ -124,7 +110,7 @@ struct Scratch {
         }
         for (const auto& [path, record] : after.entries)
             if (!before.entries.contains(path)) Breach(path + " was created");
-        if (ReadFile(archive) != input) Breach("the archive changed");
+        if (ReadText(archive) != input) Breach("the archive changed");
         std::error_code error;
         fs::file_status status = fs::symlink_status(output, error);
         if (!fs::exists(status)) return; // the unpack stopped before making the output folder
@@ -149,10 +135,10 @@ struct Scratch {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > kMaxInput || pbo::ReadEntryTable({data, size}).entries.size() > kMaxEntries)
         return 0;
-    static const Scratch scratch;
+    static const Box scratch;
     const std::string input(reinterpret_cast<const char*>(data), size);
     scratch.MakeOldOutput();
-    WriteFile(scratch.archive, data, size);
+    WriteFile(scratch.archive, input);
     _DecompressPbo(nullptr, Windows(scratch.archive).c_str(), Windows(scratch.destination).c_str(),
                    nullptr, nullptr);
     scratch.Check(input);

@@ -40,15 +40,16 @@ struct Scratch {
 
 using Bytes = std::vector<uint8_t>;
 
-// Writes the file whole, making its folders first.
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
+// Writes the file whole, making its folders first; false when that fails.
+inline bool WriteBytes(const std::string& path, const Bytes& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out.flush());
 }
 
-inline void WriteText(const std::string& path, const std::string& text) {
-    WriteBytes(path, Bytes(text.begin(), text.end()));
+inline bool WriteText(const std::string& path, const std::string& text) {
+    return WriteBytes(path, Bytes(text.begin(), text.end()));
 }
 
 // The file's content; empty if it cannot be read.
