@@ -14,6 +14,7 @@ constexpr int kItemsPerGroup = 8;
 
 struct PlainSearch {
     std::span<const uint8_t> source;
+    void BeginGroup(int32_t) {}
     Match Find(int32_t pos, int32_t n) { return FindMatch(source, pos, n); }
 };
 
@@ -32,20 +33,25 @@ void Encode(std::span<const uint8_t> source, std::vector<uint8_t>& output, int64
     ProgressMarks progress(base, hook);
     int32_t pos = 0;
     while (pos < size) {
+        search.BeginGroup(pos);
         uint8_t* const flagByte = out++;
         unsigned flags = 0;
+        // Unrolled, so the group's end is no branch to guess.
+#pragma GCC unroll 8
         for (int k = 0; k < kItemsPerGroup && pos < size; ++k) {
             Match match;
             if (size - pos >= kMinMatch) match = search.Find(pos, std::min(kLookahead, size - pos));
             // Written without a branch, since literal or match is as good as random: both
             // bytes of a reference go out, and a literal's second byte is overwritten next.
+            // Masks and sums rather than choices, which the compiler would make branches.
             const bool isMatch = match.length != 0;
             const int32_t distance = pos - match.position;
-            out[0] = isMatch ? static_cast<uint8_t>(distance & 0xFF) : source[pos];
+            const unsigned literal = source[pos], matchMask = 0u - isMatch;
+            out[0] = static_cast<uint8_t>((literal & ~matchMask) | (distance & matchMask));
             out[1] = static_cast<uint8_t>((distance >> 8) << 4 | (match.length - 3));
             flags |= static_cast<unsigned>(!isMatch) << k;
-            out += isMatch ? 2 : 1;
-            pos += isMatch ? match.length : 1;
+            out += 1 + static_cast<int>(isMatch);
+            pos += match.length + static_cast<int32_t>(!isMatch);
         }
         // Bit k set for a literal, bits after the last item clear: eight literals read 0xFF.
         *flagByte = static_cast<uint8_t>(flags);
@@ -65,7 +71,8 @@ void CompressEntry(std::span<const uint8_t> source, std::vector<uint8_t>& output
         PlainSearch plain{source};
         Encode(source, output, base, hook, plain);
     } else {
-        // About 85 KB of tables: on the heap, since hosts may call from small thread stacks.
+        // About 85 KB of tables and a copy of the entry: on the heap, since hosts may call
+        // from small thread stacks.
         const auto fast = std::make_unique<MatchFinder>(source);
         Encode(source, output, base, hook, *fast);
     }

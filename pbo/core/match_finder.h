@@ -4,10 +4,10 @@
 #include "pbo/core/encoder.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 
 #if defined(__SSE2__)
@@ -24,24 +24,25 @@ inline uint64_t Load64(const uint8_t* b) {
     return v;
 }
 
-// Compares a candidate with the lookahead 16 bytes at a time: with SSE2 one compare and
-// one bit scan, so the walk has no branch that depends on where the bytes differ.
+// Compares a candidate with the lookahead without a branch, since where the bytes first
+// differ is as good as random.
 struct Lookahead {
-    const uint8_t* bytes;
 #if defined(__SSE2__)
-    __m128i first16;
+    __m128i from0, from2; // the lookahead's bytes 0-15 and 2-17
     explicit Lookahead(const uint8_t* b)
-        : bytes(b), first16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b))) {}
-    // Length of the common prefix with the lookahead, at most 24; reads 24 bytes.
+        : from0(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b))),
+          from2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2))) {}
+    // Length of the common prefix with the lookahead, at most 18, the longest lookahead:
+    // two overlapping 16-byte compares give one bit for each of bytes 0-17. Reads 18 bytes.
     int32_t Prefix(const uint8_t* candidate) const {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(candidate));
-        const unsigned differ =
-            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, first16)));
-        if ((differ & 0xFFFF) != 0) return std::countr_zero(differ);
-        const uint64_t x = Load64(candidate + 16) ^ Load64(bytes + 16);
-        return x != 0 ? 16 + std::countr_zero(x) / 8 : 24;
+        const unsigned same0 = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(candidate)), from0)));
+        const unsigned same2 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(candidate + 2)), from2)));
+        return __builtin_ctz(~(same0 | same2 << 2)); // bits 18 and up of the or are clear
     }
 #else
+    const uint8_t* bytes;
     explicit Lookahead(const uint8_t* b) : bytes(b) {}
     // Length of the common prefix with the lookahead, at most 24; reads 24 bytes.
     int32_t Prefix(const uint8_t* candidate) const {
@@ -64,31 +65,42 @@ struct Lookahead {
 // scan walks the window, and keeps matches by the same rule, so it chooses the same match
 // while visiting only positions that share a hash with the lookahead.
 //
-// Positions are chained in runs of kChunk, ahead of the searches: the chaining then runs as
-// a loop of fixed length instead of one whose length follows each match. A search at pos
-// starts from pos's own links, which hold only positions before pos. A lookahead that opens
-// with a run of one byte first tries the chain of the 3 bytes where the run ends, far
-// shorter than the chain of the run's own bytes (FindAfterRun).
+// The finder works on its own copy of the file, with the 18 spaces in front and slack
+// behind, so every comparison is a word-wide load with no test for either end. Positions
+// are chained in runs of kChunk, ahead of the searches, once per group of items: a loop of
+// fixed length, and one test per group instead of one per search. A search at pos starts
+// from pos's own links, which hold only positions before pos. A lookahead that opens with a
+// run of one byte first tries the chain of the 3 bytes where the run ends, far shorter than
+// the chain of the run's own bytes (FindAfterRun).
 class MatchFinder {
   public:
     explicit MatchFinder(std::span<const uint8_t> source);
-    // The match FindMatch(source, pos, n) returns. Calls come with pos increasing.
+
+    // Called before each group of up to 8 searches whose first is at pos: chains every
+    // position those searches can reach.
+    void BeginGroup(int32_t pos) {
+        if (chained_ <= pos + kGroupReach) [[unlikely]]
+            ChainNext();
+    }
+    // The match FindMatch(source, pos, n) returns. Calls come with pos increasing, each
+    // inside a group begun at most 7 lookaheads before it.
     // Inline, with the walk, so the encoder's loop holds them; the chaining is out of line.
-    Match Find(int32_t pos, int32_t n);
+    [[gnu::always_inline]] Match Find(int32_t pos, int32_t n);
 
     static constexpr int kHashBits = 12; // 16 KB of heads
 
   private:
-    static constexpr int32_t kChunk = 32;
-    // Holds the window's 4095 positions and the up to kChunk chained ahead of the search,
-    // so no slot is reused while a search may still reach its position.
+    static constexpr int32_t kChunk = 256;
+    // A group's searches start before pos + 8 * 18, and FindAfterRun looks up to 16 past
+    // its search: every link they read is chained once chained_ is past this.
+    static constexpr int32_t kGroupReach = 8 * kLookahead + kLookahead;
+    // Holds the window's 4095 positions and the up to kGroupReach + kChunk chained ahead
+    // of a search, so no slot is reused while a search may still reach its position.
     static constexpr int32_t kRing = 8192;
+    static_assert(kMaxDistance + kGroupReach + kChunk < kRing);
     static constexpr int32_t kNone = INT32_MIN / 2;
-    // Below this position every byte a search touches lies in the copy of the file's start.
-    static constexpr int32_t kHeadEnd = kMaxDistance + kLookahead;
-    static constexpr size_t kSlack = 32; // lets word-wide loads run past a file's end
+    static constexpr size_t kSlack = 32; // lets word-wide loads run past the file's end
 
-    const uint8_t* BytesFor(int32_t pos) const { return pos < kHeadEnd ? start_ : source_.data(); }
     static uint32_t Load32(const uint8_t* b) {
         if constexpr (std::endian::native != std::endian::little)
             return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
@@ -99,27 +111,15 @@ class MatchFinder {
     // Multiplicative hash of the low 3 bytes of `word` into the chain heads' bits.
     static uint32_t Hash(uint32_t word) { return ((word << 8) * 2654435761u) >> (32 - kHashBits); }
     static uint32_t Slot(int32_t q) { return static_cast<uint32_t>(q) & (kRing - 1); }
-    void Chain(int32_t q, uint32_t hash) {
-        const int32_t prev = chainHead_[hash];
-        // prev's slot is current whenever a walk goes on from prev, since prev then lies in
-        // the window; otherwise the value read is never used.
-        Links& own = links_[Slot(q)];
-        own.prev = prev;
-        own.prev2 = links_[Slot(prev)].prev;
-        chainHead_[hash] = q;
-    }
     void ChainNext(); // chains the next kChunk positions, or those up to the last search
     Match FindAfterRun(int32_t pos, int32_t n);
-    template <bool kWide> [[gnu::always_inline]] Match Walk(int32_t pos, int32_t n) const;
 
-    std::span<const uint8_t> source_;
     int32_t lastSearch_; // the last position with 3 bytes left: no search starts after it
-    // 18 spaces, then the file's first bytes: B(q) for q < 0 and the comparisons running
-    // from there into the file need no test.
-    std::array<uint8_t, kLeadingSpaces + kHeadEnd + kLookahead + kSlack> head_{};
-    const uint8_t* start_ = head_.data() + kLeadingSpaces; // start_[q] is B(q)
-    int32_t chained_ = -kLeadingSpaces;                    // positions below this are chained
-    std::array<int32_t, 1 << kHashBits> chainHead_;        // newest position of each hash
+    // 18 spaces, the file, then kSlack zeros: bytes_[q] is B(q) for every q a search reads.
+    std::unique_ptr<uint8_t[]> copy_;
+    const uint8_t* bytes_;
+    int32_t chained_ = -kLeadingSpaces; // positions below this are chained
+    int32_t chainHead_[1 << kHashBits]; // newest position of each hash
     // For each position, in the slot of position mod kRing: the previous position of the
     // same hash and the one before that. A walk follows two chains side by side, the
     // members at even and at odd steps, so each step waits for one load, not two. A link
@@ -128,78 +128,50 @@ class MatchFinder {
         int32_t prev;
         int32_t prev2;
     };
-    std::array<Links, kRing> links_;
+    Links links_[kRing];
 };
 
 inline Match MatchFinder::Find(int32_t pos, int32_t n) {
-    while (chained_ <= pos)
-        [[unlikely]] ChainNext();
-    // Word-wide compares read up to 24 bytes from the lookahead: only inside the head copy
-    // or where the file holds them.
-    if (pos < kHeadEnd || static_cast<size_t>(pos) + 24 <= source_.size()) {
-        const uint8_t* const ahead = BytesFor(pos) + pos;
-        if (ahead[0] == ahead[1] && ahead[1] == ahead[2]) [[unlikely]] {
-            const Match match = FindAfterRun(pos, n);
-            if (match) return match;
-        }
-        return Walk<true>(pos, n);
-    }
-    return Walk<false>(pos, n);
-}
-
-} // namespace pbo
-
-namespace pbo {
-
-template <bool kWide> inline Match MatchFinder::Walk(int32_t pos, int32_t n) const {
-    const uint8_t* const bytes = BytesFor(pos);
+    const uint8_t* const bytes = bytes_;
     const uint8_t* const ahead = bytes + pos;
+    const uint32_t word = Load32(ahead);
+    if (((word ^ word >> 8) & 0xFFFF) == 0) [[unlikely]] { // the first 3 bytes are one byte
+        const Match match = FindAfterRun(pos, n);
+        if (match) return match;
+    }
     const int32_t first = std::max(pos - kMaxDistance, -kLeadingSpaces);
-    Match result;
     // Nearest first, as the plain scan: at least as long replaces the best (so the farthest
     // of equals wins), and full length ends the walk (so the nearest of those wins).
-    if constexpr (kWide) {
-        const match_detail::Lookahead lookahead(ahead);
-        int32_t best = kMinMatch, bestAt = kNone;
-        // Kept without a branch: whether a candidate wins is as good as random.
-        auto keep = [&](int32_t m, int32_t at) {
-            const bool wins = m >= best;
-            best = wins ? m : best;
-            bestAt = wins ? at : bestAt;
-        };
-        // p and q are consecutive members, p the nearer; both move on two members a step,
-        // and they are taken in the order p, q, so the walk still goes nearest first.
-        int32_t p = links_[Slot(pos)].prev;
-        if (p >= first) {
-            int32_t q = links_[Slot(pos)].prev2;
-            for (;;) {
-                // The prefix is at most 24 and n at most 18: reaching n is a full match.
-                const int32_t mp = lookahead.Prefix(bytes + p);
-                if (mp >= n) return {p, n};
-                keep(mp, p);
-                if (q < first) break;
-                const int32_t mq = lookahead.Prefix(bytes + q);
-                if (mq >= n) return {q, n};
-                keep(mq, q);
-                p = links_[Slot(p)].prev2;
-                q = links_[Slot(q)].prev2;
-                if (p < first) break;
-            }
+    const match_detail::Lookahead lookahead(ahead);
+    int32_t best = kMinMatch, bestAt = kNone;
+    // Kept without a branch: whether a candidate wins is as good as random.
+    auto keep = [&](int32_t m, int32_t at) {
+        const bool wins = m >= best;
+        best = wins ? m : best;
+        bestAt = wins ? at : bestAt;
+    };
+    // p and q are consecutive members, p the nearer; both move on two members a step,
+    // and they are taken in the order p, q, so the walk still goes nearest first.
+    int32_t p = links_[Slot(pos)].prev;
+    if (p >= first) {
+        int32_t q = links_[Slot(pos)].prev2;
+        for (;;) {
+            // n is at most 18: a prefix that reaches it is a full match.
+            const int32_t mp = lookahead.Prefix(bytes + p);
+            if (mp >= n) return {p, n};
+            keep(mp, p);
+            if (q < first) break;
+            const int32_t mq = lookahead.Prefix(bytes + q);
+            if (mq >= n) return {q, n};
+            keep(mq, q);
+            p = links_[Slot(p)].prev2;
+            q = links_[Slot(q)].prev2;
+            if (p < first) break;
         }
-        return bestAt != kNone ? Match{bestAt, best} : result;
-    } else {
-        int32_t best = kMinMatch;
-        for (int32_t p = links_[Slot(pos)].prev; p >= first; p = links_[Slot(p)].prev) {
-            int32_t m = 0;
-            while (m < n && bytes[p + m] == ahead[m])
-                ++m;
-            if (m < best) continue;
-            best = m;
-            result = {p, m};
-            if (m == n) return result;
-        }
-        return result;
     }
+    // Masks rather than a choice, which the compiler would make a branch.
+    const int32_t found = -static_cast<int32_t>(bestAt != kNone);
+    return {bestAt & found, best & found};
 }
 
 } // namespace pbo
