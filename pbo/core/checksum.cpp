@@ -3,15 +3,30 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pbo {
 
 uint32_t StreamByteSum(std::span<const uint8_t> bytes) {
-    // Eight bytes at a time: the even and odd bytes of a word are added into four 16-bit
-    // lanes each, which cannot overflow within a run of 128 words.
-    constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
     const uint8_t* b = bytes.data();
     size_t left = bytes.size();
     uint32_t sum = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: psadbw against zero adds each half into a 64-bit lane.
+    __m128i lanes = _mm_setzero_si128();
+    for (; left >= 16; b += 16, left -= 16)
+        lanes =
+            _mm_add_epi64(lanes, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)),
+                                              _mm_setzero_si128()));
+    uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    sum = static_cast<uint32_t>(halves[0] + halves[1]);
+#else
+    // Eight bytes at a time: the even and odd bytes of a word are added into four 16-bit
+    // lanes each, which cannot overflow within a run of 128 words.
+    constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
     while (left >= 8) {
         const size_t words = std::min<size_t>(left / 8, 128);
         uint64_t lanes = 0;
@@ -25,6 +40,7 @@ uint32_t StreamByteSum(std::span<const uint8_t> bytes) {
         b += 8 * words;
         left -= 8 * words;
     }
+#endif
     // Unsigned arithmetic wraps modulo 2^32, as the format asks.
     for (; left > 0; --left)
         sum += *b++;
