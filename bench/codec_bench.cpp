@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     const int kRounds = wholeTree ? 3 : 5;
     size_t plainPacked = 0, fastPacked = 0;
     double plainSample = 1e30, fastSample = 1e30;
-    double lowRatio = 1e30, highRatio = 0;
+    std::vector<double> roundRatios; // each round's plain time over its fast time
     std::vector<std::vector<uint8_t>> plainBlocks;
     bool same = true;
     for (int round = 0; round < kRounds; ++round) {
@@ -131,8 +131,7 @@ int main(int argc, char** argv) {
             same = same && sample[i].block == plainBlocks[i];
         plainSample = std::min(plainSample, plain);
         fastSample = std::min(fastSample, fastRound);
-        lowRatio = std::min(lowRatio, plain / fastRound);
-        highRatio = std::max(highRatio, plain / fastRound);
+        roundRatios.push_back(plain / fastRound);
     }
 
     // Decoding: every block into a fresh buffer; gzip -d over the gzip file.
@@ -174,8 +173,12 @@ int main(int argc, char** argv) {
     std::printf("\nratio: reference time / our time (above 1: we are faster)\n");
     std::printf("sample: %zu files, %.2f MB; identical blocks: %s\n", sample.size(),
                 bench::Mb(double(sampleBytes)), same ? "yes" : "NO");
-    std::printf("fast search vs plain scan over %d alternating rounds: %.1fx to %.1fx\n", kRounds,
-                lowRatio, highRatio);
+    // The median of the rounds' own ratios: each compares runs made next to each other, so
+    // it moves less with the machine's state than the ratio of the best times.
+    std::sort(roundRatios.begin(), roundRatios.end());
+    std::printf(
+        "fast search vs plain scan over %d alternating rounds: %.1fx to %.1fx, median %.1fx\n",
+        kRounds, roundRatios.front(), roundRatios.back(), roundRatios[roundRatios.size() / 2]);
     if (!decodedOk || !gzipOk || !same) {
         std::fprintf(stderr, "a decode, a gzip run or the sample comparison failed\n");
         return 1;
