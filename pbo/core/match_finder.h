@@ -87,9 +87,8 @@ class MatchFinder {
     // Inline, with the walk, so the encoder's loop holds them; the chaining is out of line.
     [[gnu::always_inline]] Match Find(int32_t pos, int32_t n);
 
-    static constexpr int kHashBits = 12; // 16 KB of heads
-
   private:
+    static constexpr int kHashBits = 12; // 16 KB of heads
     static constexpr int32_t kChunk = 256;
     // A group's searches start before pos + 8 * 18, and FindAfterRun looks up to 16 past
     // its search: every link they read is chained once chained_ is past this.
