@@ -81,10 +81,12 @@ std::vector<Input> Inputs() {
     add("random 50000", RandomBytes(50000, 1));
     add("text 100000", Text(100000, 2));
     add("abab 100000", RandomOver("ab", 100000, 9));
-    // Around the end of the copied file start, where positions are chained in runs of 32
-    // ahead of the search, some reaching the file's last searchable position.
-    for (size_t size : {4093, 4094, 4095, 4096, 4097, 4112, 4113, 4114, 4115, 4116, 4117, 4141,
-                        4142, 4143, 4144, 4145})
+    // File ends around the window's size (4095) and where the 18 leading spaces leave the
+    // window (4113), a little past both, and around 4080, where the last run of positions
+    // chained (runs of 256 from the first leading space) ends exactly at the file's last
+    // searchable position.
+    for (size_t size : {4079, 4080, 4081, 4093, 4094, 4095, 4096, 4097, 4112, 4113, 4114, 4115,
+                        4116, 4117, 4141, 4142, 4143, 4144, 4145})
         add("text " + std::to_string(size), Text(size, size));
     // Repeats at the window's edge and at the size of the ring of links.
     for (size_t distance : {4094, 4095, 4096, 8191, 8192, 8193})
