@@ -54,14 +54,6 @@ void WriteFile(const fs::path& path, const std::string& text) {
     if (!WriteText(path, text)) Breach("cannot write " + path.string());
 }
 
-// "\" between folders, as the library's callers spell paths.
-std::string Windows(const fs::path& path) {
-    std::string text = path.string();
-    for (char& c : text)
-        if (c == '/') c = '\\';
-    return text;
-}
-
 struct Box {
     Scratch folder{"unpack-fuzz"}; // removed with everything in it at exit
     fs::path root, box, archive, sentinel, destination, output;
@@ -139,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     scratch.MakeOldOutput();
     WriteFile(scratch.archive, input);
-    _DecompressPbo(nullptr, Windows(scratch.archive).c_str(), Windows(scratch.destination).c_str(),
-                   nullptr, nullptr);
+    _DecompressPbo(nullptr, WindowsPath(scratch.archive).c_str(),
+                   WindowsPath(scratch.destination).c_str(), nullptr, nullptr);
     scratch.Check(input);
     return 0;
 }

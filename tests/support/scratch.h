@@ -10,6 +10,13 @@
 #include <string>
 #include <vector>
 
+// The path spelled with "\" between folders, as Win32 programs spell it.
+inline std::string WindowsPath(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
 struct Scratch {
     // Makes $TMPDIR/<prefix>-XXXXXX; path stays empty if that fails.
     explicit Scratch(const std::string& prefix = "test") {
@@ -28,12 +35,7 @@ struct Scratch {
     // A path below the folder, spelled with "/".
     std::string operator/(const std::string& relative) const { return path + "/" + relative; }
     // The same path spelled with "\" between folders, as Win32 programs spell it.
-    std::string Win(const std::string& relative) const {
-        std::string win = *this / relative;
-        for (char& c : win)
-            if (c == '/') c = '\\';
-        return win;
-    }
+    std::string Win(const std::string& relative) const { return WindowsPath(*this / relative); }
 
     std::string path;
 };

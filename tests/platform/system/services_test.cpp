@@ -2,6 +2,7 @@
 #include "win32.h"
 
 #include "platform/resources.h"
+#include "support/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@
 namespace {
 
 TEST(Modules, LoadFindAndFree) {
-    std::string path = TEST_MODULE_PATH;
-    for (char& c : path)
-        if (c == '/') c = '\\';
+    const std::string path = WindowsPath(TEST_MODULE_PATH);
     HMODULE module = LoadLibraryA(path.c_str());
     ASSERT_NE(module, nullptr);
     const auto answer = reinterpret_cast<int (*)(void)>(
