@@ -30,10 +30,6 @@ Bytes Noise(std::size_t size, uint32_t seed) {
 
 const PackKind kBothKinds[] = {PackKind::stored, PackKind::compressed};
 
-std::string Abort(const std::string& problem, const std::string& path) {
-    return problem + ": \r\n" + path + "\r\nProcess abortred.";
-}
-
 struct FaultTest : ::testing::Test {
     void SetUp() override { SetTimeZone("UTC0"); }
 
@@ -203,6 +199,7 @@ TEST_F(FaultTest, UnreadableFileInTheFolderBeingPacked) {
         }
     }
 }
+
 TEST_F(FaultTest, OutputFolderThatCannotBeCreated) {
     struct Case {
         const char* what;
@@ -219,7 +216,6 @@ TEST_F(FaultTest, OutputFolderThatCannotBeCreated) {
         {"an entry's folder is a file of an earlier entry", dir / "out", "",
          StoredArchive({{"sub", "1"}, {"sub\\f.txt", "2"}}), dir / "out" + "\\game\\sub"},
     };
-    WriteBytes(dir / "game.pbo", {});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir / "out");

@@ -14,10 +14,6 @@ using namespace pbo;
 
 namespace {
 
-std::string Abort(const std::string& problem, const std::string& path) {
-    return problem + ": \r\n" + path + "\r\nProcess abortred.";
-}
-
 // An archive of one compressed entry with this block.
 Bytes OneCompressed(const std::string& name, int32_t originalSize, const Bytes& block) {
     Bytes archive;

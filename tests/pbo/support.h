@@ -198,6 +198,11 @@ inline std::vector<std::string> BoxTexts() {
     return texts;
 }
 
+// The text of the library's box for a failure that stops the call.
+inline std::string Abort(const std::string& problem, const std::string& path) {
+    return problem + ": \r\n" + path + "\r\nProcess abortred.";
+}
+
 // Sets the time zone for the process's time calls.
 inline void SetTimeZone(const char* tz) {
     ::setenv("TZ", tz, 1);
