@@ -25,7 +25,7 @@ namespace {
 
 // A file of the tree with a fixed time, so that packing it twice gives the same stamps.
 void PutFile(const fs::path& path, const std::string& text) {
-    WriteBytes(path, Bytes(text.begin(), text.end()));
+    WriteText(path, text);
     const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
