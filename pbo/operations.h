@@ -2,6 +2,7 @@
 // report and returns false after any of them.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "pbo/report.h"
@@ -15,9 +16,16 @@ bool UnpackArchive(const Report& report, const std::string& archive,
 
 enum class PackKind { stored, compressed };
 
-// Packs the folder into destination + its last name + ".pbo" (or beside the folder).
+// What a host may ask of a packing beyond the exports' arguments.
+struct PackOptions {
+    // Written as the "prefix" pair's value, over what the folder's header files say.
+    std::optional<std::string> prefix;
+};
+
+// Packs the folder into destination + its last name + ".pbo" (or beside the folder). Header
+// files at the folder's root become the archive's header extension and trailing hash.
 bool PackFolder(const Report& report, const std::string& source, const std::string& destination,
-                PackKind kind);
+                PackKind kind, const PackOptions& options = {});
 
 // The texts paths are cut to wherever an operation stores them.
 constexpr std::size_t kMaxPathLength = 255;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 
+#include "pbo/archive_header.h"
+#include "pbo/core/header_files.h"
 #include "pbo/folder_tree.h"
 #include "pbo/operations.h"
 #include "pbo/pack_steps.h"
@@ -30,11 +32,18 @@ bool CheckScan(const Report& report, const std::string& source, const FolderScan
     return true;
 }
 
+// The folder's header files at its root stand for the header extension, not for entries.
+void DropHeaderFiles(FolderScan& scan) {
+    std::erase_if(scan.files, [](const ScannedFile& file) { return IsHeaderFileName(file.name); });
+}
+
+// The entries of the walk; a compressed entry's dataSizeFieldOffset counts from the archive's
+// start, where the table begins at tableStart.
 std::vector<PboEntry> ListEntries(const FolderScan& scan, PackKind kind, LONG bias,
-                                  int64_t& total) {
+                                  std::size_t tableStart, int64_t& total) {
     std::vector<PboEntry> entries;
     entries.reserve(scan.files.size());
-    int64_t headerOffset = 0;
+    int64_t headerOffset = int64_t(tableStart);
     total = 0;
     for (const ScannedFile& file : scan.files) {
         PboEntry entry;
@@ -54,6 +63,13 @@ std::vector<PboEntry> ListEntries(const FolderScan& scan, PackKind kind, LONG bi
     return entries;
 }
 
+// The size of the archive written so far.
+int64_t ArchiveSize(HANDLE file) {
+    DWORD high = 0;
+    DWORD low = GetFileSize(file, &high);
+    return int64_t(uint64_t(high) << 32 | low);
+}
+
 // An archive that is not finished is removed, so that no file under the archive name
 // claims sizes its data does not have; the backup made before stays.
 struct PartialArchive {
@@ -68,7 +84,17 @@ struct PartialArchive {
     }
 };
 
-bool Pack(const Report& report, std::string source, std::string destination, PackKind kind) {
+// The archive's first bytes: the header extension, if any, then the entry table.
+std::vector<uint8_t> LayOutArchiveStart(std::span<const uint8_t> header,
+                                        std::span<const PboEntry> entries) {
+    std::vector<uint8_t> start(header.begin(), header.end());
+    std::vector<uint8_t> table = LayOutEntryTable(entries);
+    start.insert(start.end(), table.begin(), table.end());
+    return start;
+}
+
+bool Pack(const Report& report, std::string source, std::string destination, PackKind kind,
+          const PackOptions& options) {
     if (!IsExistingFolder(source)) {
         ShowErrorBox(report, AbortText("Directory does not exists", source));
         return false;
@@ -95,12 +121,18 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
 
     // Counted before anything is renamed or written, so a tree that cannot be packed
     // leaves the old archive where it is.
+    std::optional<std::vector<std::string>> headerTexts;
+    if (!ReadFolderHeader(report, source, options, headerTexts)) return false;
+    std::vector<uint8_t> header =
+        headerTexts ? LayOutHeaderExtension(*headerTexts) : std::vector<uint8_t>();
     {
         FolderScan listed = ScanFolder(source, kMaxEntries);
+        DropHeaderFiles(listed);
         if (!CheckScan(report, source, listed)) return false;
         int64_t total = 0;
-        if (!CheckReadsBack(report, source,
-                            LayOutEntryTable(ListEntries(listed, kind, bias, total))))
+        if (!CheckReadsBack(
+                report, source,
+                LayOutArchiveStart(header, ListEntries(listed, kind, bias, header.size(), total))))
             return false;
     }
 
@@ -126,12 +158,13 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     // Listed after the archive exists, so an archive inside the folder is an empty entry.
     SetControlText(report, report.controls.label, "read entries");
     FolderScan scan = ScanFolder(source, kMaxEntries);
+    DropHeaderFiles(scan);
     if (!CheckScan(report, source, scan)) return false;
     int64_t total = 0;
-    std::vector<PboEntry> entries = ListEntries(scan, kind, bias, total);
+    std::vector<PboEntry> entries = ListEntries(scan, kind, bias, header.size(), total);
     scan = FolderScan{};
 
-    std::vector<uint8_t> table = LayOutEntryTable(entries);
+    std::vector<uint8_t> table = LayOutArchiveStart(header, entries);
     if (!CheckReadsBack(report, source, table)) return false;
     PackJob job{
         report,
@@ -151,6 +184,10 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     table = {};
     bool written = kind == PackKind::compressed ? CompressData(job) : CopyStoredData(job);
     if (!written) return false;
+    if (headerTexts && !AppendArchiveHash(file.Get(), ArchiveSize(file.Get()))) {
+        ReportWriteFailure(job);
+        return false;
+    }
     if (!file.Close()) {
         ReportWriteFailure(job);
         return false;
@@ -255,9 +292,9 @@ bool CopyStoredData(const PackJob& job) {
 }
 
 bool PackFolder(const Report& report, const std::string& source, const std::string& destination,
-                PackKind kind) {
+                PackKind kind, const PackOptions& options) {
     try {
-        return Pack(report, CutPath(source), CutPath(destination), kind);
+        return Pack(report, CutPath(source), CutPath(destination), kind, options);
     } catch (const std::bad_alloc&) {
         ShowErrorBox(report, AbortText("Not enough memory to pack", source));
         return false;

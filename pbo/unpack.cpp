@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "pbo/archive_header.h"
 #include "pbo/core/decoder.h"
 #include "pbo/core/entry_table.h"
 #include "pbo/files.h"
@@ -257,6 +258,10 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         ShowErrorBox(report, AbortText(problem, output));
         return false;
     }
+    // Texts the folder could not keep would be lost by a repack: refused before anything is
+    // deleted.
+    if (table.headerExtension && !CheckHeaderKeepable(report, archive, table.headerTexts))
+        return false;
     // An output folder that is a link is removed alone, so what it points at is safe.
     if (!IsLinkAt(output) && LiesInside(archive, output)) {
         ShowErrorBox(report,
@@ -271,6 +276,8 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         ShowErrorBox(report, AbortText("Cann't create folder", output));
         return false;
     }
+    if (table.headerExtension && !WriteFolderHeader(report, output, table.headerTexts))
+        return false;
 
     std::span<const uint8_t> rest = image;
     rest = rest.subspan(std::min(

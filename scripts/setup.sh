@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build clang clang-format
     libsdl2-dev libfreetype-dev libfontconfig1-dev libpng-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
+    nettle-dev pkg-config libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth xdotool x11-apps imagemagick
     python3

@@ -32,6 +32,21 @@ struct Cursor {
         return false;
     }
 
+    // Reads a zero-terminated text whole and as it stands. False when the image ends first.
+    bool Text(std::string& text) {
+        if (pos >= image.size()) return false;
+        const uint8_t* start = image.data() + pos;
+        const void* end = std::memchr(start, 0, image.size() - pos);
+        if (!end) {
+            pos = image.size();
+            return false;
+        }
+        text.assign(reinterpret_cast<const char*>(start),
+                    reinterpret_cast<const char*>(static_cast<const uint8_t*>(end)));
+        pos += text.size() + 1;
+        return true;
+    }
+
     bool Fields(PboEntry& entry) {
         if (image.size() - pos < kRecordFieldsSize) return false;
         const uint8_t* p = image.data() + pos;
@@ -77,9 +92,10 @@ EntryTable ReadEntryTable(std::span<const uint8_t> image) {
         bool empty = entry.fileName.empty();
         if (empty && first && entry.packingMethod == kHeaderExtensionMethod) {
             // Header extension: texts up to an empty one, then the real first record.
+            table.headerExtension = true;
             std::string text;
             for (;;) {
-                if (!in.Name(text)) {
+                if (!in.Text(text)) {
                     table.status = TableStatus::truncated;
                     return table;
                 }
@@ -100,6 +116,19 @@ EntryTable ReadEntryTable(std::span<const uint8_t> image) {
     }
     table.dataOffset = in.pos;
     return table;
+}
+
+std::vector<uint8_t> LayOutHeaderExtension(std::span<const std::string> texts) {
+    std::vector<uint8_t> out;
+    out.push_back(0);
+    PutU32(out, kHeaderExtensionMethod);
+    out.insert(out.end(), kRecordFieldsSize - 4, 0);
+    for (const std::string& text : texts) {
+        out.insert(out.end(), text.begin(), text.end());
+        out.push_back(0);
+    }
+    out.push_back(0);
+    return out;
 }
 
 std::vector<uint8_t> LayOutEntryTable(std::span<const PboEntry> entries) {

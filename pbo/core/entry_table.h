@@ -46,7 +46,8 @@ struct EntryTable {
     std::size_t tableOffset = 0; // where the first record starts
     std::size_t dataOffset = 0;  // the byte after the end-of-table record (when complete)
     bool resistanceBlock = false;
-    std::vector<std::string> headerTexts; // texts of a header extension, in file order
+    bool headerExtension = false;         // the table opens with a header extension
+    std::vector<std::string> headerTexts; // its texts in file order, byte for byte
     // Sum over every record read, the end-of-table record included, of originalSize, or of
     // dataSize where originalSize is 0: the unpacker's progress total.
     int64_t progressTotal = 0;
@@ -59,6 +60,15 @@ EntryTable ReadEntryTable(std::span<const uint8_t> image);
 // Lays out the records and then the end-of-table record (21 zero bytes), as written to the
 // start of an archive. Names longer than kMaxNameLength are cut.
 std::vector<uint8_t> LayOutEntryTable(std::span<const PboEntry> entries);
+
+// The header extension as written before the entry records: a record with an empty name,
+// kHeaderExtensionMethod and four zero fields, each text with its zero byte, then an empty
+// text. Texts must be neither empty nor hold a zero byte.
+std::vector<uint8_t> LayOutHeaderExtension(std::span<const std::string> texts);
+
+// An archive written with a header extension ends with one zero byte and the SHA-1 of every
+// byte before that zero byte.
+constexpr std::size_t kArchiveHashSize = 1 + 20;
 
 // True when an archive starting with these bytes would be taken to begin with a header
 // block ("Resistance" at offsets 34 to 43): a table laid out so cannot be read back.

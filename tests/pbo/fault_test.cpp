@@ -347,7 +347,7 @@ TEST_F(FaultTest, ArchiveCutAtEveryLength) {
         if (length == archive.size()) {
             EXPECT_TRUE(ok);
             EXPECT_TRUE(BoxTexts().empty());
-            std::map<std::string, Bytes> expected;
+            std::map<std::string, Bytes> expected = Files({{"$PBOPREFIX$", "addon\n"}});
             for (const File& f : files) {
                 std::string name = f.name;
                 std::replace(name.begin(), name.end(), '\\', '/');

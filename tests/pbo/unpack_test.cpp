@@ -145,13 +145,13 @@ TEST_F(UnpackTest, ResistanceBlockUnpacksLikeWithout) {
     EXPECT_EQ(Output(), Files({{"a.txt", "abc"}}));
 }
 
-TEST_F(UnpackTest, HeaderExtensionIsSkipped) {
+TEST_F(UnpackTest, HeaderTextsAreKeptInHeaderFiles) {
     Bytes archive;
     PutRecord(archive, "", kHeaderExtensionMethod, 0, 0, 0);
     Append(archive, Text(std::string("prefix\0x\\y\0\0", 12)));
     Append(archive, StoredArchive({{"a.txt", "abc"}}));
     EXPECT_TRUE(Unpack(archive));
-    EXPECT_EQ(Output(), Files({{"a.txt", "abc"}}));
+    EXPECT_EQ(Output(), Files({{"$PBOPREFIX$", "x\\y\n"}, {"a.txt", "abc"}}));
 }
 
 TEST_F(UnpackTest, TableCutShortUnpacksRecordsBeforeTheCutAndFails) {

@@ -1,0 +1,111 @@
+#include "pbo/archive_header.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "pbo/core/entry_table.h"
+#include "pbo/core/header_files.h"
+#include "pbo/core/sha1.h"
+#include "pbo/files.h"
+#include "pbo/folder_tree.h"
+
+namespace pbo {
+namespace {
+
+// A header file's content; nothing when there is no plain file of that name (a link is
+// never read through, as the walk never packs one). False when it cannot be read.
+bool ReadHeaderFile(const std::string& path, std::optional<std::string>& content) {
+    content.reset();
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return true;
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) return false;
+    content.emplace(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool WriteHeaderFile(const std::string& path, const std::string& content) {
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.IsOpen() &&
+           WriteAll(file.Get(),
+                    {reinterpret_cast<const uint8_t*>(content.data()), content.size()}) &&
+           file.Close();
+}
+
+} // namespace
+
+bool ReadFolderHeader(const Report& report, const std::string& source, const PackOptions& options,
+                      std::optional<std::vector<std::string>>& texts) {
+    texts.reset();
+    HeaderFiles files;
+    for (auto [name, content] :
+         {std::pair{kPrefixFileName, &files.prefix}, std::pair{kHeaderFileName, &files.header}}) {
+        std::string path = JoinPath(source, name);
+        if (!ReadHeaderFile(path, *content)) {
+            ShowErrorBox(report, AbortText("Cann't read file", path));
+            return false;
+        }
+    }
+    if (files.prefix || files.header) {
+        ParsedHeader parsed = ParseHeaderFiles(files);
+        if (!parsed.problem.empty()) {
+            ShowErrorBox(
+                report, AbortText(("Cann't read header texts: " + parsed.problem).c_str(), source));
+            return false;
+        }
+        texts = std::move(parsed.texts);
+    }
+    if (options.prefix) {
+        if (!texts) texts.emplace();
+        SetPrefix(*texts, *options.prefix);
+    }
+    return true;
+}
+
+bool CheckHeaderKeepable(const Report& report, const std::string& archive,
+                         const std::vector<std::string>& texts) {
+    if (FormatHeaderFiles(texts)) return true;
+    ShowErrorBox(
+        report,
+        AbortText("Cann't keep header texts holding line breaks or a key with \"=\"", archive));
+    return false;
+}
+
+bool WriteFolderHeader(const Report& report, const std::string& folder,
+                       const std::vector<std::string>& texts) {
+    std::optional<HeaderFiles> files = FormatHeaderFiles(texts);
+    if (!files) return false;
+    for (auto [name, content] :
+         {std::pair{kPrefixFileName, &files->prefix}, std::pair{kHeaderFileName, &files->header}}) {
+        if (!*content) continue;
+        std::string path = JoinPath(folder, name);
+        if (!WriteHeaderFile(path, **content)) {
+            ShowErrorBox(report, AbortText("Cann't create file", path));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AppendArchiveHash(HANDLE file, int64_t size) {
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kPiece);
+    Sha1 hash;
+    if (!SeekTo(file, 0)) return false;
+    for (int64_t left = size; left > 0;) {
+        std::size_t piece = std::size_t(std::min<int64_t>(left, int64_t(kPiece)));
+        std::optional<std::size_t> read = ReadUpTo(file, buffer.get(), piece);
+        if (!read || *read != piece) return false;
+        hash.Update({buffer.get(), piece});
+        left -= int64_t(piece);
+    }
+    Sha1Digest digest = hash.Finish();
+    uint8_t tail[kArchiveHashSize] = {0};
+    std::copy(digest.begin(), digest.end(), tail + 1);
+    return SeekTo(file, size) && WriteAll(file, tail);
+}
+
+} // namespace pbo
