@@ -162,3 +162,23 @@ TEST(EntryTable, LaysOutRecordsThenEndRecord) {
     EntryTable back = ReadEntryTable(LayOutEntryTable(entries));
     EXPECT_EQ(back.entries.at(0).fileName, std::string(255, 'n'));
 }
+
+TEST(EntryTable, HeaderExtensionLaysOutAndReadsBackByteForByte) {
+    // Texts are kept as they stand: no "/" turned into "\", no cut at 255 bytes.
+    std::vector<std::vector<std::string>> cases = {
+        {},
+        {"prefix", "x\\mod\\addons\\main"},
+        {"prefix", "x/mod", "product", std::string(300, 'p'), "lone"},
+    };
+    for (const auto& texts : cases) {
+        Bytes expected = HeaderExtension(texts);
+        EXPECT_EQ(LayOutHeaderExtension(texts), expected);
+        Append(expected, StoredArchive({{"a.txt", "abc"}}));
+        EntryTable table = ReadEntryTable(expected);
+        EXPECT_EQ(table.status, TableStatus::complete);
+        EXPECT_TRUE(table.headerExtension);
+        EXPECT_EQ(table.headerTexts, texts);
+        EXPECT_EQ(Names(table), std::vector<std::string>{"a.txt"});
+    }
+    EXPECT_FALSE(ReadEntryTable(StoredArchive({{"a.txt", "abc"}})).headerExtension);
+}
