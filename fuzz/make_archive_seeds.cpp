@@ -94,6 +94,11 @@ int main(int argc, char** argv) {
         large += "line " + std::to_string(line) + " of a file the unpacker maps\n";
     PutFile(trees / "large" / "large.txt", large);
     PutFile(trees / "large" / "after.txt", "after the mapped part\n");
+    // Header texts in the folder form: a prefix and another pair.
+    PutFile(trees / "headed" / "$PBOPREFIX$", "x\\mod\\addons\\main\n");
+    PutFile(trees / "headed" / "$PBOHEADER$", "product=Mod\nversion=1.0\n");
+    PutFile(trees / "headed" / "config.cpp", kConfig);
+    PutFile(trees / "headed" / "sub" / "a.sqf", "hint \"a\"; hint \"a\";\n");
     // A 201-byte name: with the tree's own path, as long as the packer can read.
     PutFile(trees / "long" / std::string(100, 'x') / std::string(100, 'y'), "long\n");
 
@@ -106,6 +111,8 @@ int main(int argc, char** argv) {
     seeds.Put("empty-folder", seeds.Pack("empty", pbo::PackKind::stored));
     seeds.Put("nested-stored", nested);
     seeds.Put("nested-compressed", nestedCompressed);
+    seeds.Put("header-texts", seeds.Pack("headed", pbo::PackKind::stored));
+    seeds.Put("header-texts-compressed", seeds.Pack("headed", pbo::PackKind::compressed));
     const Bytes longName = seeds.Pack("long", pbo::PackKind::stored);
     seeds.Put("long-name", longName);
     seeds.Put("large-stored", seeds.Pack("large", pbo::PackKind::stored), false);
