@@ -14,6 +14,7 @@
 #include "fuzz_target.h"
 
 #include "pbo/core/entry_table.h"
+#include "pbo/core/header_files.h"
 #include "tests/support/scratch.h"
 #include "tests/support/tree_snapshot.h"
 #include "win32/types.h"
@@ -92,7 +93,8 @@ struct Box {
         if (error) Breach("cannot make links: " + error.message());
     }
 
-    void Check(const std::string& input) const {
+    // outputKept: the unpack refuses the archive before it touches the old output folder.
+    void Check(const std::string& input, bool outputKept) const {
         const TreeSnapshot after = SnapshotOf(root, {archive, output});
         if (!after.error.empty()) Breach(after.error);
         for (const auto& [path, record] : before.entries) {
@@ -106,6 +108,11 @@ struct Box {
         std::error_code error;
         fs::file_status status = fs::symlink_status(output, error);
         if (!fs::exists(status)) return; // the unpack stopped before making the output folder
+        if (outputKept) {
+            if (!fs::exists(output / "old.txt") || !fs::is_symlink(output / "keep.txt"))
+                Breach("a refused archive changed the old output folder");
+            return;
+        }
         if (!fs::is_directory(status)) Breach(output.string() + " is no longer a real folder");
         uintmax_t written = 0;
         for (fs::recursive_directory_iterator it(output, error), end; !error && it != end;
@@ -125,14 +132,18 @@ struct Box {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > kMaxInput || pbo::ReadEntryTable({data, size}).entries.size() > kMaxEntries)
-        return 0;
+    if (size > kMaxInput) return 0;
+    const pbo::EntryTable table = pbo::ReadEntryTable({data, size});
+    if (table.entries.size() > kMaxEntries) return 0;
+    // Header texts the folder form cannot hold make the unpack stop before the old output
+    // folder goes, so that a repack cannot lose them.
+    const bool refused = table.headerExtension && !pbo::FormatHeaderFiles(table.headerTexts);
     static const Box scratch;
     const std::string input(reinterpret_cast<const char*>(data), size);
     scratch.MakeOldOutput();
     WriteFile(scratch.archive, input);
     _DecompressPbo(nullptr, WindowsPath(scratch.archive).c_str(),
                    WindowsPath(scratch.destination).c_str(), nullptr, nullptr);
-    scratch.Check(input);
+    scratch.Check(input, refused);
     return 0;
 }
