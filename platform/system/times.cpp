@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace sys {
 
@@ -104,21 +105,27 @@ bool Split(const FILETIME& time, SYSTEMTIME* out) {
     return true;
 }
 
-// The local zone's offset from UTC in seconds (east positive) at a moment, by the C
-// library's zone rules; `daylight` tells whether daylight saving is in effect then.
-long OffsetAt(time_t moment, bool* daylight) {
+// The local zone's offset from UTC in seconds (east positive) at a moment, by the C library's
+// zone rules, whether the zone data marks it as daylight time, and the zone's abbreviation.
+struct ZoneSample {
+    long offset = 0;
+    bool daylight = false;
+    std::string name;
+};
+
+ZoneSample SampleAt(time_t moment) {
+    ZoneSample sample;
     struct tm local;
-    if (!::localtime_r(&moment, &local)) {
-        if (daylight) *daylight = false;
-        return 0;
-    }
-    if (daylight) *daylight = local.tm_isdst > 0;
-    return local.tm_gmtoff;
+    if (!::localtime_r(&moment, &local)) return sample;
+    sample.offset = local.tm_gmtoff;
+    sample.daylight = local.tm_isdst > 0;
+    if (local.tm_zone) sample.name = local.tm_zone;
+    return sample;
 }
 
 long OffsetNow() {
     ::tzset();
-    return OffsetAt(::time(nullptr), nullptr);
+    return SampleAt(::time(nullptr)).offset;
 }
 
 void CopyName(const char* name, uint16_t* out) {
@@ -146,43 +153,53 @@ DWORD WINAPI GetTimeZoneInformation(LPTIME_ZONE_INFORMATION info) {
     std::memset(info, 0, sizeof *info);
     ::tzset();
     const time_t now = ::time(nullptr);
-    bool daylightNow = false;
-    const long offsetNow = OffsetAt(now, &daylightNow);
 
-    // The standard and daylight offsets of this year: sample its middle of January and of
-    // July, which lie on opposite sides of every daylight period, north or south.
+    // The zone's offsets this year: now, and the middle of January and of July, which lie on
+    // opposite sides of every daylight period, north or south.
     struct tm today;
     ::gmtime_r(&now, &today);
-    long standard = offsetNow;
-    bool haveStandard = !daylightNow;
-    long daylight = daylightNow ? offsetNow : 0;
-    bool hasDaylight = daylightNow;
-    for (int month : {0, 6}) {
+    const auto middleOf = [&today](int month) {
         struct tm probe = {};
         probe.tm_year = today.tm_year;
         probe.tm_mon = month;
         probe.tm_mday = 15;
         probe.tm_hour = 12;
-        bool isDaylight = false;
-        const long offset = OffsetAt(::timegm(&probe), &isDaylight);
-        if (isDaylight && !hasDaylight) {
-            daylight = offset;
-            hasDaylight = true;
-        } else if (!isDaylight && !haveStandard) {
-            standard = offset;
-            haveStandard = true;
+        return SampleAt(::timegm(&probe));
+    };
+    const ZoneSample samples[] = {SampleAt(now), middleOf(0), middleOf(6)};
+    const ZoneSample* winter = &samples[0];
+    const ZoneSample* summer = &samples[0];
+    bool hasDaylight = false;
+    for (const ZoneSample& sample : samples) {
+        if (sample.offset < winter->offset) winter = &sample;
+        if (sample.offset > summer->offset) summer = &sample;
+        hasDaylight = hasDaylight || sample.daylight;
+    }
+    // The standard offset is the winter one, the smaller of the two, whichever of them the
+    // zone data marks as daylight time: Europe/Dublin marks its winter as daylight time with
+    // a saving of -1 hour, and its standard offset is still that of its winter.
+    long standard = samples[0].offset; // without daylight saving: the offset in force now
+    long daylight = 0;
+    std::string standardName = tzname[0] ? tzname[0] : "";
+    std::string daylightName = tzname[1] ? tzname[1] : "";
+    if (hasDaylight) {
+        standard = winter->offset;
+        daylight = summer->offset;
+        if (standard == daylight) {
+            standard = daylight - 3600; // daylight saving all year: assume the usual hour
+        } else {
+            standardName = winter->name;
+            daylightName = summer->name;
         }
     }
-    if (!haveStandard)
-        standard = daylight - 3600; // daylight saving all year: assume the usual hour
 
     info->Bias = static_cast<LONG>(-standard / 60);
     info->StandardBias = 0;
     info->DaylightBias = hasDaylight ? static_cast<LONG>(-(daylight - standard) / 60) : 0;
-    CopyName(tzname[0], info->StandardName);
-    CopyName(tzname[1], info->DaylightName);
+    CopyName(standardName.c_str(), info->StandardName);
+    CopyName(daylightName.c_str(), info->DaylightName);
     if (!hasDaylight) return TIME_ZONE_ID_UNKNOWN;
-    return daylightNow ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
+    return samples[0].offset == daylight ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
 }
 
 BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* utc, LPFILETIME local) {

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -116,6 +118,76 @@ TEST(Times, ZoneInformation) {
                                : DaylightNow() ? TIME_ZONE_ID_DAYLIGHT
                                                : TIME_ZONE_ID_STANDARD;
         EXPECT_EQ(id, expected);
+    }
+}
+
+// Zones from the system's zone files. The zone in force before the test is put back at its
+// end, whatever way the test ends.
+class ZoneFileTest : public ::testing::Test {
+  protected:
+    void TearDown() override { zone_.reset(); }
+
+    // Makes the named zone file the local zone; false when the system has no such file.
+    bool Use(const std::string& name) {
+        const char* folder = std::getenv("TZDIR");
+        const std::string file =
+            std::string(folder && *folder ? folder : "/usr/share/zoneinfo") + "/" + name;
+        if (!std::filesystem::exists(file)) return false;
+        zone_.reset();
+        zone_.emplace(name.c_str());
+        return true;
+    }
+
+  private:
+    std::optional<Zone> zone_;
+};
+
+long OffsetNowSeconds() {
+    const time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    return local.tm_gmtoff;
+}
+
+std::string Name(const uint16_t* name) {
+    std::string text;
+    for (size_t i = 0; i < 32 && name[i]; ++i)
+        text += static_cast<char>(name[i]);
+    return text;
+}
+
+// The standard bias is the zone's winter offset, the smaller of its two, also where the zone
+// data marks the winter as daylight time with a negative saving (Europe/Dublin).
+TEST_F(ZoneFileTest, StandardBiasIsTheWinterOffset) {
+    struct Case {
+        const char* zone;
+        LONG bias;
+        LONG daylightBias;
+        long summerOffset; // seconds east of UTC
+        const char* standardName;
+        const char* daylightName;
+    };
+    const Case cases[] = {
+        {"UTC", 0, 0, 0, "UTC", ""},
+        {"Europe/Berlin", -60, -60, 7200, "CET", "CEST"},
+        {"Europe/Dublin", 0, -60, 3600, "GMT", "IST"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        if (!Use(c.zone)) GTEST_SKIP() << "no zone file for " << c.zone << " (package tzdata)";
+        TIME_ZONE_INFORMATION info;
+        const DWORD id = GetTimeZoneInformation(&info);
+        EXPECT_EQ(info.Bias, c.bias);
+        EXPECT_EQ(info.StandardBias, 0);
+        EXPECT_EQ(info.DaylightBias, c.daylightBias);
+        EXPECT_EQ(Name(info.StandardName), c.standardName);
+        if (c.daylightBias == 0) {
+            EXPECT_EQ(id, DWORD{TIME_ZONE_ID_UNKNOWN});
+            continue;
+        }
+        EXPECT_EQ(Name(info.DaylightName), c.daylightName);
+        EXPECT_EQ(id, DWORD(OffsetNowSeconds() == c.summerOffset ? TIME_ZONE_ID_DAYLIGHT
+                                                                 : TIME_ZONE_ID_STANDARD));
     }
 }
 
