@@ -1,22 +1,30 @@
-// Folder listing: FindFirstFileA/FindNextFileA/FindClose over readdir, in the file system's
-// own order, "." and ".." included.
+// Folder listing: FindFirstFileA/FindNextFileA/FindClose over readdir. The names are read
+// whole when the listing starts and handed out in the platform's order (see
+// platform/listing_order.h), "." and ".." first, so that one tree lists alike on every file
+// system; each entry is examined when it is handed out.
 #include "internal.h"
 
+#include "platform/listing_order.h"
+
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <vector>
 
 namespace sys {
 namespace {
 
 struct FindObject : KernelObject {
     static constexpr ObjectKind kKind = ObjectKind::Find;
-    FindObject(DIR* d, std::string p) : KernelObject(kKind), dir(d), pattern(std::move(p)) {}
+    explicit FindObject(DIR* d) : KernelObject(kKind), dir(d) {}
     ~FindObject() override { ::closedir(dir); }
     DIR* const dir;
-    const std::string pattern;
+    std::vector<std::string> names; // the matching names, in listing order
+    size_t next = 0;
+    DWORD endError = ERROR_NO_MORE_FILES; // what ends the listing: a read error or the end
 };
 
 bool SameLetter(char a, char b) {
@@ -79,20 +87,38 @@ void Describe(int dirFd, const char* name, WIN32_FIND_DATAA* data) {
     data->ftCreationTime = data->ftLastWriteTime;
 }
 
-// Reads on to the next entry that matches; false at the end of the folder.
-bool Next(FindObject& find, WIN32_FIND_DATAA* data) {
+// "." and ".." come first, as on the platform; ListsBefore alone would put names such as
+// "$PBOPREFIX$" or "-x" before them.
+int DotsRank(const std::string& name) {
+    return name == "." ? 0 : name == ".." ? 1 : 2;
+}
+
+// Reads every name that matches and puts them in listing order. A read error keeps the
+// names read so far; the listing then ends with that error instead of ERROR_NO_MORE_FILES.
+void ReadNames(FindObject& find, const std::string& pattern) {
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(find.dir);
         if (!entry) {
-            SetLastError(errno ? ErrorFromErrno(errno) : ERROR_NO_MORE_FILES);
-            return false;
+            if (errno) find.endError = ErrorFromErrno(errno);
+            break;
         }
-        if (Matches(find.pattern, entry->d_name)) {
-            Describe(::dirfd(find.dir), entry->d_name, data);
-            return true;
-        }
+        if (Matches(pattern, entry->d_name)) find.names.emplace_back(entry->d_name);
     }
+    std::sort(find.names.begin(), find.names.end(), [](const std::string& a, const std::string& b) {
+        const int rankA = DotsRank(a), rankB = DotsRank(b);
+        return rankA != rankB ? rankA < rankB : platform::ListsBefore(a, b);
+    });
+}
+
+// Hands out the next name; false at the end of the listing.
+bool Next(FindObject& find, WIN32_FIND_DATAA* data) {
+    if (find.next == find.names.size()) {
+        SetLastError(find.endError);
+        return false;
+    }
+    Describe(::dirfd(find.dir), find.names[find.next++].c_str(), data);
+    return true;
 }
 
 HANDLE First(LPCSTR pattern, WIN32_FIND_DATAA* data) {
@@ -115,7 +141,8 @@ HANDLE First(LPCSTR pattern, WIN32_FIND_DATAA* data) {
                                                          : ErrorFromErrno(errno));
         return INVALID_HANDLE_VALUE;
     }
-    auto find = std::make_shared<FindObject>(dir, namePattern);
+    auto find = std::make_shared<FindObject>(dir);
+    ReadNames(*find, namePattern);
     if (!Next(*find, data)) {
         if (GetLastError() == ERROR_NO_MORE_FILES) SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
+#include <algorithm>
+
 #include "pbo/core/entry_table.h"
 #include "pbo/operations.h"
 #include "support.h"
@@ -84,30 +89,18 @@ TEST_F(PackTest, OneFileGivesTheWorkedArchives) {
 }
 
 TEST_F(PackTest, WalkIsDepthFirstInListingOrderWithProgressPerFile) {
-    WriteText(dir / "src/a.txt", "abc");
     WriteText(dir / "src/sub/b.txt", "hello");
-    WriteText(dir / "src/.hidden/c.txt", "");
     WriteText(dir / "src/empty.txt", "");
+    WriteText(dir / "src/a.txt", "abc");
+    WriteText(dir / "src/.hidden/c.txt", "");
     fs::permissions(dir / "src/sub", fs::perms::owner_read | fs::perms::owner_exec);
-    std::map<std::string, std::pair<std::string, int>> listed = {{"a.txt", {"a.txt", 3}},
-                                                                 {"sub", {"sub\\b.txt", 5}},
-                                                                 {".hidden", {".hidden\\c.txt", 0}},
-                                                                 {"empty.txt", {"empty.txt", 0}}};
-    std::vector<std::string> expected;
-    std::vector<std::string> progress{"range 0 1000", "pos 0", "text read entries"};
-    int done = 0;
-    for (const auto& item : fs::directory_iterator(dir / "src")) {
-        const auto& [name, size] = listed.at(item.path().filename().string());
-        expected.push_back(name);
-        if (size == 0) continue;
-        done += size;
-        progress.push_back("pos " + std::to_string(done * 1000 / 8));
-        progress.push_back("text " + std::to_string(done * 100 / 8) + " %");
-    }
     for (PackKind kind : kBothKinds) {
         EXPECT_TRUE(Pack(kind));
-        EXPECT_EQ(Names(Archive()), expected);
-        EXPECT_EQ(Trace(), progress);
+        EXPECT_EQ(Names(Archive()),
+                  (std::vector<std::string>{".hidden\\c.txt", "a.txt", "empty.txt", "sub\\b.txt"}));
+        EXPECT_EQ(Trace(),
+                  (std::vector<std::string>{"range 0 1000", "pos 0", "text read entries", "pos 375",
+                                            "text 37 %", "pos 1000", "text 100 %"}));
         for (const PboEntry& entry : ReadEntryTable(Archive()).entries) {
             if (entry.fileName == "empty.txt") {
                 EXPECT_EQ(entry.dataSize, 0);
@@ -115,6 +108,56 @@ TEST_F(PackTest, WalkIsDepthFirstInListingOrderWithProgressPerFile) {
         }
     }
     fs::permissions(dir / "src/sub", fs::perms::owner_all);
+}
+
+namespace {
+
+bool IsTmpfs(const std::string& path) {
+    struct statfs info {};
+    return ::statfs(path.c_str(), &info) == 0 && info.f_type == TMPFS_MAGIC;
+}
+
+} // namespace
+
+// ext4 keeps a folder's entries in hash order, tmpfs in the order they were made: the listing
+// sorts them, so one tree packs to the same bytes on both, its entries in the platform's order.
+TEST_F(PackTest, SameTreePacksAlikeOnEveryFileSystem) {
+    Scratch memory("pack-tmpfs", "/dev/shm");
+    if (memory.path.empty() || !IsTmpfs(memory.path)) GTEST_SKIP() << "/dev/shm is not a tmpfs";
+    if (IsTmpfs(dir.path)) GTEST_SKIP() << dir.path << " is a tmpfs too: nothing to compare";
+    const std::vector<std::string> sorted = {"#notes",
+                                             "A",
+                                             "a",
+                                             "a~",
+                                             "b",
+                                             "B.txt",
+                                             "b.TXT",
+                                             "data\\Crate_co.paa",
+                                             "data\\crate_nohq.paa",
+                                             "Scripts\\Init.sqf",
+                                             "Scripts\\x\\z.sqf",
+                                             "Z",
+                                             "[1]",
+                                             "_x",
+                                             "\xC3\xA4"};
+    for (const Scratch* scratch : {&dir, &memory}) {
+        // Made in reverse, so that an order of creation is not the sorted one by chance.
+        for (auto name = sorted.rbegin(); name != sorted.rend(); ++name) {
+            std::string path = *scratch / ("src/" + *name);
+            std::replace(path.begin(), path.end(), '\\', '/');
+            WriteText(path, "content of " + *name);
+            SetModified(path, 1'120'737'600);
+        }
+    }
+    for (PackKind kind : kBothKinds) {
+        report = RecordingReport();
+        ASSERT_TRUE(PackFolder(report, dir / "src", dir.path, kind));
+        report = RecordingReport();
+        ASSERT_TRUE(PackFolder(report, memory / "src", memory.path, kind));
+        const Bytes onDisk = ReadBytes(dir / "src.pbo");
+        EXPECT_EQ(Names(onDisk), sorted);
+        EXPECT_TRUE(ReadBytes(memory / "src.pbo") == onDisk);
+    }
 }
 
 TEST_F(PackTest, CompressedDataSizeFieldsArePatchedInPlace) {

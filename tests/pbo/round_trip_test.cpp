@@ -92,8 +92,7 @@ TEST(RoundTrip, CompressedProgressCountsBytesAcrossFiles) {
     Bytes bytes = WithoutRepeats(4'000, 5);
     WriteBytes(dir / "tree/first.bin", Bytes(bytes.begin(), bytes.begin() + 1'500));
     WriteBytes(dir / "tree/second.bin", Bytes(bytes.begin() + 1'500, bytes.end()));
-    std::size_t firstSize =
-        fs::directory_iterator(dir / "tree")->path().filename() == "first.bin" ? 1'500 : 2'500;
+    const std::size_t firstSize = 1'500; // first.bin lists before second.bin
     std::set<std::string> allowed = {"pos 0",    "pos 250",
                                      "pos 500",  "pos 750",
                                      "pos 1000", "pos " + std::to_string(firstSize * 1000 / 4000)};

@@ -18,9 +18,10 @@ inline std::string WindowsPath(std::string path) {
 }
 
 struct Scratch {
-    // Makes $TMPDIR/<prefix>-XXXXXX; path stays empty if that fails.
-    explicit Scratch(const std::string& prefix = "test") {
-        const char* base = std::getenv("TMPDIR");
+    // Makes $TMPDIR/<prefix>-XXXXXX, or <base>/<prefix>-XXXXXX when base is given; path
+    // stays empty if that fails.
+    explicit Scratch(const std::string& prefix = "test", const char* base = nullptr) {
+        if (!base) base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
         if (::mkdtemp(pattern.data())) path = pattern;
     }

@@ -1,5 +1,7 @@
 #include "stdctl/folder_listing.h"
 
+#include "platform/listing_order.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -13,11 +15,10 @@ char Lower(char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
+// The order the layer's folder listing gives.
 void SortNames(std::vector<std::string>& names) {
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        int order = strcasecmp(a.c_str(), b.c_str());
-        return order != 0 ? order < 0 : a < b;
-    });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return ListsBefore(a, b); });
 }
 
 } // namespace

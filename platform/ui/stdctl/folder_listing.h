@@ -16,8 +16,9 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 std::vector<std::string> SplitPatterns(std::string_view patterns);
 
 struct FolderListing {
-    std::vector<std::string> folders; // sorted without regard to case
-    std::vector<std::string> files;   // sorted, only names matching a pattern
+    // Both in the order the layer lists a folder in (platform/listing_order.h).
+    std::vector<std::string> folders;
+    std::vector<std::string> files; // only names matching a pattern
     bool readable = false;
 };
 

@@ -326,10 +326,23 @@ TEST(Listing, EveryEntryWithItsAttributesSizeAndTime) {
     EXPECT_EQ((ULONGLONG{readme.dwHighDateTime} << 32) | readme.dwLowDateTime,
               127652112000000000ull);
 
-    // The file system's own order: the same as a second listing, not sorted by us.
-    std::vector<std::string> again;
-    List(s.Win("pack\\*"), &again);
-    EXPECT_EQ(order, again);
+    EXPECT_EQ(order,
+              (std::vector<std::string>{".", "..", ".hidden", "a.txt", "link", "README", "sub"}));
+}
+
+// The platform's order, whatever order the file system keeps: "." and "..", then the names
+// compared as bytes with a-z taken as A-Z ("_" after the letters), ties in byte order.
+TEST(Listing, OrderIsThePlatformsWhateverTheFileSystem) {
+    Scratch s;
+    const std::vector<std::string> sorted = {"#x",    "A",     "a", "a.txt", "a~", "b",
+                                             "B.txt", "b.TXT", "Z", "[1]",   "_x", "\xC3\xA4"};
+    for (auto name = sorted.rbegin(); name != sorted.rend(); ++name)
+        WriteText(s / *name, "");
+    std::vector<std::string> order;
+    List(s.Win("*"), &order);
+    std::vector<std::string> expected = {".", ".."};
+    expected.insert(expected.end(), sorted.begin(), sorted.end());
+    EXPECT_EQ(order, expected);
 }
 
 TEST(Listing, PatternsAndFailures) {

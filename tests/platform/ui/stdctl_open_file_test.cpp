@@ -111,6 +111,28 @@ TEST_F(OpenFileTest, ListsOnlyMatchingFilesAndAcceptsARelativeName) {
     EXPECT_EQ(std::string(buffer_.data()), Path("Brannock_Scripts.pbo"));
 }
 
+// Both lists in the order the layer lists a folder in: a-z taken as A-Z (so "_" comes after
+// the letters), names equal that way in byte order.
+TEST_F(OpenFileTest, ListsInThePlatformsOrder) {
+    fs::create_directories(root_ / "order");
+    for (const char* name : {"_x", "b", "a~", "B.txt", "a", "A"})
+        std::ofstream(root_ / "order" / name) << "x";
+    for (const char* name : {"_d", "D", "c", "d"})
+        fs::create_directories(root_ / "order" / name);
+    initialDir_ = Path("order");
+    ofn_.lpstrInitialDir = initialDir_.c_str();
+    ofn_.lpstrFilter = "All files\0*\0";
+    std::vector<std::string> files, folders;
+    headless::OnNextModal([&](HWND dialog) {
+        files = Items(dialog, kOpenFileList);
+        folders = Items(dialog, kOpenFolderList);
+        headless::PressKey(VK_ESCAPE);
+    });
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(files, (std::vector<std::string>{"A", "a", "a~", "b", "B.txt", "_x"}));
+    EXPECT_EQ(folders, (std::vector<std::string>{"..", "c", "D", "d", "_d"}));
+}
+
 TEST_F(OpenFileTest, WrongNameIsRefusedWithABoxAndTheDialogStaysOpen) {
     std::string boxCaption, boxText;
     bool stillOpen = false;
