@@ -7,7 +7,6 @@
 #include "platform/listing_order.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -27,12 +26,8 @@ struct FindObject : KernelObject {
     DWORD endError = ERROR_NO_MORE_FILES; // what ends the listing: a read error or the end
 };
 
-bool SameLetter(char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
-}
-
-// "*" stands for any run of characters, "?" for one; letters match without regard to case.
+// "*" stands for any run of characters, "?" for one; letters match exactly, as names on a
+// case-sensitive file system do.
 bool Glob(const char* pattern, const char* name) {
     const char* star = nullptr;
     const char* resume = nullptr;
@@ -40,7 +35,7 @@ bool Glob(const char* pattern, const char* name) {
         if (*pattern == '*') {
             star = pattern++;
             resume = name;
-        } else if (*pattern == '?' || (*pattern && SameLetter(*pattern, *name))) {
+        } else if (*pattern == '?' || (*pattern && *pattern == *name)) {
             ++pattern;
             ++name;
         } else if (star) {

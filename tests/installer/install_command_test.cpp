@@ -326,6 +326,30 @@ TEST_F(InstallCommandTest, ChosenFileWithAnotherNameGivesANewArchiveOfTheReplace
     ExpectWorkAreaGone();
 }
 
+// On a case-sensitive file system an archive spelled otherwise is not the target: the name
+// typed as the target is spelled finds no file, and nothing is unpacked, packed or moved.
+TEST_F(InstallCommandTest, ArchiveSpelledOtherwiseIsNotTakenForTheTarget) {
+    const std::string lower = addons + "/brannock_scripts.pbo";
+    fs::rename(archive, lower);
+    SessionScript script;
+    script.choose = archive;
+    const SessionResult r = RunMainWindow(script);
+
+    EXPECT_EQ(r.statuses,
+              (std::vector<std::string>{"Status: Extracting resources",
+                                        "Status: Deleting temporary files", "Status: Done"}));
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_EQ(r.boxes[0].caption, "Open");
+    EXPECT_EQ(r.boxes[0].text,
+              archive + "\r\nFile not found.\r\nPlease verify the correct file name was given.");
+    EXPECT_EQ(r.openFileDialogs, 1);
+    EXPECT_EQ(ReadText(lower), original);
+    EXPECT_FALSE(fs::exists(archive));
+    EXPECT_FALSE(fs::exists(archive + ".bak"));
+    EXPECT_FALSE(fs::exists(lower + ".bak"));
+    ExpectWorkAreaGone();
+}
+
 TEST(TargetNames, BaseNameAndFolderTreatEverySeparatorAlike) {
     const struct {
         const char* path;

@@ -24,6 +24,7 @@ struct Session {
     const SessionScript* script;
     SessionResult* result;
     HWND main = nullptr;
+    HWND dialog = nullptr; // the open-file dialog last answered
     int mainVisits = 0;
     int answers = 0;
 };
@@ -71,9 +72,11 @@ void Answer(HWND window) {
         return;
     }
     if (caption == "Open" && GetDlgItem(window, kFileNameBox)) {
-        ++r.openFileDialogs;
-        if (s.script->clickInstallAgain) PostMessageA(s.main, WM_COMMAND, 106, 0);
-        if (s.script->choose.empty()) {
+        const bool again = window == s.dialog; // back after refusing the path
+        s.dialog = window;
+        if (!again) ++r.openFileDialogs;
+        if (s.script->clickInstallAgain && !again) PostMessageA(s.main, WM_COMMAND, 106, 0);
+        if (s.script->choose.empty() || again) {
             headless::PressKey(VK_ESCAPE);
         } else {
             SetDlgItemTextA(window, kFileNameBox, s.script->choose.c_str());

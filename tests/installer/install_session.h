@@ -14,7 +14,8 @@ struct MessageBoxSeen {
 };
 
 struct SessionScript {
-    // The path typed into the open-file dialog; empty: the dialog is cancelled.
+    // The path typed into the open-file dialog; empty: the dialog is cancelled. A dialog
+    // that refuses the path and stays open is cancelled then.
     std::string choose;
     // Posts a second Install command while the open-file dialog is up.
     bool clickInstallAgain = false;
@@ -27,7 +28,7 @@ struct SessionScript {
 struct SessionResult {
     std::vector<std::string> statuses; // every WM_SETTEXT on the status label, in order
     std::vector<MessageBoxSeen> boxes;
-    int openFileDialogs = 0;
+    int openFileDialogs = 0; // each dialog counted once, however often it is answered
     // The main window when the test first saw it, and when it closed it.
     std::string firstStatus, firstPercent;
     bool firstStatusEnabled = true, firstPercentEnabled = true;

@@ -174,10 +174,10 @@ WIN32_EXTERN_C BOOL WINAPI RemoveDirectoryA(LPCSTR name);
 
 // The listing yields "." and "..", then the other entries in the platform's order (names
 // compared as bytes with a-z taken as A-Z, ties in byte order; platform/listing_order.h),
-// whatever order the file system keeps. Patterns take "*" and "?" without regard to case; a
-// pattern ending in ".*" also matches names without an extension. A link is listed with its own
-// attributes (see GetFileAttributesA) and the size and times of what it points at, when it points
-// at something.
+// whatever order the file system keeps. Patterns take "*" and "?", letters match exactly as on
+// a case-sensitive file system; a pattern ending in ".*" also matches names without an
+// extension. A link is listed with its own attributes (see GetFileAttributesA) and the size
+// and times of what it points at, when it points at something.
 WIN32_EXTERN_C HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
 WIN32_EXTERN_C BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data);
 WIN32_EXTERN_C BOOL WINAPI FindClose(HANDLE find);

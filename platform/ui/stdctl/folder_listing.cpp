@@ -3,17 +3,11 @@
 #include "platform/listing_order.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <strings.h>
 #include <system_error>
 
 namespace platform::stdctl {
 namespace {
-
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
 
 // The order the layer's folder listing gives.
 void SortNames(std::vector<std::string>& names) {
@@ -28,7 +22,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
     // Greedy matching with one backtrack point: the last * seen.
     size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
             ++n;
             ++p;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -99,25 +93,6 @@ std::string ResolvePath(const std::string& folder, std::string_view typed) {
     while (result.size() > 1 && result.back() == '/')
         result.pop_back();
     return result.empty() ? std::string("/") : result;
-}
-
-std::string FindIgnoringCase(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::exists(path, error)) return path;
-    fs::path wanted(path);
-    std::string name = wanted.filename().string();
-    std::string found;
-    fs::directory_iterator it(wanted.parent_path(), error);
-    if (error) return path;
-    for (; it != fs::directory_iterator(); it.increment(error)) {
-        if (error) return path;
-        std::string candidate = it->path().filename().string();
-        if (strcasecmp(candidate.c_str(), name.c_str()) != 0) continue;
-        if (!found.empty()) return path; // more than one: the name is ambiguous
-        found = it->path().string();
-    }
-    return found.empty() ? path : found;
 }
 
 } // namespace platform::stdctl

@@ -8,8 +8,9 @@
 
 namespace platform::stdctl {
 
-// Matches a name against one pattern with * (any run) and ? (one character), without
-// regard to ASCII case. "*.*" matches every name, also names without a dot.
+// Matches a name against one pattern with * (any run) and ? (one character); letters match
+// exactly, as names on a case-sensitive file system do. "*.*" matches every name, also names
+// without a dot.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 // Splits "*.pbo;*.bak" into its patterns, dropping blanks around each.
@@ -28,9 +29,5 @@ FolderListing ListFolder(const std::string& folder, const std::vector<std::strin
 // `typed` ("\" or "/" separators) taken relative to `folder` unless absolute, with "."
 // and ".." resolved and no trailing "/" (except for the root).
 std::string ResolvePath(const std::string& folder, std::string_view typed);
-
-// `path` when it exists; else the one entry of its folder whose name equals its last part
-// without regard to case; else `path` unchanged.
-std::string FindIgnoringCase(const std::string& path);
 
 } // namespace platform::stdctl

@@ -195,7 +195,9 @@ void Accept(HWND dialog, OpenDialog& d) {
         SelectName(dialog);
         return;
     }
-    std::string path = FindIgnoringCase(ResolvePath(d.folder, typed));
+    // The name is taken as typed: the file system matches it, exactly on a case-sensitive
+    // one, so a name that differs in case from the file there is not that file.
+    std::string path = ResolvePath(d.folder, typed);
     if (IsFolder(path)) {
         ChangeFolder(dialog, d, path);
         return;

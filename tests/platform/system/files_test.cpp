@@ -355,11 +355,14 @@ TEST(Listing, PatternsAndFailures) {
             joined += name + " ";
         return joined;
     };
-    EXPECT_EQ(names("*.cpp"), "Config.CPP ");
+    EXPECT_EQ(names("*.CPP"), "Config.CPP ");
     EXPECT_EQ(names("?ata.*"), "data.bin ");
     EXPECT_EQ(names("noext.*"), "noext ");
     EXPECT_EQ(names("*.c"), "a.b.c ");
-    EXPECT_EQ(names("CONFIG.cpp"), "Config.CPP ");
+    // Letters match exactly, as the file system matches names.
+    EXPECT_EQ(names("*.cpp"), "");
+    EXPECT_EQ(names("CONFIG.CPP"), "");
+    EXPECT_EQ(names("Config.CPP"), "Config.CPP ");
 
     WIN32_FIND_DATAA data;
     EXPECT_EQ(FindFirstFileA(s.Win("*.none").c_str(), &data), INVALID_HANDLE_VALUE);

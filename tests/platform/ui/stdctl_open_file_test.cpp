@@ -101,14 +101,40 @@ TEST_F(OpenFileTest, ListsOnlyMatchingFilesAndAcceptsARelativeName) {
         files = Items(dialog, kOpenFileList);
         folders = Items(dialog, kOpenFolderList);
         folderText = headless::WindowText(GetDlgItem(dialog, kOpenFolderText));
-        TypeName(dialog, "brannock_scripts.pbo");
+        TypeName(dialog, "Brannock_Scripts.pbo");
     });
     ASSERT_TRUE(Run());
     EXPECT_EQ(files, std::vector<std::string>{"Brannock_Scripts.pbo"});
     EXPECT_EQ(folders, (std::vector<std::string>{"..", "sub"}));
     EXPECT_TRUE(ShowsFolder(folderText, root_.string())) << folderText;
-    // A name is taken relative to the folder shown, and found without regard to case.
+    // A name is taken relative to the folder shown.
     EXPECT_EQ(std::string(buffer_.data()), Path("Brannock_Scripts.pbo"));
+}
+
+// On a case-sensitive file system a name that differs in case is another name: the filter
+// does not list it, and typing the filter's spelling finds no file.
+TEST_F(OpenFileTest, FilterAndTypedNameMatchExactly) {
+    fs::create_directories(root_ / "lower");
+    std::ofstream(root_ / "lower/brannock_scripts.pbo") << "x";
+    initialDir_ = Path("lower");
+    ofn_.lpstrInitialDir = initialDir_.c_str();
+    std::vector<std::string> files;
+    std::string boxText;
+    headless::OnNextModal([&](HWND dialog) {
+        files = Items(dialog, kOpenFileList);
+        TypeName(dialog, "Brannock_Scripts.pbo");
+    });
+    headless::OnNextModal([&](HWND box) {
+        boxText = headless::WindowText(GetDlgItem(box, kMessageBoxTextId));
+        headless::PressKey(VK_RETURN);
+    });
+    // The file's own spelling, typed, is that file.
+    headless::OnNextModal([&](HWND dialog) { TypeName(dialog, "brannock_scripts.pbo"); });
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(files, std::vector<std::string>{});
+    EXPECT_EQ(boxText, Path("lower/Brannock_Scripts.pbo") +
+                           "\r\nFile not found.\r\nPlease verify the correct file name was given.");
+    EXPECT_EQ(std::string(buffer_.data()), Path("lower/brannock_scripts.pbo"));
 }
 
 // Both lists in the order the layer lists a folder in: a-z taken as A-Z (so "_" comes after
@@ -220,7 +246,8 @@ TEST(StdctlFolderListing, PatternMatching) {
         bool matches;
     } cases[] = {
         {"Brannock_Scripts.pbo", "Brannock_Scripts.pbo", true},
-        {"brannock_scripts.PBO", "Brannock_Scripts.pbo", true},
+        {"brannock_scripts.PBO", "Brannock_Scripts.pbo", false},
+        {"x.PBO", "*.pbo", false},
         {"Brannock_Scripts.pbo.bak", "Brannock_Scripts.pbo", false},
         {"x.pbo", "*.pbo", true},
         {"x.pbo.bak", "*.pbo", false},
