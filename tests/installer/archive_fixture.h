@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "pbo/core/entry_table.h"
+#include "pbo/core/sha1.h"
+
 struct FixtureEntry {
     std::string name; // with "\" between folder levels
     std::string data;
@@ -48,6 +51,17 @@ inline std::string MakeArchive(const std::vector<FixtureEntry>& entries) {
     }
     table += std::string(21, '\0');
     return table + blocks;
+}
+
+// An archive in the form real add-ons have: a header extension of these texts, the entries,
+// then a zero byte and the SHA-1 of every byte before it.
+inline std::string MakeRealArchive(const std::vector<std::string>& texts,
+                                   const std::vector<FixtureEntry>& entries) {
+    std::vector<uint8_t> header = pbo::LayOutHeaderExtension(texts);
+    std::string archive = std::string(header.begin(), header.end()) + MakeArchive(entries);
+    pbo::Sha1Digest digest =
+        pbo::Sha1Of({reinterpret_cast<const uint8_t*>(archive.data()), archive.size()});
+    return archive + '\0' + std::string(digest.begin(), digest.end());
 }
 
 // The entries of an archive of stored entries, by name; an entry that is compressed or

@@ -131,6 +131,52 @@ TEST_F(InstallCommandTest, PatchesAnArchiveOfStoredAndCompressedEntries) {
     EXPECT_EQ(ReadText(Native(LibraryPath())), ResourceToString(nullptr, "velkor", "DLL"));
 }
 
+// A real add-on keeps its header texts, its entry order and a correct hash through the patch.
+TEST_F(InstallCommandTest, PatchKeepsHeaderTextsOrderAndHash) {
+    const std::vector<std::string> texts = {"prefix", "x\\brannock\\addons\\scripts", "version",
+                                            "1.4"};
+    const std::vector<FixtureEntry> sorted = {
+        {"config.cpp", "class CfgPatches {};\r\n"},
+        {"Data\\crate_co.paa", std::string(200, '\x7f')},
+        {"empty.txt", ""},
+        {"scripts\\AI\\medic_loop.sqf", std::string(300, 'm'), true},
+        {"scripts\\init.sqf", "#include \"\\x\\brannock\\addons\\main.hpp\"\r\n"},
+    };
+    original = MakeRealArchive(texts, sorted);
+    WriteText(archive, original);
+    SessionScript script;
+    script.choose = archive;
+    const SessionResult r = RunMainWindow(script);
+    EXPECT_EQ(r.statuses, SuccessStatuses(kName));
+    EXPECT_TRUE(r.boxes.empty()) << r.boxes[0].caption << ": " << r.boxes[0].text;
+    EXPECT_EQ(ReadText(archive + ".bak"), original);
+
+    const std::string patched = ReadText(archive);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(patched.data());
+    const pbo::EntryTable table = pbo::ReadEntryTable({bytes, patched.size()});
+    EXPECT_EQ(table.headerTexts, texts);
+    std::vector<std::string> names;
+    for (const pbo::PboEntry& entry : table.entries)
+        names.push_back(entry.fileName);
+    std::vector<std::string> expectedNames;
+    for (const FixtureEntry& e : sorted)
+        expectedNames.push_back(e.name);
+    EXPECT_EQ(names, expectedNames);
+    ASSERT_GT(patched.size(), pbo::kArchiveHashSize);
+    const std::size_t body = patched.size() - pbo::kArchiveHashSize;
+    const pbo::Sha1Digest digest = pbo::Sha1Of({bytes, body});
+    EXPECT_EQ(patched.substr(body), '\0' + std::string(digest.begin(), digest.end()));
+    // Stored entries read back with the header extension in front of the table.
+    std::map<std::string, std::string> data =
+        ReadStoredArchive(patched.substr(pbo::LayOutHeaderExtension(texts).size()));
+    std::map<std::string, std::string> expected;
+    for (const FixtureEntry& e : sorted)
+        expected[e.name] = e.data;
+    expected["config.cpp"] = Patch();
+    EXPECT_EQ(data, expected);
+    ExpectWorkAreaGone();
+}
+
 TEST_F(InstallCommandTest, CancelledChoicePatchesNothing) {
     const SessionResult r = RunMainWindow({});
     EXPECT_EQ(r.statuses,
