@@ -298,6 +298,42 @@ BOOL WINAPI GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME access, L
     return TRUE;
 }
 
+BOOL WINAPI GetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_INFORMATION information) {
+    const auto file = FileOf(handle);
+    if (!file) return FALSE;
+    if (!information) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    struct stat info;
+    if (::fstat(file->fd, &info) != 0) {
+        SetErrorFromErrno(errno);
+        return FALSE;
+    }
+    // The name, for the hidden attribute, is the one the open file has now.
+    char path[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(file->fd);
+    const ssize_t length = ::readlink(link.c_str(), path, sizeof path - 1);
+    const std::string name = length > 0 ? BaseName(std::string(path, size_t(length))) : "";
+    std::memset(information, 0, sizeof *information);
+    information->dwFileAttributes = AttributesOf(info, nullptr, name);
+    information->ftLastWriteTime = FileTimeFromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    information->ftLastAccessTime = FileTimeFromUnix(info.st_atim.tv_sec, info.st_atim.tv_nsec);
+    information->ftCreationTime = information->ftLastWriteTime;
+    // The device number folded to 32 bits stands for the volume.
+    const auto device = static_cast<uint64_t>(info.st_dev);
+    information->dwVolumeSerialNumber = static_cast<DWORD>(device ^ (device >> 32));
+    const auto size = static_cast<uint64_t>(S_ISDIR(info.st_mode) ? 0 : info.st_size);
+    information->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    information->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+    information->nNumberOfLinks = static_cast<DWORD>(info.st_nlink);
+    const auto index = static_cast<uint64_t>(info.st_ino);
+    information->nFileIndexHigh = static_cast<DWORD>(index >> 32);
+    information->nFileIndexLow = static_cast<DWORD>(index & 0xFFFFFFFFu);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
 BOOL WINAPI SetFileTime(HANDLE handle, const FILETIME* creation, const FILETIME* access,
                         const FILETIME* write) {
     const auto file = FileOf(handle);

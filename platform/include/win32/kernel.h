@@ -133,6 +133,23 @@ WIN32_EXTERN_C BOOL WINAPI SetFileTime(HANDLE file, const FILETIME* creation,
                                        const FILETIME* access, const FILETIME* write);
 WIN32_EXTERN_C BOOL WINAPI CloseHandle(HANDLE object);
 
+// What the system knows of an open file. The volume serial number and the file index
+// together tell one file from every other, whatever path or link it was opened by.
+typedef struct _BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+} BY_HANDLE_FILE_INFORMATION, *LPBY_HANDLE_FILE_INFORMATION;
+WIN32_EXTERN_C BOOL WINAPI GetFileInformationByHandle(HANDLE file,
+                                                      LPBY_HANDLE_FILE_INFORMATION information);
+
 // The path of the open file or folder with every link resolved, as the system spells it
 // ("/" between folders). Returns its length; when it does not fit in `size` characters with
 // its terminating zero, the size it needs; 0 on a failure.

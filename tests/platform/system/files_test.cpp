@@ -129,6 +129,37 @@ TEST(Files, FinalPathResolvesLinksOfFilesAndFolders) {
     EXPECT_EQ(GetFinalPathNameByHandleA(INVALID_HANDLE_VALUE, nullptr, 0, 0), 0u);
 }
 
+// One file through its name, a link, a hard link and a second handle is one identity;
+// another file, even of the same content, is another.
+TEST(Files, InformationByHandleTellsOneFileFromAnother) {
+    Scratch s;
+    WriteText(s / "real/f.txt", "abc");
+    WriteText(s / "real/g.txt", "abc");
+    ASSERT_EQ(symlink((s / "real").c_str(), (s / "link").c_str()), 0);
+    ASSERT_EQ(link((s / "real/f.txt").c_str(), (s / "real/.hard").c_str()), 0);
+    const auto identity = [](const std::string& path) {
+        HANDLE file = Open(path, OPEN_EXISTING, GENERIC_READ);
+        BY_HANDLE_FILE_INFORMATION info{};
+        EXPECT_TRUE(GetFileInformationByHandle(file, &info)) << path;
+        CloseHandle(file);
+        return info;
+    };
+    const BY_HANDLE_FILE_INFORMATION f = identity(s / "real/f.txt");
+    EXPECT_EQ(f.nFileSizeLow, 3u);
+    EXPECT_EQ(f.nNumberOfLinks, 2u);
+    EXPECT_EQ(f.dwFileAttributes, DWORD(FILE_ATTRIBUTE_ARCHIVE));
+    for (const std::string& same : {s.Win("link/f.txt"), s / "real/.hard"}) {
+        const BY_HANDLE_FILE_INFORMATION other = identity(same);
+        EXPECT_EQ(other.dwVolumeSerialNumber, f.dwVolumeSerialNumber) << same;
+        EXPECT_EQ(other.nFileIndexHigh, f.nFileIndexHigh) << same;
+        EXPECT_EQ(other.nFileIndexLow, f.nFileIndexLow) << same;
+    }
+    const BY_HANDLE_FILE_INFORMATION g = identity(s / "real/g.txt");
+    EXPECT_TRUE(g.nFileIndexLow != f.nFileIndexLow || g.nFileIndexHigh != f.nFileIndexHigh);
+    BY_HANDLE_FILE_INFORMATION none{};
+    EXPECT_FALSE(GetFileInformationByHandle(INVALID_HANDLE_VALUE, &none));
+}
+
 TEST(Files, ReadSeekAndSizeBeyondFourGigabytes) {
     Scratch s;
     HANDLE file = Open(s / "big", CREATE_ALWAYS);
