@@ -1,5 +1,6 @@
 #include "pbo/folder_tree.h"
 
+#include "pbo/files.h"
 #include "pbo/operations.h"
 
 namespace pbo {
@@ -160,8 +161,25 @@ void DeleteFolderTree(const std::string& folder) {
     RemoveDirectoryA(folder.c_str());
 }
 
+std::string ResolvedPath(const std::string& path) {
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.IsOpen()) return {};
+    std::string resolved(kMaxPathLength + 1, '\0');
+    DWORD length = GetFinalPathNameByHandleA(file.Get(), resolved.data(), DWORD(resolved.size()),
+                                             FILE_NAME_NORMALIZED);
+    if (length >= resolved.size()) {
+        resolved.resize(length);
+        length = GetFinalPathNameByHandleA(file.Get(), resolved.data(), DWORD(resolved.size()),
+                                           FILE_NAME_NORMALIZED);
+    }
+    resolved.resize(length < resolved.size() ? length : 0);
+    return resolved;
+}
+
 FolderScan ScanFolder(const std::string& folder, std::size_t limit) {
-    Walk walk{folder.size() + 1, limit, {}};
+    // Names start after the folder and its separator; a root ("/") brings its own.
+    Walk walk{JoinPath(folder, "").size(), limit, {}};
     Scan(walk, folder);
     return std::move(walk.scan);
 }

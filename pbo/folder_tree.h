@@ -27,9 +27,9 @@ struct FolderScan {
     bool tooMany = false; // more than the limit; files then holds the first limit ones
 };
 
-// Lists every file below folder (given without a trailing separator): depth first, each
-// folder's entries in listing order, a subfolder's files where the subfolder is listed.
-// Links to folders are not descended into.
+// Lists every file below folder (given without a trailing separator, or a root): depth
+// first, each folder's entries in listing order, a subfolder's files where the subfolder is
+// listed. Links to folders are not descended into.
 FolderScan ScanFolder(const std::string& folder, std::size_t limit);
 
 // The standard bias of the local time zone in minutes (UTC = local time + bias).
@@ -53,5 +53,9 @@ std::size_t LastNameStart(const std::string& path);
 // File system queries through the system layer.
 bool IsExistingFile(const std::string& path);
 bool IsExistingFolder(const std::string& path);
+
+// The path of an existing file or folder with its links resolved, spelled with "/"; empty
+// when it cannot be opened.
+std::string ResolvedPath(const std::string& path);
 
 } // namespace pbo

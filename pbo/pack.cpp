@@ -6,6 +6,7 @@
 #include <new>
 
 #include "pbo/archive_header.h"
+#include "pbo/archive_name.h"
 #include "pbo/core/header_files.h"
 #include "pbo/folder_tree.h"
 #include "pbo/operations.h"
@@ -105,11 +106,14 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     }
     ResetProgress(report);
 
-    if (!source.empty() && IsSeparator(source.back())) source.pop_back();
+    source = WithoutTrailingSeparators(std::move(source));
     if (!destination.empty() && !IsSeparator(destination.back())) destination += "\\";
-    std::string archive = destination.empty()
-                              ? source + ".pbo"
-                              : destination + source.substr(LastNameStart(source)) + ".pbo";
+    std::optional<std::string> named = ArchiveName(source, destination);
+    if (!named) {
+        ShowErrorBox(report, AbortText("Folder gives no archive name", source));
+        return false;
+    }
+    std::string archive = std::move(*named);
     // Cut to its first characters, the name would be another file's, which the backup step
     // would rename and whose own backup it would delete.
     if (archive.size() > kMaxPathLength) {

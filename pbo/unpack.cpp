@@ -64,24 +64,6 @@ bool IsLinkAt(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// The path of an existing file or folder with its links resolved; empty when it cannot be
-// opened.
-std::string ResolvedPath(const std::string& path) {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.IsOpen()) return {};
-    std::string resolved(kMaxPathLength + 1, '\0');
-    DWORD length = GetFinalPathNameByHandleA(file.Get(), resolved.data(), DWORD(resolved.size()),
-                                             FILE_NAME_NORMALIZED);
-    if (length >= resolved.size()) {
-        resolved.resize(length);
-        length = GetFinalPathNameByHandleA(file.Get(), resolved.data(), DWORD(resolved.size()),
-                                           FILE_NAME_NORMALIZED);
-    }
-    resolved.resize(length < resolved.size() ? length : 0);
-    return resolved;
-}
-
 // True when the archive lies somewhere below the folder, so that deleting the folder would
 // delete the archive with it.
 bool LiesInside(const std::string& archive, const std::string& folder) {

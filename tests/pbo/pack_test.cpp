@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "pbo/core/entry_table.h"
+#include "pbo/folder_tree.h"
 #include "pbo/operations.h"
 #include "support.h"
 
@@ -200,19 +201,58 @@ TEST_F(PackTest, BackupKeepsThePreviousArchive) {
     EXPECT_EQ(ReadBytes(dir / "dest/src.pbo.bak"), second);
 }
 
-TEST_F(PackTest, ArchiveNameFromEverySpelling) {
+// Every spelling of the source folder gives the names the walk defines, relative to the
+// folder, and an archive named after the folder's own name beside it (or in dest).
+TEST_F(PackTest, ArchiveAndEntryNamesFromEverySpelling) {
     WriteText(dir / "src/f.txt", "1");
+    WriteText(dir / "src/sub/g.txt", "22");
     struct Case {
+        std::string cwd; // run from this folder below dir, when not empty
         std::string source, dest, archive;
     };
-    for (const Case& c : {Case{dir / "src", dir / "dest", dir / "dest/src.pbo"},
-                          Case{dir / "src/", dir / "dest/", dir / "dest/src.pbo"},
-                          Case{dir.Win("src\\"), dir.Win("dest\\"), dir / "dest/src.pbo"},
-                          Case{dir / "src", "", dir / "src.pbo"}}) {
+    const Case cases[] = {
+        {"", dir / "src", dir / "dest", dir / "dest/src.pbo"},
+        {"", dir / "src/", dir / "dest/", dir / "dest/src.pbo"},
+        {"", dir.Win("src\\"), dir.Win("dest\\"), dir / "dest/src.pbo"},
+        {"", dir / "src", "", dir / "src.pbo"},
+        {"", dir / "src//", dir / "dest", dir / "dest/src.pbo"},
+        {"", dir.Win("src\\\\"), "", dir / "src.pbo"},
+        {"", dir / "src/sub/..", "", dir / "src.pbo"},
+        {"src", ".", "", dir / "src.pbo"},
+        {"src", "./", dir / "dest", dir / "dest/src.pbo"},
+        {"src/sub", "..", "", dir / "src.pbo"},
+    };
+    const fs::path start = fs::current_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source + " from " + c.cwd + " into " + c.dest);
+        fs::current_path(c.cwd.empty() ? dir.path : dir / c.cwd);
         fs::remove(c.archive);
         report = RecordingReport();
-        EXPECT_TRUE(PackFolder(report, c.source, c.dest, PackKind::stored)) << c.source;
-        EXPECT_EQ(Names(ReadBytes(c.archive)), std::vector<std::string>{"f.txt"}) << c.source;
+        EXPECT_TRUE(PackFolder(report, c.source, c.dest, PackKind::stored));
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+        std::vector<std::string> names = Names(ReadBytes(c.archive));
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"f.txt", "sub\\g.txt"}));
+        fs::remove(c.archive);
+    }
+    fs::current_path(start);
+}
+
+// The root is walked from itself; it has no name to give an archive.
+TEST_F(PackTest, RootIsWalkedFromItselfAndNamesNoArchive) {
+    FolderScan scan = ScanFolder("/", 1);
+    ASSERT_EQ(scan.files.size(), 1u);
+    std::string name = scan.files[0].name;
+    ASSERT_FALSE(name.empty());
+    EXPECT_NE(name[0], '\\');
+    std::replace(name.begin(), name.end(), '\\', '/');
+    EXPECT_TRUE(fs::exists(fs::symlink_status("/" + name))) << name;
+    for (PackKind kind : kBothKinds) {
+        report = RecordingReport();
+        EXPECT_FALSE(PackFolder(report, "/", dir / "dest", kind));
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                                  "Folder gives no archive name: \r\n/\r\nProcess abortred."});
+        EXPECT_TRUE(fs::is_empty(dir / "dest"));
     }
 }
 
