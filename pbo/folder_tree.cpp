@@ -100,9 +100,9 @@ void Scan(Walk& walk, const std::string& folder) {
     if (!listing.Open()) return;
     do {
         const WIN32_FIND_DATAA& entry = listing.data;
+        if (IsDots(entry.cFileName) || IsLink(entry.dwFileAttributes)) continue;
         std::string path = JoinPath(folder, entry.cFileName);
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (IsDots(entry.cFileName) || IsLink(entry.dwFileAttributes)) continue;
             Scan(walk, path);
             if (walk.scan.tooMany) return;
             continue;

@@ -29,7 +29,8 @@ struct FolderScan {
 
 // Lists every file below folder (given without a trailing separator, or a root): depth
 // first, each folder's entries in listing order, a subfolder's files where the subfolder is
-// listed. Links to folders are not descended into.
+// listed. Links are left out: links to folders are not descended into, links to files not
+// read through.
 FolderScan ScanFolder(const std::string& folder, std::size_t limit);
 
 // The standard bias of the local time zone in minutes (UTC = local time + bias).

@@ -159,18 +159,28 @@ void ReplaceFilesByPipesOnFirstProgress(const Sent& sent) {
     g_source.clear();
 }
 
+// After the first file's progress, every file of the source is gone.
+void RemoveFilesOnFirstProgress(const Sent& sent) {
+    if (sent.message != PBM_SETPOS || sent.wParam == 0 || g_source.empty()) return;
+    for (const auto& item : fs::directory_iterator(g_source))
+        fs::remove(item.path());
+    g_source.clear();
+}
+
 } // namespace
 
 TEST_F(FaultTest, UnreadableFileInTheFolderBeingPacked) {
     const HangGuard guard(20); // opening a pipe that nobody writes to must not hang
     struct Case {
         const char* what;
-        bool pipes; // else a link to nothing, listed with its own size
+        void (*change)(const Sent&);
+        std::string left; // what the files of the source are afterwards
         const char* problem;
     };
     const Case cases[] = {
-        {"link to nothing", false, "Cann't read file"},
-        {"named pipe after the walk", true, "File has changed since it was listed"},
+        {"file gone after the walk", &RemoveFilesOnFirstProgress, "", "Cann't read file"},
+        {"named pipe after the walk", &ReplaceFilesByPipesOnFirstProgress,
+         std::to_string(S_IFIFO | 0644), "File has changed since it was listed"},
     };
     for (const Case& c : cases) {
         for (PackKind kind : kBothKinds) {
@@ -179,16 +189,17 @@ TEST_F(FaultTest, UnreadableFileInTheFolderBeingPacked) {
             fs::remove_all(dir / "dest");
             WriteText(dir / "src/one.txt", "1");
             WriteText(dir / "src/two.txt", "22");
-            if (!c.pipes) fs::create_symlink(dir / "nowhere", dir / "src/lost.txt");
             WriteText(dir / "dest/src.pbo", "old archive");
             TreeSnapshot before = SnapshotOf(dir.path, {dir / "dest"});
-            report = RecordingReport();
-            if (c.pipes) {
-                g_source = dir / "src";
-                TheRecorder().onSend = &ReplaceFilesByPipesOnFirstProgress;
-                const std::string pipe = std::to_string(S_IFIFO | 0644);
-                before.entries["src/one.txt"] = before.entries["src/two.txt"] = pipe;
+            for (const char* file : {"src/one.txt", "src/two.txt"}) {
+                if (c.left.empty())
+                    before.entries.erase(file);
+                else
+                    before.entries[file] = c.left;
             }
+            report = RecordingReport();
+            g_source = dir / "src";
+            TheRecorder().onSend = c.change;
             EXPECT_FALSE(PackFolder(report, dir / "src", dir / "dest", kind));
             ASSERT_EQ(BoxTexts().size(), 1u);
             EXPECT_EQ(BoxTexts()[0].rfind(std::string(c.problem) + ": \r\n" + dir / "src\\", 0), 0u)

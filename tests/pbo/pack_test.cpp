@@ -341,15 +341,19 @@ TEST_F(PackTest, FileChangedOrUnreadableSinceTheWalkIsNamed) {
     }
 }
 
-TEST_F(PackTest, LinksToFoldersAreNotWalked) {
+// Links are left out: a link to a folder is not walked, a link to a file not read through,
+// wherever it points.
+TEST_F(PackTest, LinksAreLeftOut) {
     WriteText(dir / "src/sub/f.txt", "1");
     fs::create_directory_symlink(dir / "src", dir / "src/sub/loop");
-    WriteText(dir / "target.txt", "linked");
-    fs::create_symlink(dir / "target.txt", dir / "src/link.txt");
-    EXPECT_TRUE(Pack(PackKind::stored));
-    std::vector<std::string> names = Names(Archive());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"link.txt", "sub\\f.txt"}));
+    WriteText(dir / "outside/secret.txt", "secret");
+    fs::create_symlink("../../outside/secret.txt", dir / "src/sub/secret.txt");
+    fs::create_symlink("f.txt", dir / "src/sub/inside.txt");
+    fs::create_symlink(dir / "nowhere", dir / "src/lost.txt");
+    for (PackKind kind : kBothKinds) {
+        EXPECT_TRUE(Pack(kind));
+        EXPECT_EQ(Names(Archive()), std::vector<std::string>{"sub\\f.txt"});
+    }
 }
 
 TEST_F(PackTest, RefusesAnArchiveThatWouldReadAsHeaderBlock) {
