@@ -92,8 +92,19 @@ void DeleteContents(const std::string& folder) {
 struct Walk {
     std::size_t rootLength;
     std::size_t limit;
+    const LeftOutFile* leaveOut;
     FolderScan scan;
 };
+
+// Only an empty file of the left-out file's name is opened to be told apart from it.
+bool IsLeftOut(const Walk& walk, const WIN32_FIND_DATAA& entry, const std::string& path) {
+    if (!walk.leaveOut || entry.nFileSizeHigh != 0 || entry.nFileSizeLow != 0 ||
+        walk.leaveOut->name != entry.cFileName)
+        return false;
+    FileHandle file = OpenForReading(path);
+    std::optional<FileIdentity> identity = file.IsOpen() ? IdentityOf(file.Get()) : std::nullopt;
+    return identity == walk.leaveOut->identity;
+}
 
 void Scan(Walk& walk, const std::string& folder) {
     Listing listing(folder);
@@ -107,6 +118,7 @@ void Scan(Walk& walk, const std::string& folder) {
             if (walk.scan.tooMany) return;
             continue;
         }
+        if (IsLeftOut(walk, entry, path)) continue;
         if (walk.scan.files.size() == walk.limit) {
             walk.scan.tooMany = true;
             return;
@@ -177,9 +189,16 @@ std::string ResolvedPath(const std::string& path) {
     return resolved;
 }
 
-FolderScan ScanFolder(const std::string& folder, std::size_t limit) {
+std::optional<FileIdentity> IdentityOf(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file, &information)) return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        uint64_t(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+}
+
+FolderScan ScanFolder(const std::string& folder, std::size_t limit, const LeftOutFile* leaveOut) {
     // Names start after the folder and its separator; a root ("/") brings its own.
-    Walk walk{JoinPath(folder, "").size(), limit, {}};
+    Walk walk{JoinPath(folder, "").size(), limit, leaveOut, {}};
     Scan(walk, folder);
     return std::move(walk.scan);
 }

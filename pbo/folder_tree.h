@@ -27,11 +27,29 @@ struct FolderScan {
     bool tooMany = false; // more than the limit; files then holds the first limit ones
 };
 
+// Who a file is, whatever path or link names it: its volume and its index there.
+struct FileIdentity {
+    DWORD volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of an open file; nothing when the system cannot tell it.
+std::optional<FileIdentity> IdentityOf(HANDLE file);
+
+// A file a walk passes over: its name in its folder and its identity.
+struct LeftOutFile {
+    std::string name;
+    FileIdentity identity;
+};
+
 // Lists every file below folder (given without a trailing separator, or a root): depth
 // first, each folder's entries in listing order, a subfolder's files where the subfolder is
 // listed. Links are left out: links to folders are not descended into, links to files not
-// read through.
-FolderScan ScanFolder(const std::string& folder, std::size_t limit);
+// read through. A listed empty file named like leaveOut that is that very file is left out
+// too: the archive being written, which is still empty while the walk runs.
+FolderScan ScanFolder(const std::string& folder, std::size_t limit,
+                      const LeftOutFile* leaveOut = nullptr);
 
 // The standard bias of the local time zone in minutes (UTC = local time + bias).
 LONG StandardBias();

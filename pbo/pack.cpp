@@ -159,9 +159,12 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     }
     PartialArchive partial{archive, file};
 
-    // Listed after the archive exists, so an archive inside the folder is an empty entry.
+    // Listed after the archive exists; an archive inside the folder is left out of the walk,
+    // however its path is spelled.
     SetControlText(report, report.controls.label, "read entries");
-    FolderScan scan = ScanFolder(source, kMaxEntries);
+    std::optional<FileIdentity> identity = IdentityOf(file.Get());
+    LeftOutFile self{archive.substr(LastNameStart(archive)), identity.value_or(FileIdentity{})};
+    FolderScan scan = ScanFolder(source, kMaxEntries, identity ? &self : nullptr);
     DropHeaderFiles(scan);
     if (!CheckScan(report, source, scan)) return false;
     int64_t total = 0;

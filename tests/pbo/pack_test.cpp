@@ -221,6 +221,7 @@ TEST_F(PackTest, ArchiveAndEntryNamesFromEverySpelling) {
         {"src", ".", "", dir / "src.pbo"},
         {"src", "./", dir / "dest", dir / "dest/src.pbo"},
         {"src/sub", "..", "", dir / "src.pbo"},
+        {"src/sub", "..", ".", dir / "src/sub/src.pbo"},
     };
     const fs::path start = fs::current_path();
     for (const Case& c : cases) {
@@ -256,15 +257,35 @@ TEST_F(PackTest, RootIsWalkedFromItselfAndNamesNoArchive) {
     }
 }
 
-TEST_F(PackTest, ArchiveInsideTheSourceIsListedEmpty) {
+// The walk never takes in the archive being written, however the destination reaches the
+// source; the backup of the archive before is a file like any other.
+TEST_F(PackTest, ArchiveWrittenIntoItsOwnSourceIsLeftOut) {
     WriteText(dir / "src/f.txt", "1");
-    EXPECT_TRUE(Pack(PackKind::stored, "src", "src"));
-    EntryTable table = ReadEntryTable(ReadBytes(dir / "src/src.pbo"));
-    ASSERT_EQ(table.entries.size(), 2u);
-    for (const PboEntry& entry : table.entries)
-        EXPECT_EQ(entry.dataSize, entry.fileName == "src.pbo" ? 0 : 1);
+    WriteText(dir / "src/sub/g.txt", "22");
+    fs::create_directory_symlink(dir / "src/sub", dir / "into");
+    struct Case {
+        std::string dest, archive, backupName;
+    };
+    for (const Case& c : {Case{"src", dir / "src/src.pbo", "src.pbo.bak"},
+                          Case{"into", dir / "src/sub/src.pbo", "sub\\src.pbo.bak"}}) {
+        SCOPED_TRACE(c.dest);
+        Bytes first;
+        for (PackKind kind : kBothKinds) {
+            EXPECT_TRUE(Pack(kind, "src", c.dest));
+            EntryTable table = ReadEntryTable(ReadBytes(c.archive));
+            std::map<std::string, int32_t> sizes;
+            for (const PboEntry& entry : table.entries)
+                sizes[entry.fileName] =
+                    kind == PackKind::stored ? entry.dataSize : entry.originalSize;
+            std::map<std::string, int32_t> expected{{"f.txt", 1}, {"sub\\g.txt", 2}};
+            if (!first.empty()) expected[c.backupName] = int32_t(first.size());
+            EXPECT_EQ(sizes, expected);
+            first = ReadBytes(c.archive);
+        }
+        fs::remove(c.archive);
+        fs::remove(c.archive + ".bak");
+    }
 }
-
 TEST_F(PackTest, ArchiveThatCannotBeCreated) {
     WriteText(dir / "src/f.txt", "1");
     fs::create_directories(dir / "dest/src.pbo"); // a folder stands where the file must go
