@@ -131,25 +131,32 @@ std::string SignedDecimal(uint32_t value) {
     return std::to_string(int32_t(value));
 }
 
-// Decodes a compressed entry's block at the front of input; reports a checksum that does not
-// match (or a stream that is damaged) and returns the input bytes the block took. A block
-// that runs into the end of the archive is not reported here but marked as cut.
-std::size_t DecompressEntry(const Report& report, const PboEntry& entry,
-                            std::span<const uint8_t> input, std::vector<uint8_t>& output,
-                            int64_t& processed, int64_t total, bool& cut) {
+// Decodes a compressed entry's block at the front of input and returns the input bytes the
+// block took. A block that runs into the end of the archive is not reported here but marked
+// as cut. A block that does not decode cleanly to a matching checksum is reported; where its
+// decoding stopped then says nothing sure of where it ends, so its dataSize says it, when
+// the block so given has room for a checksum and lies within the archive. Nothing when it
+// does not: no later entry can be found then.
+std::optional<std::size_t> DecompressEntry(const Report& report, const PboEntry& entry,
+                                           std::span<const uint8_t> input,
+                                           std::vector<uint8_t>& output, int64_t& processed,
+                                           int64_t total, bool& cut) {
     StepProgress progress{&report, total};
     DecodeResult result = DecodeBlock(input, uint32_t(entry.originalSize), output, processed,
                                       ProgressHook{&OnProgressStep, &progress});
     processed += int64_t(output.size());
     cut = result.fault == StreamFault::InputEnded ||
           (result.fault == StreamFault::None && !result.checksumPresent);
-    if (!result.intact() && !cut) {
-        uint32_t stored = result.checksumPresent ? result.storedChecksum : 0;
-        ShowErrorBox(report, "CRC is not matched. File is corrupted: " + entry.fileName +
-                                 "\r\nOriginal crc:\t" + SignedDecimal(stored) +
-                                 "\r\nCurrent crc:\t" + SignedDecimal(result.computedChecksum));
-    }
-    return result.inputUsed;
+    if (result.intact() || cut) return result.inputUsed;
+    std::size_t end = std::size_t(std::max(entry.dataSize, 0));
+    if (end < 4 || end > input.size()) return std::nullopt;
+    const uint8_t* checksum = input.data() + end - 4;
+    uint32_t stored = uint32_t(checksum[0]) | uint32_t(checksum[1]) << 8 |
+                      uint32_t(checksum[2]) << 16 | uint32_t(checksum[3]) << 24;
+    ShowErrorBox(report, "CRC is not matched. File is corrupted: " + entry.fileName +
+                             "\r\nOriginal crc:\t" + SignedDecimal(stored) + "\r\nCurrent crc:\t" +
+                             SignedDecimal(result.computedChecksum));
+    return end;
 }
 
 // The archive's bytes: read into memory, or mapped when every entry is stored, so that
@@ -277,9 +284,17 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         bool cut = false;
         if (IsCompressed(entry)) {
             decoded.clear();
-            if (entry.originalSize > 0)
-                rest = rest.subspan(DecompressEntry(report, entry, rest, decoded, processed,
-                                                    table.progressTotal, cut));
+            if (entry.originalSize > 0) {
+                std::optional<std::size_t> used = DecompressEntry(
+                    report, entry, rest, decoded, processed, table.progressTotal, cut);
+                if (!used) {
+                    std::string problem =
+                        "Cann't find the end of the damaged data of " + entry.fileName;
+                    ShowErrorBox(report, AbortText(problem.c_str(), archive));
+                    return false;
+                }
+                rest = rest.subspan(*used);
+            }
             data = decoded;
         } else {
             std::size_t wanted = std::size_t(std::max(entry.dataSize, 0));

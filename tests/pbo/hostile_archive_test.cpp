@@ -23,6 +23,31 @@ Bytes OneCompressed(const std::string& name, int32_t originalSize, const Bytes& 
     return archive;
 }
 
+// A compressed entry with this block and dataSize, then a stored and a sound compressed one.
+Bytes DamagedThenSound(const std::string& name, int32_t originalSize, const Bytes& block,
+                       int32_t dataSize) {
+    Bytes archive;
+    PutRecord(archive, name, kCompressedMethod, originalSize, 0, dataSize);
+    PutRecord(archive, "after.txt", 0, 0, 0, 4);
+    PutRecord(archive, "five.txt", kCompressedMethod, 5, 0, int32_t(kFiveA.size()));
+    PutEnd(archive);
+    Append(archive, block);
+    Append(archive, Text("fine"));
+    Append(archive, kFiveA);
+    return archive;
+}
+
+Bytes WithFlags(Bytes block, uint8_t flags) {
+    block[0] = flags;
+    return block;
+}
+
+std::string CrcBox(const std::string& name, const std::string& stored,
+                   const std::string& computed) {
+    return "CRC is not matched. File is corrupted: " + name + "\r\nOriginal crc:\t" + stored +
+           "\r\nCurrent crc:\t" + computed;
+}
+
 struct Case {
     const char* what;
     Bytes archive;
@@ -142,17 +167,36 @@ TEST(HostileArchives, NeitherEscapeNorHangNorTakeMemoryOutOfProportion) {
                              EXPECT_EQ(fs::file_size(folder + "/bomb.bin"), bombInput / 17 * 144);
                          }});
     }
-    cases.push_back({"a reference of distance 0",
-                     OneCompressed("zero.bin", 10, {0x00, 0x00, 0x00}),
-                     true,
-                     {"CRC is not matched. File is corrupted: zero.bin\r\nOriginal crc:\t0\r\n"
-                      "Current crc:\t0"},
-                     Files({{"zero.bin", ""}})});
+    // A damaged stream says nothing sure of where its block ends: its dataSize does, and the
+    // entries after it are found from there, or not at all.
+    cases.push_back(
+        {"a reference of distance 0, the block's end given by its size",
+         DamagedThenSound("zero.bin", 10, {0x01, 'a', 0x00, 0x00, 'x', 'x', 0xD2, 0x04, 0x00, 0x00},
+                          10),
+         true,
+         {CrcBox("zero.bin", "1234", "97")},
+         Files({{"zero.bin", "a"}, {"after.txt", "fine"}, {"five.txt", "aaaaa"}})});
+    cases.push_back(
+        {"a changed flag byte: the stream runs on past its block",
+         DamagedThenSound("flip.bin", 5, WithFlags(kFiveA, 0x07), 9),
+         true,
+         {CrcBox("flip.bin", "485", "260")},
+         Files({{"flip.bin", "aa\x02  "}, {"after.txt", "fine"}, {"five.txt", "aaaaa"}})});
+    cases.push_back(
+        {"a changed flag byte: the stream ends before its block does",
+         DamagedThenSound("flip.bin", 5, WithFlags(kFiveA, 0x02), 9),
+         true,
+         {CrcBox("flip.bin", "485", "130")},
+         Files({{"flip.bin", "    \x02"}, {"after.txt", "fine"}, {"five.txt", "aaaaa"}})});
+    cases.push_back({"a reference of distance 0 in a block too short for its checksum",
+                     DamagedThenSound("zero.bin", 10, {0x00, 0x00, 0x00}, 3),
+                     false,
+                     {Abort("Cann't find the end of the damaged data of zero.bin", archive)},
+                     {}});
     cases.push_back({"a reference past the entry's size",
                      OneCompressed("past.bin", 4, {0x00, 0x01, 0x0F, 0x80, 0x00, 0x00, 0x00}),
                      true,
-                     {"CRC is not matched. File is corrupted: past.bin\r\nOriginal crc:\t128\r\n"
-                      "Current crc:\t128"},
+                     {CrcBox("past.bin", "128", "128")},
                      Files({{"past.bin", "    "}})});
     cases.push_back(
         {"links left in an old output folder are removed, not followed",
