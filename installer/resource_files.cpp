@@ -25,6 +25,34 @@ bool CreateFolderTree(const std::string& folder) {
     return CreateDirectoryA(path.c_str(), nullptr) || IsFolder(path);
 }
 
+// folder + "\" + name, without doubling a separator folder already ends in.
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder + name;
+    return folder + "\\" + name;
+}
+
+bool IsLink(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Creates the folders of the relative path below root, refusing to pass through a link.
+bool CreateFoldersBelow(const std::string& root, const std::string& relative) {
+    std::string path = root;
+    size_t start = 0;
+    while (start < relative.size()) {
+        size_t end = relative.find_first_of("\\/", start);
+        if (end == std::string::npos) end = relative.size();
+        if (end > start) {
+            path = Join(path, relative.substr(start, end - start));
+            if (IsLink(path)) return false;
+            if (!IsFolder(path) && !CreateDirectoryA(path.c_str(), nullptr)) return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 struct FileCloser {
     HANDLE handle;
     ~FileCloser() {
@@ -57,8 +85,8 @@ std::string ResourceToString(HMODULE module, LPCSTR name, LPCSTR type) {
     }
 }
 
-bool ResourceToFile(LPCSTR type, LPCSTR name, LPCSTR path) {
-    if (!path || !*path) return false;
+bool ResourceToFile(LPCSTR type, LPCSTR name, LPCSTR folder, LPCSTR file) {
+    if (!folder || !*folder || !file || !*file) return false;
     HRSRC found = FindResourceA(nullptr, name, type);
     if (!found) return false;
     HGLOBAL loaded = LoadResource(nullptr, found);
@@ -68,23 +96,27 @@ bool ResourceToFile(LPCSTR type, LPCSTR name, LPCSTR path) {
     const DWORD size = SizeofResource(nullptr, found);
     if (!bytes && size > 0) return false;
 
+    std::string path;
     try {
-        const std::string target = path;
-        size_t cut = target.size();
-        while (cut > 0 && !IsSeparator(target[cut - 1]))
+        const std::string relative = file;
+        size_t cut = relative.size();
+        while (cut > 0 && relative[cut - 1] != '\\' && relative[cut - 1] != '/')
             --cut;
-        if (cut > 0 && !CreateFolderTree(target.substr(0, cut))) return false;
+        if (!CreateFolderTree(folder) || !CreateFoldersBelow(folder, relative.substr(0, cut)))
+            return false;
+        path = Join(folder, relative);
     } catch (...) {
         return false;
     }
 
-    FileCloser file{CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.handle == INVALID_HANDLE_VALUE) return false;
+    // A handle that writes is never opened through a link standing at the name.
+    FileCloser out{CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (out.handle == INVALID_HANDLE_VALUE) return false;
     DWORD done = 0;
     while (done < size) {
         DWORD written = 0;
-        if (!WriteFile(file.handle, bytes + done, size - done, &written, nullptr) || written == 0)
+        if (!WriteFile(out.handle, bytes + done, size - done, &written, nullptr) || written == 0)
             return false;
         done += written;
     }

@@ -6,10 +6,13 @@
 
 #include "win32.h"
 
-// Writes the program's resource (type, name) to path, creating the missing folders of the
-// path first and replacing any file there. False when the resource is missing or a folder
-// or the file cannot be made or written.
-bool ResourceToFile(LPCSTR type, LPCSTR name, LPCSTR path);
+// Writes the program's resource (type, name) to folder + "\" + file, file being a path
+// relative to folder, creating the missing folders first and replacing any file there.
+// folder is the caller's and is taken as it is (made with its missing parents if need be);
+// below it no link is followed: a link standing at the file or at one of the folders between
+// folder and the file fails the call, so nothing lands outside folder. False when the
+// resource is missing or a folder or the file cannot be made or written.
+bool ResourceToFile(LPCSTR type, LPCSTR name, LPCSTR folder, LPCSTR file);
 
 // The bytes of the resource (name, type) of module, unchanged; a null module is the program
 // itself. The empty text when the resource cannot be found or loaded.

@@ -36,9 +36,8 @@ bool ExtractResources() {
     const RecordedFolders& folders = Folders();
     // Paths built from an empty folder would land relative to the current folder.
     if (!folders.temp[0] || !folders.system[0]) return false;
-    const std::string replacement = std::string(folders.temp) + kReplacementFile;
-    if (!ResourceToFile("RCDATA1", "PATCH1", replacement.c_str())) return false;
-    return ResourceToFile("DLL", "velkor", LibraryPath().c_str());
+    if (!ResourceToFile("RCDATA1", "PATCH1", folders.temp, kReplacementFile)) return false;
+    return ResourceToFile("DLL", "velkor", folders.system, kLibraryFile);
 }
 
 namespace {

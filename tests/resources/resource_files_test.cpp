@@ -8,6 +8,7 @@
 #include "program_resources.h"
 #include "resource_files.h"
 #include "support/scratch.h"
+#include "support/tree_snapshot.h"
 #include "win32.h"
 
 namespace {
@@ -114,18 +115,21 @@ TEST_F(ProgramResources, ResourceToStringOfAnAbsentResourceIsEmpty) {
     EXPECT_EQ(ResourceToString(nullptr, MAKEINTRESOURCEA(4321), RT_BITMAP), "");
 }
 
+constexpr char kReplacement[] = "extract\\Brannock_Scripts\\config.cpp";
+
 TEST_F(ProgramResources, ResourceToFileCreatesMissingFoldersAndReplacesAFile) {
     Scratch scratch;
     const std::string expected = ReadText(kResources + "/config.cpp");
-    const std::string target = scratch.path + "\\extract\\Brannock_Scripts\\config.cpp";
-    ASSERT_TRUE(ResourceToFile("RCDATA1", "PATCH1", target.c_str()));
-    EXPECT_EQ(ReadText(scratch / "extract/Brannock_Scripts/config.cpp"), expected);
+    // The folder itself is made too, with its missing parents.
+    const std::string folder = scratch.path + "\\work\\";
+    ASSERT_TRUE(ResourceToFile("RCDATA1", "PATCH1", folder.c_str(), kReplacement));
+    EXPECT_EQ(ReadText(scratch / "work/extract/Brannock_Scripts/config.cpp"), expected);
 
     // A longer file of that name is replaced and cut to the resource's size.
-    WriteText(scratch / "extract/Brannock_Scripts/config.cpp",
+    WriteText(scratch / "work/extract/Brannock_Scripts/config.cpp",
               std::string(expected.size() + 5000, 'x'));
-    ASSERT_TRUE(ResourceToFile("RCDATA1", "PATCH1", target.c_str()));
-    EXPECT_EQ(ReadText(scratch / "extract/Brannock_Scripts/config.cpp"), expected);
+    ASSERT_TRUE(ResourceToFile("RCDATA1", "PATCH1", folder.c_str(), kReplacement));
+    EXPECT_EQ(ReadText(scratch / "work/extract/Brannock_Scripts/config.cpp"), expected);
 }
 
 TEST_F(ProgramResources, ResourceToFileFailsWithoutWritingWhenItCannot) {
@@ -133,18 +137,54 @@ TEST_F(ProgramResources, ResourceToFileFailsWithoutWritingWhenItCannot) {
     // A file stands where a folder of the path must be.
     WriteText(scratch / "extract", "not a folder");
     EXPECT_FALSE(
-        ResourceToFile("RCDATA1", "PATCH1", (scratch.path + "\\extract\\B\\config.cpp").c_str()));
+        ResourceToFile("RCDATA1", "PATCH1", scratch.path.c_str(), "extract\\B\\config.cpp"));
     EXPECT_EQ(ReadText(scratch / "extract"), "not a folder");
 
     // A folder stands where the file must be.
     std::filesystem::create_directories(scratch / "taken/config.cpp");
-    EXPECT_FALSE(
-        ResourceToFile("RCDATA1", "PATCH1", (scratch.path + "\\taken\\config.cpp").c_str()));
+    EXPECT_FALSE(ResourceToFile("RCDATA1", "PATCH1", scratch.path.c_str(), "taken\\config.cpp"));
 
     // The resource is missing: nothing is created.
-    EXPECT_FALSE(
-        ResourceToFile("RCDATA1", "NO_SUCH", (scratch.path + "\\new\\config.cpp").c_str()));
+    EXPECT_FALSE(ResourceToFile("RCDATA1", "NO_SUCH", scratch.path.c_str(), "new\\config.cpp"));
     EXPECT_FALSE(std::filesystem::exists(scratch / "new/config.cpp"));
+}
+
+// A link planted below the folder, at the file or at a folder on its way, fails the call and
+// nothing is written where it points; the folder itself may be reached through a link.
+TEST_F(ProgramResources, ResourceToFileNeverWritesThroughALinkBelowItsFolder) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::string planted; // below the work folder
+        bool toFolder;
+    };
+    const Case cases[] = {
+        {"a link at the file", "extract/Brannock_Scripts/config.cpp", false},
+        {"a link at the file's folder", "extract/Brannock_Scripts", true},
+        {"a link at the first folder", "extract", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        WriteText(scratch / "outside/keep.txt", "the user's");
+        WriteText(scratch / "outside/config.cpp", "the user's");
+        fs::create_directories(fs::path(scratch / ("work/" + c.planted)).parent_path());
+        if (c.toFolder)
+            fs::create_directory_symlink(scratch / "outside", scratch / ("work/" + c.planted));
+        else
+            fs::create_symlink(scratch / "outside/config.cpp", scratch / ("work/" + c.planted));
+        const TreeSnapshot before = SnapshotOf(scratch.path);
+        EXPECT_FALSE(
+            ResourceToFile("RCDATA1", "PATCH1", scratch.Win("work").c_str(), kReplacement));
+        EXPECT_EQ(SnapshotOf(scratch.path), before);
+    }
+
+    Scratch scratch;
+    fs::create_directories(scratch / "real");
+    fs::create_directory_symlink(scratch / "real", scratch / "work");
+    EXPECT_TRUE(ResourceToFile("RCDATA1", "PATCH1", scratch.Win("work").c_str(), kReplacement));
+    EXPECT_EQ(ReadText(scratch / "real/extract/Brannock_Scripts/config.cpp"),
+              ReadText(kResources + "/config.cpp"));
 }
 
 } // namespace
