@@ -4,19 +4,33 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+
+#include "text.h"
 
 namespace cli {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// Redraws come at most this often; a state in between is held back and drawn at the next
+// redraw or at the end, so the line always ends on the last state.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+
 struct ProgressLine {
     bool terminal = ::isatty(STDERR_FILENO) == 1;
+    bool shown = true;
     bool drawn = false;
     long low = 0;
     long high = 100;
     long position = 0;
     std::string label;
+    std::string onScreen; // the line as last drawn
+    std::string heldBack; // a newer line not drawn yet; empty when none
+    Clock::time_point lastDraw{};
+    int boxes = 0;
 };
 
 ProgressLine& Line() {
@@ -24,18 +38,37 @@ ProgressLine& Line() {
     return line;
 }
 
-void Draw() {
-    ProgressLine& line = Line();
-    if (!line.terminal) return;
+std::string Compose(const ProgressLine& line) {
     constexpr int kWidth = 40;
     long span = line.high > line.low ? line.high - line.low : 1;
     long clamped = std::min(std::max(line.position, line.low), line.high);
     int filled = int((clamped - line.low) * kWidth / span);
-    std::string bar = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, ' ') + "] " +
-                      line.label + "\x1b[K";
-    std::fputs(bar.c_str(), stderr);
+    return "\r[" + std::string(filled, '#') + std::string(kWidth - filled, ' ') + "] " +
+           Printable(line.label) + "\x1b[K";
+}
+
+void Put(ProgressLine& line, const std::string& text) {
+    std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
+    line.onScreen = text;
+    line.heldBack.clear();
+    line.lastDraw = Clock::now();
     line.drawn = true;
+}
+
+void Draw() {
+    ProgressLine& line = Line();
+    if (!line.terminal || !line.shown) return;
+    std::string text = Compose(line);
+    if (line.drawn && text == line.onScreen) {
+        line.heldBack.clear();
+        return;
+    }
+    if (line.drawn && Clock::now() - line.lastDraw < kRedrawInterval) {
+        line.heldBack = text;
+        return;
+    }
+    Put(line, text);
 }
 
 } // namespace
@@ -48,12 +81,23 @@ HWND PercentLabel() {
     return reinterpret_cast<HWND>(uintptr_t(2));
 }
 
+void SetProgressShown(bool shown) {
+    Line().shown = shown;
+}
+
 void FinishProgress() {
     ProgressLine& line = Line();
+    if (!line.heldBack.empty()) Put(line, line.heldBack);
     if (line.drawn) {
         std::fputs("\n", stderr);
+        std::fflush(stderr);
         line.drawn = false;
+        line.onScreen.clear();
     }
+}
+
+int BoxesShown() {
+    return Line().boxes;
 }
 
 } // namespace cli
@@ -87,21 +131,10 @@ LRESULT WINAPI DispatchMessageA(const MSG*) {
     return 0;
 }
 
-// The library's message, as one line on standard error: its CR LF pairs become spaces.
-int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
-    cli::FinishProgress();
-    std::string line = std::string(caption ? caption : "") + ": ";
-    for (const char* p = text ? text : ""; *p; ++p) {
-        if (p[0] == '\r' && p[1] == '\n') {
-            line += ' ';
-            ++p;
-        } else {
-            line += *p;
-        }
-    }
-    line += '\n';
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+// The library's message as one line on standard error: "pbo: " and its text.
+int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR, UINT) {
+    ++cli::Line().boxes;
+    cli::Say(text ? text : "");
     return IDOK;
 }
 }

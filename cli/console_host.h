@@ -9,7 +9,14 @@ namespace cli {
 HWND ProgressBar();
 HWND PercentLabel();
 
-// Ends the progress line, if one was drawn, so that the next output starts on a new line.
+// -q: no progress line even on a terminal.
+void SetProgressShown(bool shown);
+
+// Ends the progress line, if one was drawn: draws its last state if a redraw was held back,
+// then a line break, so that the next output starts on a new line.
 void FinishProgress();
+
+// The library's error boxes shown so far, each one line "pbo: " + its text on standard error.
+int BoxesShown();
 
 } // namespace cli

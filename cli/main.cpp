@@ -1,115 +1,167 @@
-// pbo: unpack, pack and list PBO archives with velkor.dll, loaded like any host loads it.
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
+// pbo: packs, unpacks, lists, tests and reads PBO archives with velkor.dll, loaded like any
+// host loads it.
+#include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "cat.h"
+#include "command_line.h"
 #include "console_host.h"
+#include "library.h"
 #include "list.h"
-#include "pbo/velkor.h"
+#include "pack_command.h"
+#include "test_archive.h"
+#include "text.h"
+#include "unpack_command.h"
+
+#ifndef PBO_TOOL_VERSION
+#define PBO_TOOL_VERSION "unknown"
+#endif
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pbo unpack ARCHIVE [DEST]         unpack into DEST/NAME (beside ARCHIVE without DEST)\n"
-    "       pbo pack FOLDER [DEST]            pack into DEST/FOLDER.pbo (beside FOLDER)\n"
-    "       pbo pack --compress FOLDER [DEST] the same, every file compressed\n"
-    "       pbo list ARCHIVE                  list the entries of an archive\n"
-    "       pbo info                          show the library's information text\n"
-    "       pbo --help                        show this text\n";
+    "usage: pbo pack [--compress] [--prefix P] [-o ARCHIVE] [-q|-v] FOLDER [DEST]\n"
+    "       pbo unpack [-q|-v] ARCHIVE [DEST] [PATTERN...]\n"
+    "       pbo list [--json] ARCHIVE...\n"
+    "       pbo test ARCHIVE...\n"
+    "       pbo cat ARCHIVE ENTRY...\n"
+    "       pbo info | pbo --version | pbo --help\n";
 
-int Usage() {
+constexpr const char* kHelp =
+    "\n"
+    "  pack    FOLDER into DEST/FOLDER.pbo (beside FOLDER without DEST); an archive\n"
+    "          already there is kept as ARCHIVE.bak\n"
+    "  unpack  ARCHIVE into DEST/NAME (beside ARCHIVE without DEST); with PATTERNs only\n"
+    "          the entries they match, deleting nothing there\n"
+    "  list    the header texts, then each entry's method, sizes, time (UTC) and name\n"
+    "  test    check every entry's data and the archive's hash; write nothing\n"
+    "  cat     write the entries' data to standard output\n"
+    "  info    the library's information text\n"
+    "\n"
+    "  --compress  compress every file           -o ARCHIVE  the archive to write\n"
+    "  --prefix P  the archive's prefix          --json      list as one JSON document\n"
+    "  -q          no progress line              -v          name each entry written\n"
+    "  --          end of the options\n"
+    "\n"
+    "Patterns and entry names: * and ? as wildcards, / and \\ alike, case not counted.\n"
+    "Exit status: 0 done, 1 failed, 2 done with warnings (test: the archive is damaged).\n";
+
+int Usage(const std::string& problem) {
+    if (!problem.empty()) cli::Say(problem);
     std::fputs(kUsage, stderr);
     return 1;
 }
 
-// A command line that names no known command, or a known one with the wrong operands.
-int BadCommandLine(const std::string& command) {
-    bool known = command == "info" || command == "list" || command == "unpack" || command == "pack";
-    if (known)
-        std::fprintf(stderr, "pbo: wrong arguments for %s\n", command.c_str());
-    else
-        std::fprintf(stderr, "pbo: unknown command: %s\n", command.c_str());
-    return Usage();
+bool IsCommand(const std::string& name) {
+    for (const char* command : {"pack", "unpack", "list", "test", "cat", "info"})
+        if (name == command) return true;
+    return false;
 }
 
-// velkor.dll from the folder of this program.
-std::string LibraryPath() {
-    std::vector<char> self(PATH_MAX + 1, '\0');
-    ssize_t length = ::readlink("/proc/self/exe", self.data(), PATH_MAX);
-    std::string path = length > 0 ? std::string(self.data(), std::size_t(length)) : "";
-    std::size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/velkor.dll";
+int Version() {
+    std::printf("pbo %s\n", PBO_TOOL_VERSION);
+    std::optional<cli::Library> library = cli::Library::Load();
+    if (!library) return 1;
+    std::string info = library->Info();
+    if (info.empty()) return 1;
+    // The library's version is the second line of its information text.
+    std::size_t start = info.find('\n');
+    std::size_t end = start == std::string::npos ? start : info.find('\n', start + 1);
+    std::string line = start == std::string::npos ? info : info.substr(start + 1, end - start - 1);
+    std::printf("velkor.dll %s\n", line.c_str());
+    return 0;
 }
 
-// The loaded library, released when it goes out of scope.
-struct Library {
-    explicit Library(const std::string& path) : handle(::dlopen(path.c_str(), RTLD_NOW)) {}
-    ~Library() {
-        if (handle != nullptr) ::dlclose(handle);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    void* Find(const char* name) const { return ::dlsym(handle, name); }
-
-    void* handle;
-};
-
-int Run(const char* exportName, const std::string& source, const std::string& destination) {
-    std::string path = LibraryPath();
-    Library library(path);
-    if (library.handle == nullptr) {
-        std::fprintf(stderr, "pbo: cannot load %s: %s\n", path.c_str(), ::dlerror());
-        return 1;
-    }
-    if (exportName == nullptr) {
-        auto info = reinterpret_cast<PboInfoExport>(library.Find(VELKOR_INFO));
-        if (info == nullptr) {
-            std::fprintf(stderr, "pbo: %s has no %s\n", path.c_str(), VELKOR_INFO);
-            return 1;
-        }
-        std::string text;
-        for (const char* p = info(); *p; ++p)
-            if (*p != '\r') text += *p;
-        std::printf("%s\n", text.c_str());
+int Run(const std::vector<std::string>& args) {
+    if (args.empty()) return Usage("");
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::printf("%s%s", kUsage, kHelp);
         return 0;
     }
-    auto work = reinterpret_cast<PboWorkExport>(library.Find(exportName));
-    if (work == nullptr) {
-        std::fprintf(stderr, "pbo: %s has no %s\n", path.c_str(), exportName);
-        return 1;
+    if (command == "--version")
+        return args.size() == 1 ? Version() : Usage("wrong arguments for --version");
+    if (!IsCommand(command)) return Usage("unknown command: " + command);
+
+    static constexpr cli::OptionSpec kOptions[] = {
+        {"--compress", false}, {"--prefix", true}, {"-o", true},      {"-q", false},
+        {"-v", false},         {"--json", false},  {"--help", false}, {"-h", false}};
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    cli::CommandLine line = cli::ParseCommandLine(rest, kOptions);
+    if (!line.error.empty()) return Usage(line.error);
+    if (line.Has("--help") || line.Has("-h")) {
+        std::printf("%s%s", kUsage, kHelp);
+        return 0;
     }
-    BOOLEAN result =
-        work(nullptr, source.c_str(), destination.c_str(), cli::ProgressBar(), cli::PercentLabel());
-    cli::FinishProgress();
-    return (result & 0xFF) != 0 ? 0 : 1;
+    // Each command takes only its own options.
+    std::vector<std::string> allowed;
+    if (command == "pack") allowed = {"--compress", "--prefix", "-o", "-q", "-v"};
+    if (command == "unpack") allowed = {"-q", "-v"};
+    if (command == "list") allowed = {"--json"};
+    for (const auto& [name, value] : line.options) {
+        if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
+            return Usage("option " + name + " is not one of " + command + "'s");
+    }
+    if (line.Has("-q") && line.Has("-v")) return Usage("-q and -v cannot go together");
+    if (line.Has("-q")) cli::SetProgressShown(false);
+    const std::vector<std::string>& operands = line.operands;
+    std::size_t count = operands.size();
+    auto wrong = [&] { return Usage("wrong arguments for " + command); };
+
+    if (command == "list")
+        return count >= 1 ? cli::ListArchives(operands, line.Has("--json")) : wrong();
+    if (command == "test") return count >= 1 ? cli::TestArchives(operands) : wrong();
+    if (command == "cat") {
+        if (count < 2) return wrong();
+        return cli::CatEntries(operands[0], {operands.begin() + 1, operands.end()});
+    }
+
+    std::optional<cli::Library> library = cli::Library::Load();
+    if (command == "info") {
+        if (count != 0) return wrong();
+        if (!library) return 1;
+        std::string info = library->Info();
+        if (info.empty()) return 1;
+        std::printf("%s\n", info.c_str());
+        return 0;
+    }
+    if (command == "unpack") {
+        if (count < 1) return wrong();
+        if (!library) return 1;
+        cli::UnpackRequest request{
+            operands[0],
+            count > 1 ? operands[1] : "",
+            {operands.begin() + std::min<std::size_t>(count, 2), operands.end()},
+            line.Has("-v")};
+        return cli::UnpackCommand(request, *library);
+    }
+    // pack
+    if (count < 1 || count > 2) return wrong();
+    if (count == 2 && line.Has("-o")) return Usage("pack takes DEST or -o ARCHIVE, not both");
+    if (!library) return 1;
+    cli::PackRequest request;
+    request.folder = operands[0];
+    request.destination = count == 2 ? operands[1] : "";
+    if (line.Has("-o")) request.archive = line.Value("-o");
+    if (line.Has("--prefix")) request.prefix = line.Value("--prefix");
+    request.compress = line.Has("--compress");
+    request.verbose = line.Has("-v");
+    return cli::PackCommand(request, *library);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return Usage();
-    const std::string& command = args[0];
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(kUsage, stdout);
-        return 0;
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        cli::Say("not enough memory");
+    } catch (const std::exception& error) {
+        cli::Say(error.what());
     }
-    if (command == "info" && args.size() == 1) return Run(nullptr, "", "");
-    if (command == "list" && args.size() == 2) return cli::ListArchive(args[1]);
-    if (command == "unpack" && (args.size() == 2 || args.size() == 3))
-        return Run(VELKOR_DECOMPRESS, args[1], args.size() == 3 ? args[2] : "");
-    if (command == "pack") {
-        bool compress = args.size() > 1 && args[1] == "--compress";
-        std::size_t first = compress ? 2 : 1;
-        std::size_t operands = args.size() - first;
-        if (operands == 1 || operands == 2)
-            return Run(compress ? VELKOR_COMPRESS : VELKOR_PACK, args[first],
-                       operands == 2 ? args[first + 1] : "");
-    }
-    return BadCommandLine(command);
+    return 1;
 }

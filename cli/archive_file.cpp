@@ -1,0 +1,150 @@
+#include "archive_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "text.h"
+
+namespace cli {
+namespace {
+
+// Closes the descriptor on every path.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Reads up to count bytes; fewer only at the end of the file. Nothing on a failure.
+std::optional<std::size_t> ReadUpTo(int fd, uint8_t* data, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t got = ::read(fd, data + done, count - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        done += std::size_t(got);
+    }
+    return done;
+}
+
+} // namespace
+
+std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat status {};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
+        Say("cannot open " + path + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        Say(path + " is a folder, not an archive");
+        return std::nullopt;
+    }
+    ArchiveFile archive;
+    archive.path = path;
+    if (whole && status.st_size > 0) archive.bytes.reserve(std::size_t(status.st_size));
+    // The table is read again over a start that doubles until it is whole; a listing of a
+    // large archive reads little more than its table.
+    std::size_t want = whole ? std::size_t(-1) : std::size_t(64) << 10;
+    bool atEnd = false;
+    while (true) {
+        std::size_t have = archive.bytes.size();
+        std::size_t piece = whole ? std::size_t(1) << 20 : want - have;
+        archive.bytes.resize(have + piece);
+        std::optional<std::size_t> got = ReadUpTo(file.fd, archive.bytes.data() + have, piece);
+        if (!got) {
+            Say("cannot read " + path + ": " + std::strerror(errno));
+            return std::nullopt;
+        }
+        archive.bytes.resize(have + *got);
+        atEnd = *got < piece;
+        if (atEnd) break;
+        if (!whole) {
+            archive.table = pbo::ReadEntryTable(archive.bytes);
+            if (archive.table.status != pbo::TableStatus::truncated) break;
+            want *= 2;
+        }
+    }
+    archive.bytes.shrink_to_fit();
+    archive.table = pbo::ReadEntryTable(archive.bytes);
+    archive.whole = atEnd;
+    return archive;
+}
+
+bool SayTableProblem(const ArchiveFile& archive) {
+    switch (archive.table.status) {
+    case pbo::TableStatus::complete:
+        return false;
+    case pbo::TableStatus::truncated:
+        Say(archive.path + " ends inside its entry table");
+        return true;
+    case pbo::TableStatus::tooManyEntries:
+        Say(archive.path + " holds more than " + std::to_string(pbo::kMaxEntries) + " entries");
+        return true;
+    }
+    return true;
+}
+
+std::string ProblemText(const Block& block) {
+    switch (block.problem) {
+    case BlockProblem::none:
+        return {};
+    case BlockProblem::cut:
+        return "archive ends inside its data";
+    case BlockProblem::stream:
+        return block.decoded.fault == pbo::StreamFault::ZeroDistance
+                   ? "compressed data is damaged: a back-reference of distance 0"
+                   : "compressed data is damaged: a back-reference runs past its size";
+    case BlockProblem::checksum: {
+        char text[96];
+        std::snprintf(text, sizeof text, "checksum does not match: stored 0x%08X, data 0x%08X",
+                      unsigned(block.decoded.storedChecksum),
+                      unsigned(block.decoded.computedChecksum));
+        return text;
+    }
+    }
+    return {};
+}
+
+std::size_t VisitBlocks(const ArchiveFile& archive,
+                        const std::function<bool(const Block&)>& visit) {
+    const std::span<const uint8_t> image = archive.bytes;
+    std::size_t offset = std::min(archive.table.dataOffset, image.size());
+    std::vector<uint8_t> decoded;
+    for (const pbo::PboEntry& entry : archive.table.entries) {
+        std::span<const uint8_t> rest = image.subspan(offset);
+        Block block{entry, {}, BlockProblem::none, {}};
+        if (pbo::IsCompressed(entry)) {
+            decoded.clear();
+            if (entry.originalSize > 0) {
+                block.decoded = pbo::DecodeBlock(rest, uint32_t(entry.originalSize), decoded);
+                offset += block.decoded.inputUsed;
+                if (block.decoded.fault == pbo::StreamFault::InputEnded ||
+                    (!block.decoded.damaged() && !block.decoded.checksumPresent))
+                    block.problem = BlockProblem::cut;
+                else if (block.decoded.damaged())
+                    block.problem = BlockProblem::stream;
+                else if (!block.decoded.intact())
+                    block.problem = BlockProblem::checksum;
+            }
+            block.data = decoded;
+        } else {
+            std::size_t wanted = std::size_t(std::max(entry.dataSize, 0));
+            std::size_t size = std::min(wanted, rest.size());
+            if (size < wanted) block.problem = BlockProblem::cut;
+            block.data = rest.first(size);
+            offset += size;
+        }
+        if (!visit(block) || block.problem == BlockProblem::cut) break;
+    }
+    return offset;
+}
+
+} // namespace cli

@@ -1,0 +1,89 @@
+#include "folders.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "text.h"
+
+namespace cli {
+
+bool IsFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool IsFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+bool MakeFolders(const std::string& folder) {
+    for (std::size_t i = 1; i <= folder.size(); ++i) {
+        if (i < folder.size() && folder[i] != '/') continue;
+        std::string prefix = folder.substr(0, i);
+        if (IsFolder(prefix)) continue;
+        if (::mkdir(prefix.c_str(), 0777) != 0 && !(errno == EEXIST && IsFolder(prefix))) {
+            Say("cannot create folder " + prefix + ": " + std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string LastName(const std::string& path) {
+    std::string trimmed = WithoutTrailingSlash(path);
+    if (trimmed == "/") return "";
+    std::size_t slash = trimmed.rfind('/');
+    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+std::string FolderPart(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+namespace {
+
+void Walk(const std::string& folder, std::vector<std::string>& leftOut) {
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
+    if (!listing) {
+        leftOut.push_back("left out a folder that cannot be read: " + folder + ": " +
+                          std::strerror(errno));
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing.get())) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        std::string path = folder + "/" + name;
+        struct stat own {};
+        if (::lstat(path.c_str(), &own) != 0) continue;
+        if (S_ISDIR(own.st_mode)) {
+            Walk(path, leftOut);
+        } else if (S_ISLNK(own.st_mode)) {
+            struct stat target {};
+            if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+                leftOut.push_back("left out a link to a folder: " + path);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::string> LeftOutOfWalk(const std::string& folder) {
+    std::vector<std::string> leftOut;
+    Walk(WithoutTrailingSlash(folder), leftOut);
+    return leftOut;
+}
+
+} // namespace cli

@@ -1,0 +1,29 @@
+// Folders on the system side of the tool: making them, and the parts of a tree a packer
+// leaves out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// Creates the folder with every missing parent; false after saying why it could not.
+bool MakeFolders(const std::string& folder);
+
+bool IsFolder(const std::string& path);
+bool IsFile(const std::string& path);
+
+// The path without trailing "/" (the root stays "/").
+std::string WithoutTrailingSlash(std::string path);
+
+// The last name of a path ("" for "/").
+std::string LastName(const std::string& path);
+
+// The folder part of a path, "" when it has none.
+std::string FolderPart(const std::string& path);
+
+// What a walk of the tree leaves out: links to folders (not descended into) and folders that
+// cannot be listed, each as one line naming its path.
+std::vector<std::string> LeftOutOfWalk(const std::string& folder);
+
+} // namespace cli

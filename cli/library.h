@@ -1,0 +1,38 @@
+// velkor.dll, loaded the way any host loads it: from the tool's own folder (the build tree),
+// else from the library folder of an installation beside the tool's bin folder.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "pbo/velkor.h"
+
+namespace cli {
+
+class Library {
+  public:
+    // The library, or nothing after saying why it could not be loaded.
+    static std::optional<Library> Load();
+
+    Library(Library&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
+        other.handle_ = nullptr;
+    }
+    Library& operator=(Library&&) = delete;
+    Library(const Library&) = delete;
+    ~Library();
+
+    // A work export by name: its result, or nothing after saying it is missing.
+    std::optional<bool> Run(const char* exportName, const std::string& source,
+                            const std::string& destination) const;
+    // The information text with its CR LF pairs as line feeds; empty after saying it is missing.
+    std::string Info() const;
+
+  private:
+    Library(void* handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+    void* Find(const char* name) const;
+
+    void* handle_;
+    std::string path_;
+};
+
+} // namespace cli

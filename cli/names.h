@@ -1,0 +1,19 @@
+// Entry names as the tool matches them: the names come from a case-blind platform, so "/"
+// and "\" are alike and case does not count.
+#pragma once
+
+#include <string>
+
+namespace cli {
+
+// "*" stands for any run of characters, separators included, "?" for any one character.
+bool MatchesPattern(const std::string& pattern, const std::string& name);
+
+// The same name, separators alike and case not counted.
+bool IsSameName(const std::string& a, const std::string& b);
+
+// A stored name the unpacker leaves out, because it would lead out of the output folder: a
+// leading "\", a ":" or a ".." level. The stored name has "\" between its levels.
+bool IsUnsafeName(const std::string& name);
+
+} // namespace cli

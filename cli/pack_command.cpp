@@ -1,0 +1,161 @@
+#include "pack_command.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "archive_file.h"
+#include "console_host.h"
+#include "folders.h"
+#include "pbo/operations.h"
+#include "text.h"
+
+namespace cli {
+namespace {
+
+// "." and ".." name no archive: the folder is packed under its own name instead, so that
+// `cd Tree; pbo pack .` writes Tree.pbo beside Tree.
+std::string NamedFolder(const std::string& folder) {
+    std::string name = LastName(folder);
+    if (name != "." && name != ".." && !name.empty()) return WithoutTrailingSlash(folder);
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) return folder;
+    std::string path = resolved;
+    std::free(resolved);
+    return path;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// A private folder beside the archive -o names: the library writes FOLDER.pbo into it, which
+// then takes the archive's name. Removed with what is left in it.
+struct Staging {
+    std::string path;
+    std::string written;
+    ~Staging() {
+        if (!written.empty()) ::unlink(written.c_str());
+        if (!path.empty()) ::rmdir(path.c_str());
+    }
+};
+
+bool Pack(const PackRequest& request, const Library& library, const std::string& folder,
+          const std::string& destination) {
+    if (!request.prefix) {
+        std::optional<bool> done =
+            library.Run(request.compress ? VELKOR_COMPRESS : VELKOR_PACK, folder, destination);
+        return done.value_or(false);
+    }
+    pbo::Report report;
+    bool done = false;
+    try {
+        report = pbo::MakeReport(nullptr, ProgressBar(), PercentLabel());
+        done = pbo::PackFolder(report, folder, destination,
+                               request.compress ? pbo::PackKind::compressed : pbo::PackKind::stored,
+                               pbo::PackOptions{.prefix = request.prefix});
+    } catch (const std::bad_alloc&) {
+        Say("not enough memory to pack " + folder);
+    } catch (const std::exception& error) {
+        Say("packing failed: " + std::string(error.what()));
+    }
+    FinishProgress();
+    return done;
+}
+
+// The archive under its final name: the one there before becomes the backup, the backup
+// there before is deleted, as the library does for an archive it writes itself.
+bool TakeName(const std::string& written, const std::string& archive) {
+    if (IsFile(archive)) {
+        std::string backup = archive + ".bak";
+        if (IsFile(backup)) ::unlink(backup.c_str());
+        if (::rename(archive.c_str(), backup.c_str()) != 0) {
+            Say("cannot make the backup file " + backup + ": " + std::strerror(errno));
+            return false;
+        }
+    }
+    if (::rename(written.c_str(), archive.c_str()) != 0) {
+        Say("cannot write " + archive + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void ListPacked(const std::string& folder, const std::string& archive) {
+    std::optional<ArchiveFile> written = ReadArchive(archive, false);
+    if (written)
+        for (const pbo::PboEntry& entry : written->table.entries)
+            std::printf("%s\n", Printable(Join(folder, SystemPath(entry.fileName))).c_str());
+    std::printf("%s\n", Printable(archive).c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int PackCommand(const PackRequest& request, const Library& library) {
+    if (request.prefix && request.prefix->empty()) {
+        Say("--prefix needs a text that is not empty");
+        return 1;
+    }
+    if (request.prefix && request.prefix->find_first_of("\r\n") != std::string::npos) {
+        Say("--prefix cannot hold a line break");
+        return 1;
+    }
+    const std::string folder = NamedFolder(request.folder);
+    const std::string name = LastName(folder) + ".pbo";
+    std::string destination = request.destination;
+    std::string archive;
+    Staging staging;
+    // A folder that is missing is the library's to report; only for one that is there are the
+    // folders of the archive made.
+    bool folderThere = IsFolder(folder);
+    if (request.archive) {
+        archive = *request.archive;
+        if (LastName(archive).empty() || archive.back() == '/') {
+            Say("-o needs the archive's file name: " + archive);
+            return 1;
+        }
+        if (IsFolder(archive)) {
+            Say("-o names a folder: " + archive);
+            return 1;
+        }
+        std::string archiveFolder = FolderPart(archive);
+        if (folderThere && !archiveFolder.empty() && !MakeFolders(archiveFolder)) return 1;
+        if (LastName(archive) == name) {
+            destination = archiveFolder.empty() ? "." : archiveFolder;
+        } else if (folderThere) {
+            std::string pattern = Join(archiveFolder.empty() ? "." : archiveFolder, ".pbo-XXXXXX");
+            if (::mkdtemp(pattern.data()) == nullptr) {
+                Say("cannot create a folder beside " + archive + ": " + std::strerror(errno));
+                return 1;
+            }
+            staging.path = pattern;
+            destination = pattern;
+        }
+    } else {
+        if (folderThere && !destination.empty() && !MakeFolders(destination)) return 1;
+        archive = destination.empty() ? folder + ".pbo" : Join(destination, name);
+    }
+
+    if (!Pack(request, library, folder, destination)) return 1;
+    if (!staging.path.empty()) {
+        std::string written = Join(staging.path, name);
+        staging.written = written;
+        if (!TakeName(written, archive)) return 1;
+        staging.written.clear();
+    }
+    if (request.verbose) ListPacked(folder, archive);
+    std::vector<std::string> leftOut = LeftOutOfWalk(folder);
+    for (const std::string& line : leftOut)
+        Say(line);
+    return BoxesShown() > 0 || !leftOut.empty() ? 2 : 0;
+}
+
+} // namespace cli

@@ -1,0 +1,63 @@
+#include "test_archive.h"
+
+#include <algorithm>
+
+#include "archive_file.h"
+#include "pbo/core/sha1.h"
+#include "text.h"
+
+namespace cli {
+namespace {
+
+// An archive with a header extension ends with a zero byte and the SHA-1 of every byte
+// before it, right after its last block; one without those bytes has no hash to test.
+bool HashIsSound(const ArchiveFile& archive, std::size_t dataEnd) {
+    std::span<const uint8_t> image = archive.bytes;
+    std::size_t after = image.size() - std::min(dataEnd, image.size());
+    if (after == 0) return true;
+    if (after < pbo::kArchiveHashSize) {
+        Say(archive.path + ": archive ends inside its hash");
+        return false;
+    }
+    pbo::Sha1Digest digest = pbo::Sha1Of(image.first(dataEnd));
+    std::span<const uint8_t> stored = image.subspan(dataEnd + 1, digest.size());
+    if (image[dataEnd] != 0 || !std::equal(digest.begin(), digest.end(), stored.begin())) {
+        Say(archive.path + ": hash does not match the archive's bytes");
+        return false;
+    }
+    return true;
+}
+
+// 0 sound, 2 damaged, 1 unreadable.
+int TestArchive(const std::string& path) {
+    std::optional<ArchiveFile> archive = ReadArchive(path, true);
+    if (!archive) return 1;
+    if (SayTableProblem(*archive)) return 1;
+    bool sound = true;
+    bool cut = false;
+    std::size_t dataEnd = VisitBlocks(*archive, [&](const Block& block) {
+        if (block.problem == BlockProblem::none) return true;
+        Say(path + ": " + block.entry.fileName + ": " + ProblemText(block));
+        sound = false;
+        cut = block.problem == BlockProblem::cut;
+        return true;
+    });
+    if (!cut && archive->table.headerExtension && !HashIsSound(*archive, dataEnd)) sound = false;
+    return sound ? 0 : 2;
+}
+
+} // namespace
+
+int TestArchives(const std::vector<std::string>& paths) {
+    int status = 0;
+    for (const std::string& path : paths) {
+        int one = TestArchive(path);
+        if (one == 1 || status == 1)
+            status = 1;
+        else
+            status = std::max(status, one);
+    }
+    return status;
+}
+
+} // namespace cli

@@ -1,0 +1,21 @@
+// "pbo unpack": an archive into a folder through the library's export, or, with patterns,
+// only the matching entries into the same folder, deleting nothing there.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "library.h"
+
+namespace cli {
+
+struct UnpackRequest {
+    std::string archive;
+    std::string destination; // "" for beside the archive
+    std::vector<std::string> patterns;
+    bool verbose = false;
+};
+
+int UnpackCommand(const UnpackRequest& request, const Library& library);
+
+} // namespace cli

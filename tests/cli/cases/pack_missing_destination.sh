@@ -1,2 +1,0 @@
-mkdir tree
-"$PBO" pack --compress tree nowhere
