@@ -1,0 +1,6 @@
+# An archive written into the folder it packs never lists itself; the backup of the one
+# there before is packed like any other file.
+mkdir tree && printf abc > tree/a.txt
+names() { "$PBO" list --json "$1" | grep -o '"name": "[^"]*"' | sort; }
+"$PBO" pack tree tree && names tree/tree.pbo
+(cd tree && "$PBO" pack --compress . . && names tree.pbo)

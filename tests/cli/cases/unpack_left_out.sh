@@ -1,0 +1,13 @@
+# Entries whose names lead out of the folder are left out with a warning each (exit 2), in
+# a full unpack and with patterns; with patterns a link in the way leaves its entry out.
+{
+    printf '..\\up.txt\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0'
+    printf 'in/a.txt\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0'
+    head -c 21 /dev/zero
+    printf 'xy'
+} > odd.pbo
+"$PBO" unpack odd.pbo
+echo "exit $?" && find odd up.txt 2>/dev/null | sort
+rm -rf odd && mkdir -p odd elsewhere && ln -s ../elsewhere odd/in
+"$PBO" unpack odd.pbo . '*'
+echo "exit $?" && ls elsewhere
