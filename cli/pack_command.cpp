@@ -37,13 +37,14 @@ std::string Join(const std::string& folder, const std::string& name) {
 }
 
 // A private folder beside the archive -o names: the library writes FOLDER.pbo into it, which
-// then takes the archive's name. Removed with what is left in it.
+// then takes the archive's name. Removed on every path, with that file if it is still there.
 struct Staging {
     std::string path;
     std::string written;
     ~Staging() {
-        if (!written.empty()) ::unlink(written.c_str());
-        if (!path.empty()) ::rmdir(path.c_str());
+        if (path.empty()) return;
+        ::unlink(written.c_str());
+        ::rmdir(path.c_str());
     }
 };
 
@@ -137,6 +138,7 @@ int PackCommand(const PackRequest& request, const Library& library) {
                 return 1;
             }
             staging.path = pattern;
+            staging.written = Join(pattern, name);
             destination = pattern;
         }
     } else {
@@ -145,12 +147,7 @@ int PackCommand(const PackRequest& request, const Library& library) {
     }
 
     if (!Pack(request, library, folder, destination)) return 1;
-    if (!staging.path.empty()) {
-        std::string written = Join(staging.path, name);
-        staging.written = written;
-        if (!TakeName(written, archive)) return 1;
-        staging.written.clear();
-    }
+    if (!staging.path.empty() && !TakeName(staging.written, archive)) return 1;
     if (request.verbose) ListPacked(folder, archive);
     std::vector<std::string> leftOut = LeftOutOfWalk(folder);
     for (const std::string& line : leftOut)

@@ -66,7 +66,6 @@ bool IsLinkIn(int folder, const std::string& name) {
 enum class Written { yes, leftOut, failed };
 
 struct Extraction {
-    const std::string& archivePath;
     std::string output;
     int outputFd;
     struct stat archiveStatus;
@@ -175,8 +174,7 @@ int UnpackChosen(const UnpackRequest& request) {
         Say("cannot open folder " + output + ": " + std::strerror(errno));
         return 1;
     }
-    Extraction extraction{request.archive,     output,         outputFd.fd, archiveStatus,
-                          pbo::StandardBias(), request.verbose};
+    Extraction extraction{output, outputFd.fd, archiveStatus, pbo::StandardBias(), request.verbose};
     std::vector<bool> matched(request.patterns.size(), false);
     bool failed = false;
     VisitBlocks(*archive, [&](const Block& block) {

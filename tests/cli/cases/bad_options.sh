@@ -4,7 +4,8 @@ for line in "pack tree --frobnicate" "pack tree -o" "pack tree -q -v" "pack tree
     "list --compress x.pbo" "pack tree out -o x.pbo" "pack tree --prefix=" "test" \
     "cat x.pbo" "pack" "pack a b c" "info x" "--version x" "unpack -o x x.pbo"; do
     # shellcheck disable=SC2086
-    "$PBO" $line 2>&1 | head -1
-    echo "exit ${PIPESTATUS[0]}"
+    "$PBO" $line 2>err
+    status=$?
+    head -1 err && echo "exit $status"
 done
-ls
+rm err && ls
