@@ -102,6 +102,8 @@ std::string ProblemText(const Block& block) {
         return block.decoded.fault == pbo::StreamFault::ZeroDistance
                    ? "compressed data is damaged: a back-reference of distance 0"
                    : "compressed data is damaged: a back-reference runs past its size";
+    case BlockProblem::lost:
+        return "compressed data is damaged, and its size gives no end within the archive";
     case BlockProblem::checksum: {
         char text[96];
         std::snprintf(text, sizeof text, "checksum does not match: stored 0x%08X, data 0x%08X",
@@ -124,15 +126,24 @@ std::size_t VisitBlocks(const ArchiveFile& archive,
         if (pbo::IsCompressed(entry)) {
             decoded.clear();
             if (entry.originalSize > 0) {
-                block.decoded = pbo::DecodeBlock(rest, uint32_t(entry.originalSize), decoded);
-                offset += block.decoded.inputUsed;
-                if (block.decoded.fault == pbo::StreamFault::InputEnded ||
-                    (!block.decoded.damaged() && !block.decoded.checksumPresent))
-                    block.problem = BlockProblem::cut;
-                else if (block.decoded.damaged())
-                    block.problem = BlockProblem::stream;
-                else if (!block.decoded.intact())
-                    block.problem = BlockProblem::checksum;
+                pbo::DecodeResult& result = block.decoded;
+                result = pbo::DecodeBlock(rest, uint32_t(entry.originalSize), decoded);
+                bool cut = result.fault == pbo::StreamFault::InputEnded ||
+                           (!result.damaged() && !result.checksumPresent);
+                std::size_t end = std::size_t(std::max(entry.dataSize, 0));
+                if (result.intact() || cut) {
+                    offset += result.inputUsed;
+                    if (cut) block.problem = BlockProblem::cut;
+                } else if (end < 4 || end > rest.size()) {
+                    block.problem = BlockProblem::lost;
+                } else {
+                    const uint8_t* stored = rest.data() + end - 4;
+                    result.storedChecksum = uint32_t(stored[0]) | uint32_t(stored[1]) << 8 |
+                                            uint32_t(stored[2]) << 16 | uint32_t(stored[3]) << 24;
+                    offset += end;
+                    block.problem =
+                        result.damaged() ? BlockProblem::stream : BlockProblem::checksum;
+                }
             }
             block.data = decoded;
         } else {
@@ -142,7 +153,9 @@ std::size_t VisitBlocks(const ArchiveFile& archive,
             block.data = rest.first(size);
             offset += size;
         }
-        if (!visit(block) || block.problem == BlockProblem::cut) break;
+        if (!visit(block) || block.problem == BlockProblem::cut ||
+            block.problem == BlockProblem::lost)
+            break;
     }
     return offset;
 }

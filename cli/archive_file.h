@@ -33,6 +33,8 @@ enum class BlockProblem {
     cut,      // the archive ends inside the block; data holds what is there
     stream,   // the compressed stream is damaged; data holds what decoded before the fault
     checksum, // the decoded data does not sum to the stored checksum
+    lost,     // damaged, and its dataSize gives no end within the archive: nothing after it
+              // can be found
 };
 
 struct Block {
@@ -46,7 +48,9 @@ struct Block {
 std::string ProblemText(const Block& block);
 
 // Visits each entry's block in table order as the unpacker reads them, a compressed block
-// decoded; stops after a cut block or when visit returns false. Returns the offset of the
+// decoded. Where a compressed block does not decode cleanly to a matching checksum, its end
+// is the one its dataSize gives, and its stored checksum the four bytes before that end.
+// Stops after a cut or lost block or when visit returns false. Returns the offset of the
 // byte after the last block visited. The table must be complete.
 std::size_t VisitBlocks(const ArchiveFile& archive, const std::function<bool(const Block&)>& visit);
 

@@ -49,8 +49,8 @@ int CatEntries(const std::string& archivePath, const std::vector<std::string>& n
         if (i == entries.size()) continue;
         auto read = data.find(i);
         if (read == data.end()) {
-            // An earlier block was cut, so the archive ends before this one's data.
-            Say(archivePath + ": " + entries[i].fileName + ": archive ends before its data");
+            // An earlier block was cut or lost, so this one's data cannot be found.
+            Say(archivePath + ": " + entries[i].fileName + ": its data cannot be found");
             status = 1;
             continue;
         }

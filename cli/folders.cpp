@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -62,18 +63,22 @@ void Walk(const std::string& folder, std::vector<std::string>& leftOut) {
                           std::strerror(errno));
         return;
     }
+    // In byte order, so that the lines come in the same order on every file system.
+    std::vector<std::string> names;
     while (const dirent* entry = ::readdir(listing.get())) {
         std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    listing.reset();
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
         std::string path = folder + "/" + name;
         struct stat own {};
         if (::lstat(path.c_str(), &own) != 0) continue;
         if (S_ISDIR(own.st_mode)) {
             Walk(path, leftOut);
         } else if (S_ISLNK(own.st_mode)) {
-            struct stat target {};
-            if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
-                leftOut.push_back("left out a link to a folder: " + path);
+            leftOut.push_back("left out a link: " + path);
         }
     }
 }

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -13,22 +12,21 @@
 #include "archive_file.h"
 #include "console_host.h"
 #include "folders.h"
+#include "pbo/archive_name.h"
 #include "pbo/operations.h"
 #include "text.h"
 
 namespace cli {
 namespace {
 
-// "." and ".." name no archive: the folder is packed under its own name instead, so that
-// `cd Tree; pbo pack .` writes Tree.pbo beside Tree.
-std::string NamedFolder(const std::string& folder) {
-    std::string name = LastName(folder);
-    if (name != "." && name != ".." && !name.empty()) return WithoutTrailingSlash(folder);
-    char* resolved = ::realpath(folder.c_str(), nullptr);
-    if (resolved == nullptr) return folder;
-    std::string path = resolved;
-    std::free(resolved);
-    return path;
+// The archive the library writes for the folder into this destination ("" for beside it);
+// nothing for a folder with no name to give (the root), which the library refuses.
+std::optional<std::string> LibraryArchive(const std::string& folder,
+                                          const std::string& destination) {
+    std::string source = pbo::WithoutTrailingSeparators(folder);
+    if (destination.empty()) return pbo::ArchiveName(source, "");
+    std::string within = destination.back() == '/' ? destination : destination + "/";
+    return pbo::ArchiveName(source, within);
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
@@ -109,14 +107,16 @@ int PackCommand(const PackRequest& request, const Library& library) {
         Say("--prefix cannot hold a line break");
         return 1;
     }
-    const std::string folder = NamedFolder(request.folder);
-    const std::string name = LastName(folder) + ".pbo";
+    const std::string& folder = request.folder;
     std::string destination = request.destination;
     std::string archive;
     Staging staging;
     // A folder that is missing is the library's to report; only for one that is there are the
     // folders of the archive made.
     bool folderThere = IsFolder(folder);
+    std::optional<std::string> beside = LibraryArchive(folder, "");
+    if (!beside) folderThere = false;
+    const std::string name = beside ? LastName(*beside) : std::string();
     if (request.archive) {
         archive = *request.archive;
         if (LastName(archive).empty() || archive.back() == '/') {
@@ -138,12 +138,12 @@ int PackCommand(const PackRequest& request, const Library& library) {
                 return 1;
             }
             staging.path = pattern;
-            staging.written = Join(pattern, name);
+            staging.written = LibraryArchive(folder, pattern).value_or("");
             destination = pattern;
         }
     } else {
         if (folderThere && !destination.empty() && !MakeFolders(destination)) return 1;
-        archive = destination.empty() ? folder + ".pbo" : Join(destination, name);
+        archive = LibraryArchive(folder, destination).value_or("");
     }
 
     if (!Pack(request, library, folder, destination)) return 1;

@@ -39,7 +39,7 @@ int TestArchive(const std::string& path) {
         if (block.problem == BlockProblem::none) return true;
         Say(path + ": " + block.entry.fileName + ": " + ProblemText(block));
         sound = false;
-        cut = block.problem == BlockProblem::cut;
+        cut = block.problem == BlockProblem::cut || block.problem == BlockProblem::lost;
         return true;
     });
     if (!cut && archive->table.headerExtension && !HashIsSound(*archive, dataEnd)) sound = false;

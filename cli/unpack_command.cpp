@@ -194,7 +194,8 @@ int UnpackChosen(const UnpackRequest& request) {
         }
         if (block.problem == BlockProblem::none) return true;
         Say(request.archive + ": " + block.entry.fileName + ": " + ProblemText(block));
-        if (block.problem == BlockProblem::cut) failed = true;
+        if (block.problem == BlockProblem::cut || block.problem == BlockProblem::lost)
+            failed = true;
         ++extraction.warnings;
         return true;
     });

@@ -20,14 +20,16 @@ for cut in 0 20 60 84 89 95 109; do
     "$PBO" test cut.pbo
     echo "cut at $cut: exit $?"
 done
-# Compressed: a checksum that does not match, a back-reference of distance 0.
-printf 'a.txt\0srpC\5\0\0\0\0\0\0\0\0\0\0\0\11\0\0\0' > bad_sum.pbo
-head -c 21 /dev/zero >> bad_sum.pbo
-printf '\3aa\2\0\346\1\0\0' >> bad_sum.pbo
-printf 'a.txt\0srpC\5\0\0\0\0\0\0\0\0\0\0\0\11\0\0\0' > zero_distance.pbo
-head -c 21 /dev/zero >> zero_distance.pbo
-printf '\0\0\0\0\0\0\0' >> zero_distance.pbo
-for file in bad_sum.pbo zero_distance.pbo; do
+# Compressed: a checksum that does not match; a back-reference of distance 0, in a block whose
+# dataSize (7) gives its end, then in one whose dataSize (9) runs past the archive's end.
+compressed() { # NAME DATASIZE BLOCK
+    { printf 'a.txt\0srpC\5\0\0\0\0\0\0\0\0\0\0\0'"$2"'\0\0\0' && head -c 21 /dev/zero &&
+        printf "$3"; } > "$1"
+}
+compressed bad_sum.pbo '\11' '\3aa\2\0\346\1\0\0'
+compressed zero_distance.pbo '\7' '\0\0\0\0\0\0\0'
+compressed lost.pbo '\11' '\0\0\0\0\0\0\0'
+for file in bad_sum.pbo zero_distance.pbo lost.pbo; do
     "$PBO" test "$file"
     echo "$file: exit $?"
 done
