@@ -120,9 +120,9 @@ int Run(const std::vector<std::string>& args) {
         return cli::CatEntries(operands[0], {operands.begin() + 1, operands.end()});
     }
 
-    std::optional<cli::Library> library = cli::Library::Load();
     if (command == "info") {
         if (count != 0) return wrong();
+        std::optional<cli::Library> library = cli::Library::Load();
         if (!library) return 1;
         std::string info = library->Info();
         if (info.empty()) return 1;
@@ -131,6 +131,7 @@ int Run(const std::vector<std::string>& args) {
     }
     if (command == "unpack") {
         if (count < 1) return wrong();
+        std::optional<cli::Library> library = cli::Library::Load();
         if (!library) return 1;
         cli::UnpackRequest request{
             operands[0],
@@ -142,6 +143,7 @@ int Run(const std::vector<std::string>& args) {
     // pack
     if (count < 1 || count > 2) return wrong();
     if (count == 2 && line.Has("-o")) return Usage("pack takes DEST or -o ARCHIVE, not both");
+    std::optional<cli::Library> library = cli::Library::Load();
     if (!library) return 1;
     cli::PackRequest request;
     request.folder = operands[0];
