@@ -168,7 +168,7 @@ namespace {
 // under the mouse, the capture or the focus as they are at that moment, so input made in a
 // row sees what the messages before it did (a press that takes the capture gets the release).
 struct RawInput {
-    enum Kind { Move, Button, Wheel, Key, Char } kind = Move;
+    enum Kind { Move, Button, Wheel, Key, Char, Cursor } kind = Move;
     POINT point{0, 0};
     UINT message = 0;
     UINT virtualKey = 0;
@@ -283,6 +283,23 @@ void RouteWheel(const RawInput& input) {
     PostMessageA(target, WM_MOUSEWHEEL, wParam, MAKELPARAM(input.point.x, input.point.y));
 }
 
+// The capture has gone: the window under the mouse sets its cursor at once, as on a move,
+// rather than the capture's cursor staying until the mouse moves again.
+void RouteCursor() {
+    State& state = GetState();
+    POINT screen;
+    {
+        Lock lock(state.mutex);
+        if (FindWindowLocked(state.capture)) return;
+        screen = state.cursorPos;
+    }
+    LRESULT hit = HTCLIENT;
+    HWND target = WindowFromScreenPoint(screen, &hit);
+    if (!target || !IsWindowEnabled(RootOf(target))) return;
+    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                 MAKELPARAM(hit, WM_MOUSEMOVE));
+}
+
 void RouteKey(const RawInput& input) {
     HWND target = KeyTarget();
     if (!target) return;
@@ -329,6 +346,9 @@ bool RouteNextInput() {
         break;
     case RawInput::Char:
         RouteChar(input);
+        break;
+    case RawInput::Cursor:
+        RouteCursor();
         break;
     }
     return true;
@@ -404,6 +424,11 @@ HWND MoveCapture(HWND window) {
     }
     if (previous && previous != window)
         SendMessageA(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+    if (previous && !window) {
+        RawInput refresh;
+        refresh.kind = RawInput::Cursor;
+        PushRaw(refresh);
+    }
     return previous;
 }
 
