@@ -3,6 +3,8 @@
 
 #include "platform/gdi_scope.h"
 
+#include <algorithm>
+
 namespace {
 
 // The window property that holds the address of the link target.
@@ -18,7 +20,8 @@ struct LinkClassState {
     HFONT underlinedFont = nullptr;
     COLORREF normalColor = RGB(0, 0, 0);
     COLORREF hoverColor = RGB(0, 0, 255);
-    int windows = 0; // live link windows; the fonts go with the last one
+    int windows = 0;          // live link windows; the fonts go with the last one
+    HWND spaceDown = nullptr; // the link Space went down on; it opens as Space comes up
 };
 
 LinkClassState g_link;
@@ -72,6 +75,18 @@ void PaintLink(HWND window, HDC dc, COLORREF color) {
     // Each half is truncated toward zero on its own, as the integer division does.
     const int x = width / 2 - extent.cx / 2;
     ExtTextOutA(dc, x, 0, 0, nullptr, text, static_cast<UINT>(shown), nullptr);
+    // With the keyboard, the focus rectangle goes round the text, within the control.
+    if (GetFocus() == window) {
+        RECT focus{std::max<LONG>(x - 1, 0), 0, std::min<LONG>(x + extent.cx + 1, width),
+                   std::min<LONG>(extent.cy, client.bottom)};
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+// Draws the look the mouse gives it now: the hover look while it holds the capture.
+void Redraw(HWND window) {
+    const bool hover = GetCapture() == window;
+    SendMessageA(window, WM_PAINT, hover ? g_link.hoverColor : g_link.normalColor, -1);
 }
 
 // Blue and underlined with the hand cursor while the mouse is over the window, black and
@@ -136,6 +151,7 @@ LRESULT CALLBACK HyperlinkWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         return result;
     }
     case WM_DESTROY:
+        if (g_link.spaceDown == window) g_link.spaceDown = nullptr;
         OnDestroy();
         return DefWindowProcA(window, message, wParam, lParam);
     case WM_PAINT:
@@ -156,6 +172,25 @@ LRESULT CALLBACK HyperlinkWndProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
         OpenTarget(window);
+        return 0;
+    case WM_SETFOCUS:
+        Redraw(window);
+        return 0;
+    case WM_KILLFOCUS:
+        if (g_link.spaceDown == window) g_link.spaceDown = nullptr;
+        Redraw(window);
+        return 0;
+    // Space opens the link as it presses a push button: once, as the key comes up.
+    case WM_KEYDOWN:
+        if (wParam != VK_SPACE) return DefWindowProcA(window, message, wParam, lParam);
+        g_link.spaceDown = window;
+        return 0;
+    case WM_KEYUP:
+        if (wParam != VK_SPACE) return DefWindowProcA(window, message, wParam, lParam);
+        if (g_link.spaceDown == window) {
+            g_link.spaceDown = nullptr;
+            OpenTarget(window);
+        }
         return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);

@@ -1,6 +1,7 @@
 // "AHyperlinkWndClassEx": a child window that shows its text as a link, black and plain
 // normally, blue and underlined with a hand cursor while the mouse is over it; releasing
-// either mouse button over it opens its link target with the shell's "open" verb.
+// either mouse button over it opens its link target with the shell's "open" verb. As a tab
+// stop it shows the focus rectangle while it has the keyboard, and Space opens it.
 #pragma once
 
 #include "win32.h"
