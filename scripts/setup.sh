@@ -4,10 +4,10 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build clang clang-format
-    libsdl2-dev libfreetype-dev libfontconfig1-dev libpng-dev
+    libsdl2-dev libx11-dev libfreetype-dev libfontconfig1-dev libpng-dev
     nettle-dev pkg-config libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     fonts-liberation fonts-dejavu-core
-    xvfb xauth xdotool x11-apps imagemagick
+    xvfb xauth xdotool x11-apps x11-utils openbox imagemagick
     python3 tzdata
 )
 

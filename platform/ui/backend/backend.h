@@ -27,6 +27,9 @@ class Backend {
     virtual void WindowIcon(HWND window, HICON icon) = 0;
     virtual void WindowActivated(HWND window) = 0;
     virtual void WindowMinimized(HWND window) = 0;
+    // The widths of the frame the desktop draws around the client area of a window just
+    // created, when the desktop tells them; false to keep the classic frame.
+    virtual bool FrameExtents(HWND window, RECT* frame) = 0;
     // Shows the window's picture.
     virtual void Present(HWND window, const gdi::Surface& surface) = 0;
     virtual void SetCursor(HCURSOR cursor) = 0;

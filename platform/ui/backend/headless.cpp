@@ -35,6 +35,7 @@ class HeadlessBackend final : public Backend {
     void WindowIcon(HWND, HICON) override {}
     void WindowActivated(HWND) override {}
     void WindowMinimized(HWND) override {}
+    bool FrameExtents(HWND, RECT*) override { return false; }
     void Present(HWND, const gdi::Surface&) override {}
     void SetCursor(HCURSOR) override {}
     bool Poll() override { return false; }

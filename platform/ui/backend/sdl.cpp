@@ -1,7 +1,12 @@
 // The SDL2 backend: one SDL window per top-level window, sized to its client area, showing the
 // window's picture; SDL's mouse, keyboard and window events become the window manager's input.
+// The window styles reach the desktop's window manager as the hints it reads, and the frame it
+// draws is the windows' frame. At a desktop scale of N (GDK_SCALE) the window manager's
+// pixels are N x N screen pixels: each window shows its picture N times as large.
 #include "backend/backend.h"
 #include "backend/keys.h"
+#include "backend/window_hints.h"
+#include "backend/x11_desktop.h"
 #include "wm/internal.h"
 #include "wm/state.h"
 
@@ -11,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace platform::backend {
 
@@ -65,14 +72,41 @@ UINT VirtualKey(SDL_Keycode key) {
     }
 }
 
-SDL_Surface* SurfaceFromImage(const gdi::Image& image) {
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_ARGB8888);
+// The desktop's integer scale as GTK programs read it: GDK_SCALE, a whole number from 1 to 8;
+// anything else is 1. SDL 2 reports no scale of its own on X11, and on Wayland the
+// compositor enlarges a window that does not ask for high-DPI pixels.
+int DesktopScale() {
+    const char* text = std::getenv("GDK_SCALE");
+    if (!text || !*text) return 1;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    return (*end == '\0' && value >= 1 && value <= 8) ? int(value) : 1;
+}
+
+// `pixels` (width x height, 32-bit) with each pixel made a `scale` x `scale` block.
+std::vector<uint32_t> Enlarge(const uint32_t* pixels, int width, int height, int scale) {
+    std::vector<uint32_t> out(size_t(width) * size_t(scale) * size_t(height) * size_t(scale));
+    size_t outWidth = size_t(width) * size_t(scale);
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = out.data() + size_t(y) * size_t(scale) * outWidth;
+        const uint32_t* in = pixels + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x)
+            std::fill_n(row + size_t(x) * size_t(scale), scale, in[x]);
+        for (int copy = 1; copy < scale; ++copy)
+            std::memcpy(row + size_t(copy) * outWidth, row, outWidth * sizeof(uint32_t));
+    }
+    return out;
+}
+
+SDL_Surface* SurfaceFromImage(const gdi::Image& image, int scale) {
+    std::vector<uint32_t> pixels = Enlarge(image.pixels.data(), image.width, image.height, scale);
+    int width = image.width * scale, height = image.height * scale;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
     SDL_LockSurface(s);
-    for (int y = 0; y < image.height; ++y)
+    for (int y = 0; y < height; ++y)
         std::memcpy(static_cast<char*>(s->pixels) + size_t(y) * size_t(s->pitch),
-                    image.pixels.data() + size_t(y) * size_t(image.width), size_t(image.width) * 4);
+                    pixels.data() + size_t(y) * size_t(width), size_t(width) * 4);
     SDL_UnlockSurface(s);
     return s;
 }
@@ -101,6 +135,9 @@ class SdlBackend final : public Backend {
             *error = std::string("cannot open a window on the display: ") + SDL_GetError();
             return false;
         }
+        // The display's own events tell when the window manager's frame changes.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        scale_ = DesktopScale();
         SDL_StartTextInput();
         return true;
     }
@@ -109,45 +146,77 @@ class SdlBackend final : public Backend {
         for (auto& [h, cursor] : cursors_)
             if (cursor) SDL_FreeCursor(cursor);
         cursors_.clear();
-        for (auto& [h, window] : windows_)
-            SDL_DestroyWindow(window);
+        for (auto& [h, entry] : windows_)
+            SDL_DestroyWindow(entry.window);
         windows_.clear();
         SDL_Quit();
     }
 
     SIZE ScreenSize() override {
         SDL_Rect r;
-        if (SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0) return SIZE{r.w, r.h};
+        if (SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0)
+            return SIZE{r.w / scale_, r.h / scale_};
         return SIZE{1024, 768};
     }
 
     void WindowCreated(HWND window) override {
         DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
         DWORD exStyle = DWORD(GetWindowLongA(window, GWL_EXSTYLE));
+        HWND owner = GetParent(window);
+        bool dialog = IsDialog(window);
+        DesktopHints hints = HintsFor(style, exStyle, dialog, owner != nullptr);
         Uint32 flags = SDL_WINDOW_HIDDEN;
-        if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
-        if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+        if (!hints.decorated) flags |= SDL_WINDOW_BORDERLESS;
+        if (hints.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        if (hints.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
         SDL_Window* w =
             SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, flags);
         if (!w) return;
-        windows_[window] = w;
+        x11::ApplyHints(w, hints, Find(owner));
+        Entry entry;
+        entry.window = w;
+        entry.minimizable = hints.minimizable;
+        windows_[window] = entry;
         handles_[SDL_GetWindowID(w)] = window;
     }
 
     void WindowDestroyed(HWND window) override {
         auto it = windows_.find(window);
         if (it == windows_.end()) return;
-        handles_.erase(SDL_GetWindowID(it->second));
-        SDL_DestroyWindow(it->second);
+        handles_.erase(SDL_GetWindowID(it->second.window));
+        SDL_DestroyWindow(it->second.window);
         windows_.erase(it);
     }
 
+    bool FrameExtents(HWND window, RECT* frame) override {
+        Entry* e = EntryOf(window);
+        if (!e) return false;
+        x11::Extents extents;
+        x11::Frame answer = x11::FrameExtents(e->window, kFrameWaitMs, &extents);
+        if (answer == x11::Frame::Unknown) return false;
+        e->frame = extents;
+        e->frameKnown = true;
+        *frame = Logical(extents);
+        return true;
+    }
+
+    // `client` in the window manager's pixels. SDL places a window by its client area once it
+    // knows the frame, and by the frame's corner before; the frame known here makes up the
+    // difference, so the client area lands where it is asked to either way.
     void WindowPlaced(HWND window, RECT client) override {
-        SDL_Window* w = Find(window);
-        if (!w) return;
-        SDL_SetWindowSize(w, std::max<int>(client.right - client.left, 1),
-                          std::max<int>(client.bottom - client.top, 1));
-        SDL_SetWindowPosition(w, client.left, client.top);
+        Entry* e = EntryOf(window);
+        if (!e) return;
+        SDL_SetWindowSize(e->window, std::max<int>(client.right - client.left, 1) * scale_,
+                          std::max<int>(client.bottom - client.top, 1) * scale_);
+        int x = client.left * scale_, y = client.top * scale_;
+        if (e->frameKnown) {
+            int top = 0, left = 0, bottom = 0, right = 0;
+            if (SDL_GetWindowBordersSize(e->window, &top, &left, &bottom, &right) != 0)
+                top = left = 0;
+            x += left - e->frame.left;
+            y += top - e->frame.top;
+        }
+        SDL_SetWindowPosition(e->window, x, y);
     }
 
     void WindowShown(HWND window, bool shown) override {
@@ -171,7 +240,7 @@ class SdlBackend final : public Backend {
         SDL_Window* w = Find(window);
         const gdi::Image* image = gdi::IconImage(icon);
         if (!w || !image || image->width <= 0) return;
-        if (SDL_Surface* s = SurfaceFromImage(*image)) {
+        if (SDL_Surface* s = SurfaceFromImage(*image, 1)) {
             SDL_SetWindowIcon(w, s);
             SDL_FreeSurface(s);
         }
@@ -187,7 +256,10 @@ class SdlBackend final : public Backend {
     }
 
     void WindowMinimized(HWND window) override {
-        if (SDL_Window* w = Find(window)) SDL_MinimizeWindow(w);
+        Entry* e = EntryOf(window);
+        if (!e) return;
+        e->minimizeAsked = true;
+        SDL_MinimizeWindow(e->window);
     }
 
     void Present(HWND window, const gdi::Surface& surface) override {
@@ -195,9 +267,15 @@ class SdlBackend final : public Backend {
         if (!w || surface.width <= 0 || surface.height <= 0) return;
         SDL_Surface* target = SDL_GetWindowSurface(w);
         if (!target) return;
+        std::vector<uint32_t> enlarged;
+        const uint32_t* pixels = surface.pixels.data();
+        if (scale_ > 1) {
+            enlarged = Enlarge(pixels, surface.width, surface.height, scale_);
+            pixels = enlarged.data();
+        }
+        int width = surface.width * scale_, height = surface.height * scale_;
         SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<uint32_t*>(surface.pixels.data()), surface.width, surface.height, 32,
-            surface.width * 4, SDL_PIXELFORMAT_RGB888);
+            const_cast<uint32_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
         if (!source) return;
         SDL_BlitSurface(source, nullptr, target, nullptr);
         SDL_FreeSurface(source);
@@ -213,8 +291,9 @@ class SdlBackend final : public Backend {
         if (it == cursors_.end()) {
             SDL_Cursor* made = nullptr;
             if (const gdi::Image* image = gdi::IconImage(cursor); image && image->width > 0) {
-                if (SDL_Surface* s = SurfaceFromImage(*image)) {
-                    made = SDL_CreateColorCursor(s, image->hotspot.x, image->hotspot.y);
+                if (SDL_Surface* s = SurfaceFromImage(*image, scale_)) {
+                    made = SDL_CreateColorCursor(s, image->hotspot.x * scale_,
+                                                 image->hotspot.y * scale_);
                     SDL_FreeSurface(s);
                 }
             }
@@ -236,9 +315,38 @@ class SdlBackend final : public Backend {
     bool Headless() const override { return false; }
 
   private:
-    SDL_Window* Find(HWND window) {
+    // How long a new window waits for the window manager to tell its frame.
+    static constexpr int kFrameWaitMs = 250;
+
+    struct Entry {
+        SDL_Window* window = nullptr;
+        x11::Extents frame; // in screen pixels
+        bool frameKnown = false;
+        bool minimizable = false;   // its style has a minimize box
+        bool minimizeAsked = false; // the program minimized it
+    };
+
+    static bool IsDialog(HWND window) {
+        wm::State& state = wm::GetState();
+        wm::Lock lock(state.mutex);
+        wm::Window* w = wm::FindWindowLocked(window);
+        return w && w->isDialog;
+    }
+
+    // Screen pixels to the window manager's, rounded to the nearest.
+    RECT Logical(const x11::Extents& e) const {
+        auto down = [&](int v) { return LONG((v + scale_ / 2) / scale_); };
+        return RECT{down(e.left), down(e.top), down(e.right), down(e.bottom)};
+    }
+
+    Entry* EntryOf(HWND window) {
         auto it = windows_.find(window);
-        return it == windows_.end() ? nullptr : it->second;
+        return it == windows_.end() ? nullptr : &it->second;
+    }
+
+    SDL_Window* Find(HWND window) {
+        Entry* e = EntryOf(window);
+        return e ? e->window : nullptr;
     }
 
     HWND HandleOf(Uint32 id) {
@@ -247,7 +355,7 @@ class SdlBackend final : public Backend {
     }
 
     POINT ScreenPoint(HWND window, int x, int y) {
-        POINT p{x, y};
+        POINT p{x / scale_, y / scale_};
         ClientToScreen(window, &p);
         return p;
     }
@@ -281,6 +389,30 @@ class SdlBackend final : public Backend {
             if (SDL_Window* w = Find(popup)) SDL_RaiseWindow(w);
     }
 
+    // Some window managers offer every window a minimize button (and minimize a dialog
+    // together with its owner). A window without a minimize box, or one that waits for its
+    // modal dialog, comes back at once, as neither could be minimized on the classic desktop.
+    void RefuseMinimize(HWND window) {
+        Entry* e = EntryOf(window);
+        if (!e) return;
+        if (std::exchange(e->minimizeAsked, false)) return;
+        if (e->minimizable && IsWindowEnabled(window)) return;
+        SDL_RestoreWindow(e->window);
+    }
+
+    // The window manager's frame came or changed after the window was made.
+    void FrameChanged(const SDL_SysWMmsg* message) {
+        for (auto& [window, entry] : windows_) {
+            x11::Extents extents;
+            if (!x11::FrameExtentsChanged(message, entry.window, &extents)) continue;
+            if (entry.frameKnown && entry.frame == extents) return;
+            entry.frame = extents;
+            entry.frameKnown = true;
+            wm::SetDesktopFrame(window, Logical(extents), true);
+            return;
+        }
+    }
+
     void Handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_WINDOWEVENT: {
@@ -295,6 +427,12 @@ class SdlBackend final : public Backend {
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
                 wm::MarkDirty(window);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                RefuseMinimize(window);
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                wm::DesktopMoved(window, POINT{e.window.data1 / scale_, e.window.data2 / scale_});
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 BringForward(window);
@@ -343,6 +481,9 @@ class SdlBackend final : public Backend {
                          down ? ControlCharacter(vk, control) : 0);
             break;
         }
+        case SDL_SYSWMEVENT:
+            FrameChanged(e.syswm.msg);
+            break;
         case SDL_TEXTINPUT:
             for (const char* p = e.text.text; *p; ++p)
                 wm::InputChar(BYTE(*p));
@@ -352,7 +493,8 @@ class SdlBackend final : public Backend {
         }
     }
 
-    std::map<HWND, SDL_Window*> windows_;
+    int scale_ = 1;
+    std::map<HWND, Entry> windows_;
     std::map<Uint32, HWND> handles_;
     std::map<HCURSOR, SDL_Cursor*> cursors_;
 };

@@ -184,14 +184,20 @@ INT_PTR RunModalDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND ow
     int x, y;
     RECT ownerRect{};
     bool haveOwner = ownerRoot && GetWindowRect(ownerRoot, &ownerRect);
-    if (dialog.centerOnOwner && haveOwner) {
-        x = (ownerRect.left + ownerRect.right - width) / 2;
-        y = (ownerRect.top + ownerRect.bottom - height) / 2;
-    } else if ((dialog.style & DS_CENTER) || dialog.centerOnOwner) {
+    bool centred = (dialog.style & DS_CENTER) || dialog.centerOnOwner;
+    // Where a centred window of this size goes: the owner's middle or the screen's.
+    auto centre = [&](int w, int h) {
+        if (dialog.centerOnOwner && haveOwner)
+            return POINT{(ownerRect.left + ownerRect.right - w) / 2,
+                         (ownerRect.top + ownerRect.bottom - h) / 2};
         backend::Backend* b = backend::Current();
         SIZE screen = b ? b->ScreenSize() : SIZE{1024, 768};
-        x = (screen.cx - width) / 2;
-        y = (screen.cy - height) / 2;
+        return POINT{(screen.cx - w) / 2, (screen.cy - h) / 2};
+    };
+    if (centred) {
+        POINT at = centre(width, height);
+        x = at.x;
+        y = at.y;
     } else {
         POINT origin{0, 0};
         if (haveOwner) ClientToScreen(ownerRoot, &origin);
@@ -210,12 +216,20 @@ INT_PTR RunModalDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND ow
                      dialog.caption.c_str());
         return -1;
     }
+    if (centred) {
+        // The desktop may have given the window a frame of its own size: centre it anew.
+        RECT r{};
+        GetWindowRect(window, &r);
+        if (r.right - r.left != width || r.bottom - r.top != height)
+            PlaceTopLevel(window, centre(r.right - r.left, r.bottom - r.top));
+    }
     {
         State& state = GetState();
         Lock lock(state.mutex);
         if (Window* w = FindWindowLocked(window)) {
             w->baseUnits = base;
             w->dialogFont = font;
+            w->centred = centred;
         }
     }
     if (setFont) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

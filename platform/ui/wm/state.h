@@ -51,6 +51,7 @@ struct Window {
     HICON iconSmall = nullptr;
     bool destroying = false;
     HWND savedFocus = nullptr; // top-level: the focus it had when it was last deactivated
+    bool centred = false;      // top-level: placed by centring, so a new frame keeps its centre
     // What needs painting, in client coordinates; empty when valid.
     RECT update{};
     bool erase = false;

@@ -217,6 +217,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     if (topLevel) {
         if (backend::Backend* b = backend::Current()) {
             b->WindowCreated(handle);
+            if (RECT frame; b->FrameExtents(handle, &frame)) SetDesktopFrame(handle, frame, false);
             RECT r;
             GetWindowRect(handle, &r);
             Lock lock(state.mutex);

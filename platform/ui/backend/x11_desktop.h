@@ -1,0 +1,37 @@
+// The X11 side of the SDL backend: the hints a window manager reads that SDL has no call for
+// (motif window hints, the window type, the owner) and the frame the window manager draws
+// around a window. Every function does nothing (or answers "unknown") for a window that is
+// not on an X display, such as one on Wayland. Internal to platform/ui.
+#pragma once
+
+#include "backend/window_hints.h"
+
+#include <SDL.h>
+
+namespace platform::backend::x11 {
+
+// Widths of a frame on each side, in screen pixels.
+struct Extents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const Extents&) const = default;
+};
+
+// Sets the motif hints (functions and decorations), _NET_WM_WINDOW_TYPE and, for an owned
+// window, WM_TRANSIENT_FOR. Best done before the window is first shown.
+void ApplyHints(SDL_Window* window, const DesktopHints& hints, SDL_Window* owner);
+
+enum class Frame {
+    Bare,    // no window manager runs: nothing is drawn around the window
+    Known,   // the window manager told the extents
+    Unknown, // a window manager runs but has not told them (yet)
+};
+
+// The frame the window manager draws (or will draw) around the window: asks it with
+// _NET_REQUEST_FRAME_EXTENTS where it offers that, and waits up to `waitMs` for the answer.
+Frame FrameExtents(SDL_Window* window, int waitMs, Extents* extents);
+
+// For an X event SDL passed on (SDL_SYSWMEVENT): true when it says that the frame extents
+// of `window` changed, with the new ones.
+bool FrameExtentsChanged(const SDL_SysWMmsg* message, SDL_Window* window, Extents* extents);
+
+} // namespace platform::backend::x11

@@ -1,0 +1,97 @@
+// Top-level windows on a desktop whose window manager draws their frames: the frame it
+// reports replaces the classic one, and where it moves a window is where the window is.
+#include "backend/backend.h"
+#include "wm/internal.h"
+#include "wm/state.h"
+
+namespace platform::wm {
+
+namespace backend = platform::backend;
+
+namespace {
+
+struct Placed {
+    bool moved = false;
+    RECT client{}; // on the screen
+};
+
+// With the lock held: moves the top-level window so its window rectangle starts at `topLeft`.
+Placed MoveLocked(Window& w, POINT topLeft) {
+    Placed placed;
+    LONG width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
+    RECT rect{topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height};
+    placed.moved = rect.left != w.rect.left || rect.top != w.rect.top;
+    w.rect = rect;
+    POINT o = ClientOriginOnScreen(w);
+    RECT c = ClientRectLocked(w);
+    placed.client = RECT{o.x, o.y, o.x + c.right, o.y + c.bottom};
+    return placed;
+}
+
+void Tell(HWND window, const Placed& placed, bool notify) {
+    if (!placed.moved) return;
+    if (backend::Backend* b = backend::Current()) b->WindowPlaced(window, placed.client);
+    if (notify) CallProc(window, WM_MOVE, 0, MAKELPARAM(placed.client.left, placed.client.top));
+}
+
+} // namespace
+
+void SetDesktopFrame(HWND window, RECT frame, bool notify) {
+    Placed placed;
+    {
+        State& state = GetState();
+        Lock lock(state.mutex);
+        Window* w = FindWindowLocked(window);
+        if (!w || (w->style & WS_CHILD)) return;
+        RECT old = w->frame;
+        if (old.left == frame.left && old.top == frame.top && old.right == frame.right &&
+            old.bottom == frame.bottom)
+            return;
+        // The client area keeps its size: the program laid it out.
+        RECT client = ClientRectLocked(*w);
+        RECT before = w->rect;
+        w->frame = frame;
+        LONG width = client.right + frame.left + frame.right;
+        LONG height = client.bottom + frame.top + frame.bottom;
+        POINT topLeft{before.left, before.top};
+        if (w->centred) {
+            topLeft.x = (before.left + before.right - width) / 2;
+            topLeft.y = (before.top + before.bottom - height) / 2;
+        }
+        w->rect = RECT{before.left, before.top, before.left + width, before.top + height};
+        placed = MoveLocked(*w, topLeft);
+        placed.moved = true; // the client area moved within the window rectangle
+    }
+    Tell(window, placed, notify);
+}
+
+void PlaceTopLevel(HWND window, POINT topLeft) {
+    Placed placed;
+    {
+        State& state = GetState();
+        Lock lock(state.mutex);
+        Window* w = FindWindowLocked(window);
+        if (!w || (w->style & WS_CHILD)) return;
+        placed = MoveLocked(*w, topLeft);
+    }
+    Tell(window, placed, false);
+}
+
+void DesktopMoved(HWND window, POINT clientOrigin) {
+    POINT origin{};
+    {
+        State& state = GetState();
+        Lock lock(state.mutex);
+        Window* w = FindWindowLocked(window);
+        if (!w || (w->style & WS_CHILD)) return;
+        POINT now = ClientOriginOnScreen(*w);
+        if (now.x == clientOrigin.x && now.y == clientOrigin.y) return;
+        LONG dx = clientOrigin.x - now.x, dy = clientOrigin.y - now.y;
+        w->rect =
+            RECT{w->rect.left + dx, w->rect.top + dy, w->rect.right + dx, w->rect.bottom + dy};
+        origin = clientOrigin;
+    }
+    CallProc(window, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+}
+
+} // namespace platform::wm
