@@ -226,4 +226,47 @@ TEST_F(LinkOpenerTest, ALinkWithoutTargetOpensNothing) {
     EXPECT_EQ(Opened(500), "");
 }
 
+TEST_F(LinkOpenerTest, SpaceOpensTheFocusedLinkOnceAndEnterOpensNothing) {
+    ASSERT_TRUE(SetLinkTarget(link, kTarget));
+    // Each run of the opener adds a line, so a second run would show.
+    std::ofstream(script) << "#!/bin/sh\necho \"$@\" >> '" << record << "'\n";
+    SetFocus(link);
+    PumpFor(10);
+    platform::headless::KeyDown(VK_RETURN);
+    platform::headless::KeyUp(VK_RETURN);
+    PumpFor(10);
+    EXPECT_EQ(Opened(300), "");
+    // A held key repeats its key-down; the link opens as it comes up.
+    platform::headless::KeyDown(VK_SPACE);
+    platform::headless::KeyDown(VK_SPACE);
+    PumpFor(10);
+    EXPECT_EQ(Opened(300), "");
+    platform::headless::KeyUp(VK_SPACE);
+    EXPECT_EQ(Opened(5000), std::string(kTarget) + "\n");
+    PumpFor(300);
+    EXPECT_EQ(Opened(0), std::string(kTarget) + "\n");
+}
+
+TEST_F(HyperlinkTest, DrawsTheFocusRectangleWhileItHasTheKeyboard) {
+    // The rectangle's dots lie left and right of the text, which has no ink there.
+    const Ink text = InkOf(link);
+    ASSERT_GT(text.dark, 0);
+    auto besideText = [&] {
+        const Picture picture = Read(link);
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        int dots = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if ((x < text.left || x > text.right) && picture.At(x, y) != face) ++dots;
+        return dots;
+    };
+    EXPECT_EQ(besideText(), 0);
+    SetFocus(link);
+    PumpFor(10);
+    EXPECT_GT(besideText(), 4);
+    SetFocus(host);
+    PumpFor(10);
+    EXPECT_EQ(besideText(), 0);
+}
+
 } // namespace

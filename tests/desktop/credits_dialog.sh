@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Works the credits dialog of brannock-patch on a real display (run under xvfb-run) with
 # key presses, as a person would: Tab and Space open it, its text scrolls green on black,
-# Esc and Enter leave it open, Tab and Space on OK close it. Saves a screenshot of the dialog
-# in docs/.
+# Esc and Enter leave it open, Tab to the link and Space open the address once, Tab and
+# Space on OK close it. Both windows are centred on the screen; under a window manager
+# (with_openbox.sh) the main window may be minimized and the dialog, which belongs to it,
+# may not, and neither may be maximized or resized. Saves a screenshot of the dialog in
+# docs/.
 #
 #   credits_dialog.sh BIN_DIR SOURCE_DIR DOCS_DIR    (under xvfb-run)
 set -euo pipefail
@@ -16,7 +19,12 @@ need import
 need convert
 need compare
 [ -x "$program" ] || { echo "skipped: no brannock-patch" >&2; exit 77; }
-screenshot=${docs:+$docs/credits-dialog.png}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=desktop_lib.sh
+source "$here/desktop_lib.sh"
+need xwininfo
+need xprop
+screenshot=${docs:+$docs/credits-dialog$shot_suffix.png}
 scratch=$(mktemp -d)
 pid=
 cleanup() {
@@ -29,9 +37,10 @@ export HOME=$scratch/home TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/run \
 mkdir -p "$HOME" "$TMPDIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 unset BRANNOCK_BACKEND
-# The link must not start a browser if a key reaches it.
+# The link starts no browser: the opener records its arguments, one run a line.
 opener=$scratch/opener.sh
-printf '#!/bin/sh\nexit 0\n' >"$opener"
+opened=$scratch/opened.txt
+printf '#!/bin/sh\necho "$@" >>"%s"\n' "$opened" >"$opener"
 chmod +x "$opener"
 export BRANNOCK_OPENER=$opener
 
@@ -75,6 +84,9 @@ shoot() {
 "$program" &
 pid=$!
 main=$(find_window "Brannock v1.01 Patch") || fail "the main window did not appear"
+check_centred "$main" "main window"
+check_actions "$main" "main window" +MOVE +CLOSE +MINIMIZE -MAXIMIZE_HORZ -MAXIMIZE_VERT -RESIZE
+check_motif "$main" "main window" 18
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 sleep 0.3
 
@@ -82,7 +94,12 @@ sleep 0.3
 xdotool key --clearmodifiers Tab
 sleep 0.2
 xdotool key --clearmodifiers space
-find_window "Change log & Credits" >/dev/null || fail "Tab and Space did not open the dialog"
+dialog=$(find_window "Change log & Credits") || fail "Tab and Space did not open the dialog"
+check_centred "$dialog" "credits dialog"
+check_owned "$dialog" "$main" "the credits dialog"
+check_actions "$dialog" "credits dialog" +MOVE +CLOSE -MAXIMIZE_HORZ -MAXIMIZE_VERT -RESIZE
+check_motif "$dialog" "credits dialog" 26
+check_not_minimizable "$dialog" "$main" "the credits dialog"
 
 # The title line rises from the bottom edge: after a few seconds the text is in view.
 sleep 3
@@ -99,7 +116,11 @@ moved=${moved%% *}
 # For docs/: a few seconds on, with the change log well in view.
 if [ -n "$screenshot" ]; then
     sleep 4
-    shoot "$screenshot"
+    if [ -n "${BRANNOCK_TEST_WM:-}" ]; then
+        shoot_framed "$(find_window "Change log & Credits")" "$screenshot"
+    else
+        shoot "$screenshot"
+    fi
 fi
 
 # Esc and Enter leave it open.
@@ -109,7 +130,22 @@ xdotool key --clearmodifiers Return
 sleep 0.5
 window_shown "Change log & Credits" || fail "Esc or Enter closed the dialog"
 
-# Tab to OK, Space presses it.
+# Tab to OK, Tab to the link: Space opens its address, once.
+xdotool key --clearmodifiers Tab
+sleep 0.2
+xdotool key --clearmodifiers Tab
+sleep 0.2
+xdotool key --clearmodifiers space
+for _ in $(seq 50); do
+    [ -s "$opened" ] && break
+    sleep 0.1
+done
+sleep 0.5
+[ -s "$opened" ] || fail "Space on the link did not open it"
+[ "$(cat "$opened")" = "http://www.example.com/brannock/" ] ||
+    fail "the link opened: $(cat "$opened")"
+
+# Tab to OK again, Space presses it.
 xdotool key --clearmodifiers Tab
 sleep 0.2
 xdotool key --clearmodifiers space

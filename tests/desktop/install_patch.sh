@@ -2,7 +2,8 @@
 # Patches a sample archive through the real window, with key presses only: finds the main
 # window by its caption, checks its size, presses Enter and Esc (it stays), Tab, Tab, Space
 # to press Install, types the archive's path into the open-file dialog, waits, checks the
-# disk, and closes the window with Alt+F4 (exit status 0). Saves three screenshots in docs/.
+# disk, and closes the window with Alt+F4 (exit status 0). Saves three screenshots in docs/,
+# with their frames when a window manager draws them (with_openbox.sh).
 #
 #   install_patch.sh BIN_DIR SOURCE_DIR DOCS_DIR    (under xvfb-run)
 set -uo pipefail
@@ -14,6 +15,11 @@ need xdotool
 need import
 [ -x "$bin/brannock-patch" ] || { echo "skipped: no brannock-patch" >&2; exit 77; }
 [ -x "$bin/pbo" ] || { echo "skipped: no pbo tool to make the sample" >&2; exit 77; }
+need xwininfo
+need xprop
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=desktop_lib.sh
+source "$here/desktop_lib.sh"
 
 scratch=$(mktemp -d)
 app=""
@@ -50,20 +56,6 @@ find_window() {
     done
     return 1
 }
-shot() {  # shot WINDOW FILE: the window's area of the screen, as a person sees it
-    local x y w h before now
-    # A window just shown may still be placed and sized: wait until two looks agree.
-    before=""
-    for _ in $(seq 20); do
-        now=$(xdotool getwindowgeometry --shell "$1")
-        [ "$now" = "$before" ] && break
-        before=$now
-        sleep 0.2
-    done
-    eval "$now"
-    x=$X y=$Y w=$WIDTH h=$HEIGHT
-    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2" || fail "no screenshot $2"
-}
 alive() { kill -0 "$app" 2>/dev/null; }
 
 "$bin/brannock-patch" >"$scratch/out" 2>&1 &
@@ -75,7 +67,7 @@ echo "main window: ${WIDTH} x ${HEIGHT} at ($X, $Y)"
 [ "$WIDTH" -ge 330 ] && [ "$WIDTH" -le 460 ] || fail "width $WIDTH"
 [ "$HEIGHT" -ge 200 ] && [ "$HEIGHT" -le 320 ] || fail "height $HEIGHT"
 sleep 0.5
-shot "$main" "$docs/installer-main-window.png"
+shoot_framed "$main" "$docs/installer-main-window$shot_suffix.png"
 
 # Enter and Esc do nothing.
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
@@ -93,7 +85,7 @@ open=$(find_window "Open") || fail "no open-file dialog"
 sleep 0.5
 xdotool type --delay 5 "$archive"
 sleep 0.3
-shot "$open" "$docs/installer-open-file.png"
+shoot_framed "$open" "$docs/installer-open-file$shot_suffix.png"
 xdotool key Return
 
 # The run is done when the backup is there and the work area is gone (60 s at most).
@@ -102,7 +94,7 @@ for _ in $(seq 300); do
     sleep 0.2
 done
 sleep 1
-shot "$main" "$docs/installer-finished.png"
+shoot_framed "$main" "$docs/installer-finished$shot_suffix.png"
 
 cmp -s "$archive.bak" "$scratch/original.pbo" || fail "the backup is not the original archive"
 [ -f "$archive" ] || fail "no patched archive"

@@ -431,9 +431,6 @@ class SdlBackend final : public Backend {
             case SDL_WINDOWEVENT_MINIMIZED:
                 RefuseMinimize(window);
                 break;
-            case SDL_WINDOWEVENT_MOVED:
-                wm::DesktopMoved(window, POINT{e.window.data1 / scale_, e.window.data2 / scale_});
-                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 BringForward(window);
                 break;

@@ -1,5 +1,5 @@
 // Top-level windows on a desktop whose window manager draws their frames: the frame it
-// reports replaces the classic one, and where it moves a window is where the window is.
+// reports replaces the classic one.
 #include "backend/backend.h"
 #include "wm/internal.h"
 #include "wm/state.h"
@@ -55,8 +55,8 @@ void SetDesktopFrame(HWND window, RECT frame, bool notify) {
         LONG height = client.bottom + frame.top + frame.bottom;
         POINT topLeft{before.left, before.top};
         if (w->centred) {
-            topLeft.x = (before.left + before.right - width) / 2;
-            topLeft.y = (before.top + before.bottom - height) / 2;
+            topLeft.x = w->centre.x - width / 2;
+            topLeft.y = w->centre.y - height / 2;
         }
         w->rect = RECT{before.left, before.top, before.left + width, before.top + height};
         placed = MoveLocked(*w, topLeft);
@@ -75,23 +75,6 @@ void PlaceTopLevel(HWND window, POINT topLeft) {
         placed = MoveLocked(*w, topLeft);
     }
     Tell(window, placed, false);
-}
-
-void DesktopMoved(HWND window, POINT clientOrigin) {
-    POINT origin{};
-    {
-        State& state = GetState();
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(window);
-        if (!w || (w->style & WS_CHILD)) return;
-        POINT now = ClientOriginOnScreen(*w);
-        if (now.x == clientOrigin.x && now.y == clientOrigin.y) return;
-        LONG dx = clientOrigin.x - now.x, dy = clientOrigin.y - now.y;
-        w->rect =
-            RECT{w->rect.left + dx, w->rect.top + dy, w->rect.right + dx, w->rect.bottom + dy};
-        origin = clientOrigin;
-    }
-    CallProc(window, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
 }
 
 } // namespace platform::wm

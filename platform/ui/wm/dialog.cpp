@@ -230,6 +230,8 @@ INT_PTR RunModalDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND ow
             w->baseUnits = base;
             w->dialogFont = font;
             w->centred = centred;
+            w->centre =
+                POINT{(w->rect.left + w->rect.right) / 2, (w->rect.top + w->rect.bottom) / 2};
         }
     }
     if (setFont) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

@@ -29,11 +29,10 @@ bool WaitMessageFor(MSG* msg, unsigned timeoutMs);
 
 // Top-level windows on a desktop that draws their frames. SetDesktopFrame takes the frame the
 // desktop reports (widths on each side) in place of the classic one: the client area keeps
-// its size, a centred window its centre, any other its window rectangle's top-left corner.
-// PlaceTopLevel moves a window's rectangle to `topLeft` without a message. DesktopMoved
-// follows a move the desktop made (a drag, the window manager's placement).
+// its size; a centred window is centred again where it was, any other keeps its window
+// rectangle's top-left corner.
+// PlaceTopLevel moves a window's rectangle to `topLeft` without a message.
 void SetDesktopFrame(HWND window, RECT frame, bool notify);
 void PlaceTopLevel(HWND window, POINT topLeft);
-void DesktopMoved(HWND window, POINT clientOrigin);
 
 } // namespace platform::wm

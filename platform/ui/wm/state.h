@@ -51,7 +51,9 @@ struct Window {
     HICON iconSmall = nullptr;
     bool destroying = false;
     HWND savedFocus = nullptr; // top-level: the focus it had when it was last deactivated
-    bool centred = false;      // top-level: placed by centring, so a new frame keeps its centre
+    // Top-level: placed by centring on `centre`, where a new frame centres it again.
+    bool centred = false;
+    POINT centre{0, 0};
     // What needs painting, in client coordinates; empty when valid.
     RECT update{};
     bool erase = false;

@@ -647,6 +647,10 @@ BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL re
         if (!w) return FALSE;
         oldRect = w->rect;
         w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+        // A centred window the program moves is centred where it put it.
+        if (w->centred)
+            w->centre =
+                POINT{(w->rect.left + w->rect.right) / 2, (w->rect.top + w->rect.bottom) / 2};
         ResizeSurface(*w);
         topLevel = !(w->style & WS_CHILD);
         visible = (w->style & WS_VISIBLE) != 0;

@@ -1,4 +1,5 @@
 // Mouse input: capture and its loss, hit testing through transparent windows.
+#include "wm/state.h"
 #include "wm_test_support.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,34 @@ TEST(WmInput, CaptureTakesTheMouseAndItsLossIsAnnounced) {
     SetCapture(s.b);
     DestroyWindow(s.b);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST(WmInput, TheWindowUnderTheMouseSetsItsCursorAsSoonAsTheCaptureGoes) {
+    Scene s;
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    HCURSOR other = LoadCursorA(nullptr, IDC_IBEAM);
+    ASSERT_NE(arrow, other);
+    int asked = 0;
+    Answers()[s.top] = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT* result) {
+        if (m != WM_SETCURSOR) return false;
+        ++asked;
+        SetCursor(arrow);
+        *result = TRUE;
+        return true;
+    };
+    // a holds the capture with its own cursor, and lets go once the mouse leaves it.
+    Answers()[s.a] = [&](HWND w, UINT m, WPARAM, LPARAM lParam, LRESULT*) {
+        if (m == WM_MOUSEMOVE && short(LOWORD(lParam)) > 100) ReleaseCapture();
+        return false;
+    };
+    SetCapture(s.a);
+    SetCursor(other);
+    headless::MoveMouse(300, 200); // over top, outside a
+    headless::Pump();
+    EXPECT_EQ(GetCapture(), nullptr);
+    // No further move: the window under the mouse was asked at once.
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(platform::wm::GetState().cursor, arrow);
 }
 
 TEST(WmInput, TransparentWindowPassesTheClickToTheWindowBeneath) {

@@ -1,0 +1,113 @@
+# Helpers the desktop test scripts share (sourced). Geometry comes from the X server
+# (xwininfo, xprop): the client window's place and size, and the frame the window manager
+# says it draws around it (_NET_FRAME_EXTENTS; none without a window manager).
+
+# Under a window manager (with_openbox.sh sets BRANNOCK_TEST_WM), screenshots get this suffix.
+shot_suffix=${BRANNOCK_TEST_WM:+-$BRANNOCK_TEST_WM}
+
+# frame_geometry ID: prints "X Y W H" of the window with its frame, in screen pixels.
+frame_geometry() {
+    local info x y w h l=0 r=0 t=0 b=0 extents
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p')
+    [ -n "$extents" ] && IFS=', ' read -r l r t b <<<"$extents"
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+# settled_geometry ID: the frame geometry once two looks 0.2 s apart agree (a window just
+# shown may still be placed, and a window manager may still be framing it).
+settled_geometry() {
+    local before="" now
+    for _ in $(seq 25); do
+        now=$(frame_geometry "$1") || return 1
+        if [ -n "${BRANNOCK_TEST_WM:-}" ] && ! xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null |
+            grep -q =; then
+            now=""
+        fi
+        [ -n "$now" ] && [ "$now" = "$before" ] && break
+        before=$now
+        sleep 0.2
+    done
+    echo "$now"
+}
+
+# check_centred ID NAME: the frame's centre lies within 2 px of the screen's.
+check_centred() {
+    local x y w h sw sh
+    read -r x y w h <<<"$(settled_geometry "$1")"
+    [ -n "$h" ] || fail "$2: no geometry"
+    sw=$(xwininfo -root | sed -n 's/^ *Width: *//p')
+    sh=$(xwininfo -root | sed -n 's/^ *Height: *//p')
+    local dx=$((2 * x + w - sw)) dy=$((2 * y + h - sh)) # twice the offset, in whole pixels
+    echo "$2: frame ${w} x ${h} at ($x, $y), centre off by ($((dx / 2)), $((dy / 2)))"
+    [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] || fail "$2 is not centred on the screen"
+}
+
+# shoot_framed ID FILE: the window with its frame, as a person sees it on the screen.
+shoot_framed() {
+    local x y w h
+    read -r x y w h <<<"$(settled_geometry "$1")"
+    [ -n "$h" ] || fail "no geometry for a screenshot"
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2" || fail "no screenshot $2"
+}
+
+# Under a window manager only: check_actions ID NAME WORD...: each +ACTION is among the
+# window's _NET_WM_ALLOWED_ACTIONS, each -ACTION is not.
+check_actions() {
+    [ -n "${BRANNOCK_TEST_WM:-}" ] || return 0
+    local id=$1 name=$2 allowed word
+    shift 2
+    for _ in $(seq 25); do
+        allowed=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= *//p')
+        [ -n "$allowed" ] && break
+        sleep 0.2
+    done
+    echo "$name: allows ${allowed//_NET_WM_ACTION_/}"
+    for word in "$@"; do
+        case $word in
+        +*) grep -qw "_NET_WM_ACTION_${word#+}" <<<"$allowed" || fail "$name does not allow ${word#+}" ;;
+        -*) grep -qw "_NET_WM_ACTION_${word#-}" <<<"$allowed" && fail "$name allows ${word#-}" ;;
+        esac
+    done
+    return 0
+}
+
+# check_owned ID OWNER NAME: the window is transient for its owner (it stays above it and
+# goes with it).
+check_owned() {
+    local owner
+    owner=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# *//p')
+    [ -n "$owner" ] && [ "$((owner))" -eq "$2" ] || fail "$3 does not belong to the main window"
+}
+
+# check_motif ID NAME MASK: the motif functions hint leaves out every bit of MASK (8 minimize,
+# 16 maximize, 2 resize), as a window manager that reads them shows no such buttons.
+check_motif() {
+    local functions
+    functions=$(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= *//p' |
+        cut -d, -f2 | tr -d ' ')
+    [ -n "$functions" ] || fail "$2 has no motif hints"
+    [ $((functions & $3)) -eq 0 ] || fail "$2 offers functions $functions to the window manager"
+}
+
+# viewable ID: the window is mapped and shown (not minimized).
+viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"
+}
+
+# Under a window manager only: check_not_minimizable ID OWNER NAME: minimizing the window
+# through the window manager leaves it, and its owner, on the screen.
+check_not_minimizable() {
+    [ -n "${BRANNOCK_TEST_WM:-}" ] || return 0
+    xdotool windowminimize "$1" 2>/dev/null || true
+    sleep 0.3
+    for _ in $(seq 50); do
+        viewable "$1" && viewable "$2" && return 0
+        sleep 0.1
+    done
+    fail "$3 stayed minimized"
+}

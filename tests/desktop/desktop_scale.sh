@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# brannock-patch at a desktop scale of 2 (GDK_SCALE=2) on a real display (run under
+# xvfb-run): the main window takes twice the pixels each way that it takes at scale 1, its
+# picture is the same one enlarged, and it is centred on the screen. Saves a screenshot in
+# docs/.
+#
+#   desktop_scale.sh BIN_DIR SOURCE_DIR DOCS_DIR    (under xvfb-run)
+set -uo pipefail
+bin=$1 docs=$3
+
+fail() { echo "desktop_scale: $*" >&2; exit 1; }
+need() { command -v "$1" >/dev/null || { echo "skipped: $1 is missing" >&2; exit 77; }; }
+need xdotool
+need import
+need convert
+need compare
+need xwininfo
+need xprop
+[ -x "$bin/brannock-patch" ] || { echo "skipped: no brannock-patch" >&2; exit 77; }
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=desktop_lib.sh
+source "$here/desktop_lib.sh"
+
+scratch=$(mktemp -d)
+app=""
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+export HOME=$scratch/home TMPDIR=$scratch/tmp XDG_DATA_HOME=$scratch/data \
+    XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/run
+mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset BRANNOCK_BACKEND
+
+# run SCALE FILE: starts the program at that scale, prints the main window's client size and
+# saves its client area in FILE, then ends the program with Alt+F4.
+run() {
+    local id status
+    GDK_SCALE=$1 "$bin/brannock-patch" >"$scratch/out" 2>&1 &
+    app=$!
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --name '^Brannock v1.01 Patch$' 2>/dev/null | tail -n1)
+        [ -n "$id" ] && break
+        sleep 0.2
+    done
+    [ -n "$id" ] || fail "no main window at scale $1: $(cat "$scratch/out")"
+    settled_geometry "$id" >/dev/null
+    [ "$1" -gt 1 ] && check_centred "$id" "main window at scale $1" >&2
+    sleep 0.5
+    import -window "$id" "$2" || fail "no screenshot at scale $1"
+    [ "$1" -gt 1 ] && [ -n "$docs" ] && shoot_framed "$id" "$docs/installer-scale-2$shot_suffix.png"
+    xwininfo -id "$id" | sed -n 's/^ *\(Width\|Height\): *//p' | tr '\n' ' '
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+    xdotool key alt+F4
+    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
+    status=0
+    wait "$app" || status=$?
+    app=""
+    [ "$status" -eq 0 ] || fail "exit status $status at scale $1"
+}
+
+read -r w1 h1 <<<"$(run 1 "$scratch/one.png")"
+read -r w2 h2 <<<"$(run 2 "$scratch/two.png")"
+echo "client area: ${w1} x ${h1} at scale 1, ${w2} x ${h2} at scale 2"
+[ "$w2" -eq $((2 * w1)) ] && [ "$h2" -eq $((2 * h1)) ] || fail "scale 2 is not twice the size"
+# The picture at scale 2 is the one at scale 1 with each pixel doubled.
+convert "$scratch/one.png" -filter point -resize 200% "$scratch/one-doubled.png"
+differ=$(compare -metric AE "$scratch/one-doubled.png" "$scratch/two.png" null: 2>&1 || true)
+differ=${differ%% *}
+echo "pixels that differ from the doubled picture: $differ of $((w2 * h2))"
+# The status and banner are the same; the caret of a focused control may blink in one only.
+[ "${differ%.*}" -lt $((w2 * h2 / 100)) ] 2>/dev/null || fail "the enlarged picture differs"
+echo "desktop_scale: ok"
