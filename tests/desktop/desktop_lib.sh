@@ -87,10 +87,12 @@ check_owned() {
 # check_motif ID NAME MASK: the motif functions hint leaves out every bit of MASK (8 minimize,
 # 16 maximize, 2 resize), as a window manager that reads them shows no such buttons.
 check_motif() {
-    local functions
-    functions=$(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= *//p' |
-        cut -d, -f2 | tr -d ' ')
+    local flags functions
+    IFS=', ' read -r flags functions _ <<<"$(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null |
+        sed -n 's/.*= *//p')"
     [ -n "$functions" ] || fail "$2 has no motif hints"
+    # Without the functions flag (1) the window offers every function.
+    [ $((flags & 1)) -eq 1 ] || fail "$2 names no motif functions"
     [ $((functions & $3)) -eq 0 ] || fail "$2 offers functions $functions to the window manager"
 }
 

@@ -335,8 +335,8 @@ class SdlBackend final : public Backend {
 
     // Screen pixels to the window manager's, rounded to the nearest.
     RECT Logical(const x11::Extents& e) const {
-        auto down = [&](int v) { return LONG((v + scale_ / 2) / scale_); };
-        return RECT{down(e.left), down(e.top), down(e.right), down(e.bottom)};
+        auto logical = [&](int v) { return LONG((v + scale_ / 2) / scale_); };
+        return RECT{logical(e.left), logical(e.top), logical(e.right), logical(e.bottom)};
     }
 
     Entry* EntryOf(HWND window) {
