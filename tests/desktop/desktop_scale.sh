@@ -34,7 +34,7 @@ mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset BRANNOCK_BACKEND
 
 # run SCALE FILE: starts the program at that scale, prints the main window's client size and
-# saves its client area in FILE, then ends the program with Alt+F4.
+# saves its client area in FILE, then ends the program with Alt+F4. A failure ends the script.
 run() {
     local id status
     GDK_SCALE=$1 "$bin/brannock-patch" >"$scratch/out" 2>&1 &
@@ -60,8 +60,10 @@ run() {
     [ "$status" -eq 0 ] || fail "exit status $status at scale $1"
 }
 
-read -r w1 h1 <<<"$(run 1 "$scratch/one.png")"
-read -r w2 h2 <<<"$(run 2 "$scratch/two.png")"
+run 1 "$scratch/one.png" >"$scratch/size-1"
+run 2 "$scratch/two.png" >"$scratch/size-2"
+read -r w1 h1 <"$scratch/size-1"
+read -r w2 h2 <"$scratch/size-2"
 echo "client area: ${w1} x ${h1} at scale 1, ${w2} x ${h2} at scale 2"
 [ "$w2" -eq $((2 * w1)) ] && [ "$h2" -eq $((2 * h1)) ] || fail "scale 2 is not twice the size"
 # The picture at scale 2 is the one at scale 1 with each pixel doubled.
