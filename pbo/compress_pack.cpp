@@ -5,6 +5,7 @@
 #include "pbo/core/encoder.h"
 #include "pbo/pack_steps.h"
 #include "pbo/progress.h"
+#include "pbo/worker_pool.h"
 
 namespace pbo {
 namespace {
@@ -26,10 +27,28 @@ bool PatchKeepsTableReadable(const PackJob& job, std::vector<uint8_t>& head, int
     return CheckReadsBack(job.report, job.source, head);
 }
 
+bool BlockAppender::Append(const PboEntry& entry, std::span<const uint8_t> block) {
+    if (block.size() > std::size_t(std::numeric_limits<int32_t>::max())) {
+        ShowErrorBox(job.report, AbortText("File is too large to pack", entry.fileName));
+        return false;
+    }
+    if (!PatchKeepsTableReadable(job, head, entry.dataSizeFieldOffset, uint32_t(block.size())))
+        return false;
+    if (!WriteAll(job.file, block) ||
+        !PatchDataSize(job.file, entry.dataSizeFieldOffset, end + int64_t(block.size()),
+                       uint32_t(block.size()))) {
+        ReportWriteFailure(job);
+        return false;
+    }
+    end += int64_t(block.size());
+    return true;
+}
+
 bool CompressData(const PackJob& job) {
-    std::vector<uint8_t> head = job.head;
+    if (const int threads = CodecThreads(); threads > 1)
+        return CompressDataInParallel(job, threads);
+    BlockAppender appender{job, job.head, job.tableEnd};
     int64_t done = 0;
-    int64_t end = job.tableEnd;
     std::vector<uint8_t> source;
     std::vector<uint8_t> block;
     StepProgress progress{&job.report, job.total};
@@ -40,19 +59,7 @@ bool CompressData(const PackJob& job) {
         CompressEntry(source, block, done, ProgressHook{&OnProgressStep, &progress});
         done += int64_t(source.size());
         source = {};
-        if (block.size() > std::size_t(std::numeric_limits<int32_t>::max())) {
-            ShowErrorBox(job.report, AbortText("File is too large to pack", entry.fileName));
-            return false;
-        }
-        if (!PatchKeepsTableReadable(job, head, entry.dataSizeFieldOffset, uint32_t(block.size())))
-            return false;
-        if (!WriteAll(job.file, block) ||
-            !PatchDataSize(job.file, entry.dataSizeFieldOffset, end + int64_t(block.size()),
-                           uint32_t(block.size()))) {
-            ReportWriteFailure(job);
-            return false;
-        }
-        end += int64_t(block.size());
+        if (!appender.Append(entry, block)) return false;
         block = {};
         UpdateProgress(job.report, done, job.total);
     }

@@ -205,18 +205,18 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
 
 } // namespace
 
+const char* ReadListedProblem(const PackJob& job, const PboEntry& entry, int64_t expected,
+                              std::vector<uint8_t>& data) {
+    if (!ReadWholeFile(JoinPath(job.source, entry.fileName), data)) return "Cann't read file";
+    if (int64_t(data.size()) != expected) return "File has changed since it was listed";
+    return nullptr;
+}
+
 bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected,
                     std::vector<uint8_t>& data) {
-    std::string path = JoinPath(job.source, entry.fileName);
-    if (!ReadWholeFile(path, data)) {
-        ShowErrorBox(job.report, AbortText("Cann't read file", path));
-        return false;
-    }
-    if (int64_t(data.size()) != expected) {
-        ShowErrorBox(job.report, AbortText("File has changed since it was listed", path));
-        return false;
-    }
-    return true;
+    const char* problem = ReadListedProblem(job, entry, expected, data);
+    if (problem) ShowErrorBox(job.report, AbortText(problem, JoinPath(job.source, entry.fileName)));
+    return problem == nullptr;
 }
 
 bool CheckReadsBack(const Report& report, const std::string& source,

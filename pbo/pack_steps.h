@@ -33,8 +33,12 @@ constexpr std::ptrdiff_t kHeaderBlockProbe = 44;
 bool CheckReadsBack(const Report& report, const std::string& source,
                     std::span<const uint8_t> archiveStart);
 
-// Reads a listed file whole and checks that it still has the size the walk saw; shows the
-// box that names the problem otherwise.
+// Reads a listed file whole and checks that it still has the size the walk saw; returns the
+// problem otherwise (the box text is AbortText of it and the file's path), else nothing.
+const char* ReadListedProblem(const PackJob& job, const PboEntry& entry, int64_t expected,
+                              std::vector<uint8_t>& data);
+
+// The same, showing the box that names the problem.
 bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected,
                     std::vector<uint8_t>& data);
 
@@ -44,7 +48,21 @@ void ReportWriteFailure(const PackJob& job);
 // Appends each non-empty file as it is.
 bool CopyStoredData(const PackJob& job);
 
-// Appends each non-empty file's compressed block and patches its dataSize field.
+// Appends each non-empty file's compressed block and patches its dataSize field; on more
+// than one codec thread, through CompressDataInParallel.
 bool CompressData(const PackJob& job);
+
+// The same, the files encoded on up to `threads` workers while the calling thread reads
+// them, writes the blocks in table order and sends every progress update CompressData sends.
+bool CompressDataInParallel(const PackJob& job, int threads);
+
+// Appends compressed blocks at the end of the archive, each followed by the patch of its
+// record's dataSize field. Shows the box and returns false when that fails.
+struct BlockAppender {
+    const PackJob& job;
+    std::vector<uint8_t> head; // the archive's first bytes, with the patches made so far
+    int64_t end;               // the archive's size
+    bool Append(const PboEntry& entry, std::span<const uint8_t> block);
+};
 
 } // namespace pbo

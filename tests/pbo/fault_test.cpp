@@ -11,6 +11,7 @@
 #include "fault_support.h"
 #include "pbo/core/encoder.h"
 #include "pbo/core/entry_table.h"
+#include "support/codec_threads.h"
 
 using namespace pbo;
 
@@ -171,6 +172,9 @@ void RemoveFilesOnFirstProgress(const Sent& sent) {
 
 TEST_F(FaultTest, UnreadableFileInTheFolderBeingPacked) {
     const HangGuard guard(20); // opening a pipe that nobody writes to must not hang
+    // The pipes come in the pump after the first file: on one thread the next file is read
+    // after it; more threads read the files ahead, before the host has changed them.
+    const CodecThreadsFor oneThread(1);
     struct Case {
         const char* what;
         void (*change)(const Sent&);

@@ -9,6 +9,7 @@
 #include "pbo/folder_tree.h"
 #include "pbo/operations.h"
 #include "support.h"
+#include "support/codec_threads.h"
 
 using namespace pbo;
 
@@ -337,6 +338,9 @@ void ReplaceFilesByFoldersOnFirstProgress(const Sent& sent) {
 } // namespace
 
 TEST_F(PackTest, FileChangedOrUnreadableSinceTheWalkIsNamed) {
+    // The host changes the files in the pump after the first file: on one thread the next file
+    // is read after it; more threads read the files ahead, before the change.
+    const CodecThreadsFor oneThread(1);
     struct Case {
         void (*change)(const Sent&);
         const char* problem;

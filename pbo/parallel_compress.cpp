@@ -1,0 +1,105 @@
+// The compressing packer's data pass on worker threads. The calling thread reads the files
+// ahead, in table order, as far as a byte budget allows; workers encode them; the calling
+// thread then takes the blocks in table order, hands on each file's progress marks as the
+// encoder reaches them, appends the block and sends the update after it, exactly as the
+// one-thread pass does. A file that cannot be read is reported when its turn comes, after
+// every file before it has been written, and nothing after it is read.
+#include <deque>
+#include <new>
+
+#include "pbo/core/encoder.h"
+#include "pbo/folder_tree.h"
+#include "pbo/pack_steps.h"
+#include "pbo/progress.h"
+#include "pbo/worker_pool.h"
+
+namespace pbo {
+namespace {
+
+// Sources and blocks in flight stay under this many bytes; a file larger than that is
+// taken alone.
+constexpr int64_t kBytesInFlight = int64_t(128) << 20;
+
+// Memory one file holds while it is encoded: its source, its block at worst, and the
+// search's own copy and tables.
+int64_t CostOf(const PboEntry& entry) {
+    const int64_t size = entry.originalSize;
+    return 2 * size + size / 8 + (int64_t(128) << 10);
+}
+
+struct Pending {
+    const PboEntry* entry;
+    int64_t cost;
+    std::shared_ptr<CodecJob> job; // null when the file could not be read
+    std::shared_ptr<std::vector<uint8_t>> block;
+    const char* problem = nullptr; // why it could not be read
+    std::exception_ptr thrown;     // or what reading it threw
+};
+
+Pending Start(const PackJob& job, const PboEntry& entry, int64_t base, WorkerPool& pool) {
+    Pending pending{&entry, CostOf(entry), nullptr, nullptr, nullptr, nullptr};
+    try {
+        auto source = std::make_shared<std::vector<uint8_t>>();
+        pending.problem = ReadListedProblem(job, entry, entry.originalSize, *source);
+        if (pending.problem) return pending;
+        auto block = std::make_shared<std::vector<uint8_t>>();
+        pending.block = block;
+        pending.job = std::make_shared<CodecJob>([source, block, base](ProgressHook hook) {
+            CompressEntry(*source, *block, base, hook);
+            *source = {};
+        });
+        pool.Submit(pending.job);
+    } catch (const std::bad_alloc&) {
+        pending.job = nullptr;
+        pending.thrown = std::current_exception();
+    }
+    return pending;
+}
+
+} // namespace
+
+bool CompressDataInParallel(const PackJob& job, int threads) {
+    WorkerPool pool(threads); // first made, last gone: every worker has ended before return
+    BlockAppender appender{job, job.head, job.tableEnd};
+    StepProgress progress{&job.report, job.total};
+    const ProgressHook live{&OnProgressStep, &progress};
+    const std::size_t mostFiles = std::size_t(threads) * 8;
+
+    std::deque<Pending> inFlight;
+    int64_t bytesInFlight = 0;
+    int64_t readBase = 0; // bytes done once every file read so far is written
+    int64_t done = 0;
+    auto next = job.entries.begin();
+    bool readFailed = false;
+    for (;;) {
+        while (!readFailed && next != job.entries.end() && inFlight.size() < mostFiles) {
+            const PboEntry& entry = *next;
+            if (entry.originalSize > 0 && !inFlight.empty() &&
+                bytesInFlight + CostOf(entry) > kBytesInFlight)
+                break;
+            ++next;
+            if (entry.originalSize <= 0) continue;
+            inFlight.push_back(Start(job, entry, readBase, pool));
+            readFailed = !inFlight.back().job;
+            bytesInFlight += inFlight.back().cost;
+            readBase += entry.originalSize;
+        }
+        if (inFlight.empty()) return true;
+
+        Pending& head = inFlight.front();
+        if (head.thrown) std::rethrow_exception(head.thrown);
+        if (head.problem) {
+            ShowErrorBox(job.report,
+                         AbortText(head.problem, JoinPath(job.source, head.entry->fileName)));
+            return false;
+        }
+        head.job->Finish(live);
+        done += head.entry->originalSize;
+        if (!appender.Append(*head.entry, *head.block)) return false;
+        bytesInFlight -= head.cost;
+        inFlight.pop_front();
+        UpdateProgress(job.report, done, job.total);
+    }
+}
+
+} // namespace pbo
