@@ -67,40 +67,6 @@ std::optional<std::size_t> ReadUpTo(HANDLE file, uint8_t* data, std::size_t coun
     return done;
 }
 
-FileView& FileView::operator=(FileView&& other) noexcept {
-    if (this != &other) {
-        Release();
-        data_ = other.data_;
-        size_ = other.size_;
-        other.data_ = nullptr;
-        other.size_ = 0;
-    }
-    return *this;
-}
-
-void FileView::Release() {
-    if (data_) UnmapViewOfFile(data_);
-    data_ = nullptr;
-    size_ = 0;
-}
-
-bool MapWholeFile(HANDLE file, FileView& view) {
-    view.Release();
-    DWORD high = 0;
-    SetLastError(ERROR_SUCCESS);
-    DWORD low = GetFileSize(file, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return false;
-    uint64_t size = uint64_t(high) << 32 | low;
-    if (size == 0 || size > std::numeric_limits<std::size_t>::max() / 2) return false;
-    FileHandle mapping(CreateFileMappingA(file, nullptr, PAGE_READONLY, high, low, nullptr));
-    if (!mapping.IsOpen()) return false;
-    void* data = MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, std::size_t(size));
-    if (!data) return false;
-    view.data_ = static_cast<const uint8_t*>(data);
-    view.size_ = std::size_t(size);
-    return true;
-}
-
 bool WriteAll(HANDLE file, std::span<const uint8_t> bytes) {
     while (!bytes.empty()) {
         DWORD piece = DWORD(std::min(kPiece, bytes.size()));

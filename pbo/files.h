@@ -56,32 +56,6 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
 // Nothing on a failure.
 std::optional<std::size_t> ReadUpTo(HANDLE file, uint8_t* data, std::size_t count);
 
-// A read-only view of a whole open file, released when it goes out of scope. The view holds
-// its own reference to the file, so it stays valid after the file's handle is closed.
-class FileView {
-  public:
-    FileView() = default;
-    FileView(FileView&& other) noexcept : data_(other.data_), size_(other.size_) {
-        other.data_ = nullptr;
-        other.size_ = 0;
-    }
-    FileView& operator=(FileView&& other) noexcept;
-    FileView(const FileView&) = delete;
-    FileView& operator=(const FileView&) = delete;
-    ~FileView() { Release(); }
-
-    std::span<const uint8_t> View() const { return {data_, size_}; }
-    void Release();
-
-  private:
-    friend bool MapWholeFile(HANDLE file, FileView& view);
-    const uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
-};
-
-// Maps the whole file for reading. False when it cannot be mapped (an empty file cannot).
-bool MapWholeFile(HANDLE file, FileView& view);
-
 // Writes all bytes at the handle's position, in pieces the system call can take.
 bool WriteAll(HANDLE file, std::span<const uint8_t> bytes);
 

@@ -9,10 +9,12 @@
 #include "pbo/archive_header.h"
 #include "pbo/core/decoder.h"
 #include "pbo/core/entry_table.h"
+#include "pbo/entry_feed.h"
 #include "pbo/files.h"
 #include "pbo/folder_tree.h"
 #include "pbo/operations.h"
 #include "pbo/progress.h"
+#include "pbo/worker_pool.h"
 
 namespace pbo {
 namespace {
@@ -131,91 +133,46 @@ std::string SignedDecimal(uint32_t value) {
     return std::to_string(int32_t(value));
 }
 
-// Decodes a compressed entry's block at the front of input and returns the input bytes the
-// block took. A block that runs into the end of the archive is not reported here but marked
-// as cut. A block that does not decode cleanly to a matching checksum is reported; where its
-// decoding stopped then says nothing sure of where it ends, so its dataSize says it, when
-// the block so given has room for a checksum and lies within the archive. Nothing when it
-// does not: no later entry can be found then.
-std::optional<std::size_t> DecompressEntry(const Report& report, const PboEntry& entry,
-                                           std::span<const uint8_t> input,
-                                           std::vector<uint8_t>& output, int64_t& processed,
-                                           int64_t total, bool& cut) {
-    StepProgress progress{&report, total};
-    DecodeResult result = DecodeBlock(input, uint32_t(entry.originalSize), output, processed,
-                                      ProgressHook{&OnProgressStep, &progress});
-    processed += int64_t(output.size());
-    cut = result.fault == StreamFault::InputEnded ||
-          (result.fault == StreamFault::None && !result.checksumPresent);
-    if (result.intact() || cut) return result.inputUsed;
-    std::size_t end = std::size_t(std::max(entry.dataSize, 0));
-    if (end < 4 || end > input.size()) return std::nullopt;
-    const uint8_t* checksum = input.data() + end - 4;
-    uint32_t stored = uint32_t(checksum[0]) | uint32_t(checksum[1]) << 8 |
-                      uint32_t(checksum[2]) << 16 | uint32_t(checksum[3]) << 24;
+// Reports a compressed entry that did not decode cleanly to a matching checksum, with the
+// checksum stored where its dataSize says the block ends. A block that runs into the end of
+// the archive is not reported here but marked as cut.
+void ReportDamage(const Report& report, const PboEntry& entry, const EntryData& data) {
+    if (data.result.intact() || data.cut) return;
     ShowErrorBox(report, "CRC is not matched. File is corrupted: " + entry.fileName +
-                             "\r\nOriginal crc:\t" + SignedDecimal(stored) + "\r\nCurrent crc:\t" +
-                             SignedDecimal(result.computedChecksum));
-    return end;
+                             "\r\nOriginal crc:\t" + SignedDecimal(data.storedChecksum) +
+                             "\r\nCurrent crc:\t" + SignedDecimal(data.result.computedChecksum));
 }
 
-// The archive's bytes: read into memory, or mapped when every entry is stored, so that
-// their data goes from the file's pages straight to the entries' files. The data of a
-// mapping is only handed to the system to write, never read here: should the archive be cut
-// short meanwhile, the write fails and nothing faults.
-struct ArchiveImage {
-    std::unique_ptr<uint8_t[]> bytes;
-    std::size_t size = 0;
-    FileView mapped;
-    std::span<const uint8_t> View() const {
-        return bytes ? std::span<const uint8_t>(bytes.get(), size) : mapped.View();
-    }
+// The open archive; its data is read entry by entry after the table.
+struct ArchiveFile {
+    FileHandle file;
+    uint64_t size = 0;
 };
 
-// Reads the archive's start until its table is read, then maps the rest or reads it.
-bool LoadArchive(const std::string& archive, ArchiveImage& image, EntryTable& table) {
-    FileHandle file = OpenForReading(archive);
-    if (!file.IsOpen()) return false;
+// Opens the archive and reads its start until its table is read.
+bool LoadArchive(const std::string& archive, ArchiveFile& image, EntryTable& table) {
+    image.file = OpenForReading(archive);
+    HANDLE file = image.file.Get();
+    if (!image.file.IsOpen()) return false;
     DWORD high = 0;
     SetLastError(ERROR_SUCCESS);
-    DWORD low = GetFileSize(file.Get(), &high);
+    DWORD low = GetFileSize(file, &high);
     if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return false;
-    uint64_t fileSize = uint64_t(high) << 32 | low;
-    if (fileSize > std::numeric_limits<std::size_t>::max() / 2) return false;
-    const std::size_t size = std::size_t(fileSize);
+    image.size = uint64_t(high) << 32 | low;
 
-    // Not cleared: only the bytes read are looked at, and untouched pages cost nothing.
-    image.bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
-    std::size_t have = 0;
-    bool atEnd = false;
+    std::vector<uint8_t> start;
     for (std::size_t want = std::size_t(64) << 10;; want *= 2) {
-        std::optional<std::size_t> read =
-            ReadUpTo(file.Get(), image.bytes.get() + have, std::min(want, size) - have);
+        const std::size_t have = start.size();
+        const std::size_t more = std::size_t(std::min<uint64_t>(want, image.size) - have);
+        start.resize(have + more);
+        std::optional<std::size_t> read = ReadUpTo(file, start.data() + have, more);
         if (!read) return false;
-        have += *read;
-        atEnd = have == size || *read == 0;
-        table = ReadEntryTable({image.bytes.get(), have});
-        if (table.status != TableStatus::truncated || atEnd) break;
+        start.resize(have + *read);
+        const bool atEnd = start.size() == image.size || *read < more;
+        if (atEnd) image.size = start.size(); // fewer bytes than the size: the file shrank
+        table = ReadEntryTable(start);
+        if (table.status != TableStatus::truncated || atEnd) return true;
     }
-
-    bool stored = std::none_of(table.entries.begin(), table.entries.end(), IsCompressed);
-    if (!atEnd && table.status == TableStatus::complete && stored) {
-        FileView view;
-        if (MapWholeFile(file.Get(), view) && view.View().size() >= have) {
-            image.bytes.reset();
-            image.mapped = std::move(view);
-            return true;
-        }
-    }
-    while (!atEnd) {
-        std::optional<std::size_t> read =
-            ReadUpTo(file.Get(), image.bytes.get() + have, size - have);
-        if (!read) return false;
-        have += *read;
-        atEnd = true; // fewer bytes than the size: the file shrank since it was taken
-    }
-    image.size = have;
-    return true;
 }
 
 bool Unpack(const Report& report, const std::string& archive, const std::string& destination) {
@@ -227,13 +184,12 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     LONG bias = StandardBias();
 
     SetControlText(report, report.controls.label, "load file");
-    ArchiveImage file;
+    ArchiveFile file;
     EntryTable table;
     if (!LoadArchive(archive, file, table)) {
         ShowErrorBox(report, AbortText("Cann't read file", archive));
         return false;
     }
-    const std::span<const uint8_t> image = file.View();
 
     SetControlText(report, report.controls.label, "read entries");
     if (table.status == TableStatus::tooManyEntries) {
@@ -268,10 +224,10 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     if (table.headerExtension && !WriteFolderHeader(report, output, table.headerTexts))
         return false;
 
-    std::span<const uint8_t> rest = image;
-    rest = rest.subspan(std::min(
-        table.status == TableStatus::complete ? table.dataOffset : image.size(), image.size()));
-    std::vector<uint8_t> decoded;
+    EntryFeed feed(file.file.Get(), file.size,
+                   table.status == TableStatus::complete ? table.dataOffset : file.size,
+                   table.entries, CodecThreads());
+    StepProgress progress{&report, table.progressTotal};
     // Folders of entries already made (and checked for links) in this call: each is made once.
     std::unordered_set<std::string> madeFolders;
     TimeCache times{bias, 0, std::nullopt, false};
@@ -279,31 +235,21 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     // with what is left, and the call fails at the end.
     const PboEntry* firstCut = nullptr;
     for (const PboEntry& entry : table.entries) {
-        // A stored entry is written straight from the image; a compressed one is decoded.
-        std::span<const uint8_t> data;
-        bool cut = false;
-        if (IsCompressed(entry)) {
-            decoded.clear();
-            if (entry.originalSize > 0) {
-                std::optional<std::size_t> used = DecompressEntry(
-                    report, entry, rest, decoded, processed, table.progressTotal, cut);
-                if (!used) {
-                    std::string problem =
-                        "Cann't find the end of the damaged data of " + entry.fileName;
-                    ShowErrorBox(report, AbortText(problem.c_str(), archive));
-                    return false;
-                }
-                rest = rest.subspan(*used);
-            }
-            data = decoded;
-        } else {
-            std::size_t wanted = std::size_t(std::max(entry.dataSize, 0));
-            std::size_t size = std::min(wanted, rest.size());
-            cut = size < wanted;
-            data = rest.first(size);
-            rest = rest.subspan(size);
-            processed += int64_t(size);
+        // A stored entry is written as read; a compressed one is decoded.
+        const EntryData entryData = feed.Next(processed, ProgressHook{&OnProgressStep, &progress});
+        if (entryData.readFailed) {
+            ShowErrorBox(report, AbortText("Cann't read file", archive));
+            return false;
         }
+        if (entryData.endLost) {
+            std::string problem = "Cann't find the end of the damaged data of " + entry.fileName;
+            ShowErrorBox(report, AbortText(problem.c_str(), archive));
+            return false;
+        }
+        const std::span<const uint8_t> data = entryData.bytes;
+        const bool cut = entryData.cut;
+        processed += int64_t(data.size());
+        if (entryData.decoded) ReportDamage(report, entry, entryData);
         if (cut && !firstCut) firstCut = &entry;
 
         if (!LeadsOut(entry.fileName)) {

@@ -1,0 +1,211 @@
+#include "pbo/entry_feed.h"
+
+#include "pbo/files.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace pbo {
+namespace {
+
+// Blocks read ahead and their outputs stay under this many bytes.
+constexpr int64_t kBytesInFlight = int64_t(48) << 20;
+
+// The most input a block of `size` bytes can use: every item a literal and its flag bytes,
+// a last reference that runs past the size, then the checksum.
+uint64_t MostInputFor(int32_t size) {
+    const uint64_t n = uint64_t(size);
+    return n + n / 8 + 16;
+}
+
+// Whether decoding with more input after the block could have gone otherwise: only when it
+// ran into the input's end, before its last item or before its checksum.
+bool MayDependOnWhatFollows(const DecodeResult& result) {
+    return result.fault == StreamFault::InputEnded ||
+           (!result.checksumPresent &&
+            (result.fault == StreamFault::None || result.fault == StreamFault::ReferencePastSize));
+}
+
+// Hands marks on to the caller's hook once each: a block decoded again repeats the marks
+// already handed on.
+struct MarksOnce {
+    ProgressHook live;
+    int64_t last = std::numeric_limits<int64_t>::min();
+    static void Step(void* context, int64_t count) {
+        auto* self = static_cast<MarksOnce*>(context);
+        if (count <= self->last) return;
+        self->last = count;
+        if (self->live.step) self->live.step(self->live.context, count);
+    }
+    ProgressHook Hook() { return ProgressHook{&Step, this}; }
+};
+
+} // namespace
+
+struct EntryFeed::Pending {
+    std::size_t index;
+    uint64_t start; // where the data was read from
+    int64_t base;   // the count of bytes produced before the entry, as taken when read
+    int64_t cost;
+    bool readFailed = false;
+    bool reachesAll = false; // input holds all the block could use
+    std::shared_ptr<std::vector<uint8_t>> input = std::make_shared<std::vector<uint8_t>>();
+    std::shared_ptr<std::vector<uint8_t>> output;
+    std::shared_ptr<DecodeResult> result;
+    std::shared_ptr<CodecJob> job; // compressed entries with a size
+};
+
+EntryFeed::EntryFeed(HANDLE file, uint64_t size, uint64_t dataStart,
+                     std::span<const PboEntry> entries, int threads)
+    : file_(file), end_(size), entries_(entries),
+      mostPending_(threads > 1 ? std::size_t(threads) * 8 : 1), readAt_(std::min(dataStart, size)),
+      position_(readAt_), pool_(threads > 1 ? threads : 0) {}
+
+bool EntryFeed::ReadAt(uint64_t offset, std::size_t count, std::vector<uint8_t>& into) {
+    if (count == 0) return true;
+    if (!SeekTo(file_, int64_t(offset))) return false;
+    const std::size_t had = into.size();
+    into.resize(had + count);
+    std::optional<std::size_t> read = ReadUpTo(file_, into.data() + had, count);
+    if (!read) return false;
+    into.resize(had + *read);
+    if (*read < count) end_ = offset + *read; // the archive shrank since its size was taken
+    return true;
+}
+
+void EntryFeed::TopUp() {
+    while (!stopped_ && nextRead_ < entries_.size() && pending_.size() < mostPending_) {
+        const PboEntry& entry = entries_[nextRead_];
+        const bool compressed = IsCompressed(entry);
+        const uint64_t left = end_ > readAt_ ? end_ - readAt_ : 0;
+        uint64_t want = 0;
+        int64_t produces = 0;
+        if (!compressed) {
+            want = std::min(uint64_t(std::max(entry.dataSize, 0)), left);
+        } else if (entry.originalSize > 0) {
+            const uint64_t most = MostInputFor(entry.originalSize);
+            want = std::min(entry.dataSize > 0 ? std::min(uint64_t(entry.dataSize), most) : most,
+                            left);
+            produces = entry.originalSize;
+        }
+        const int64_t cost = int64_t(want) + produces;
+        if (!pending_.empty() && bytesPending_ + cost > kBytesInFlight) return;
+
+        auto pending = std::make_shared<Pending>();
+        pending->index = nextRead_;
+        pending->start = readAt_;
+        pending->base = readBase_;
+        pending->cost = cost;
+        if (!ReadAt(readAt_, std::size_t(want), *pending->input)) {
+            pending->readFailed = true;
+            stopped_ = true;
+        } else if (compressed && entry.originalSize > 0) {
+            const uint64_t reach =
+                std::min(MostInputFor(entry.originalSize), end_ > readAt_ ? end_ - readAt_ : 0);
+            pending->reachesAll = pending->input->size() >= reach;
+            pending->output = std::make_shared<std::vector<uint8_t>>();
+            pending->result = std::make_shared<DecodeResult>();
+            pending->job = std::make_shared<CodecJob>(
+                [input = pending->input, output = pending->output, result = pending->result,
+                 size = uint32_t(entry.originalSize), base = readBase_](ProgressHook hook) {
+                    *result = DecodeBlock(*input, size, *output, base, hook);
+                });
+            pool_.Submit(pending->job);
+        }
+        readAt_ += pending->input->size();
+        readBase_ += compressed ? produces : int64_t(pending->input->size());
+        bytesPending_ += cost;
+        pending_.push_back(std::move(pending));
+        ++nextRead_;
+    }
+}
+
+void EntryFeed::StartAgain(int64_t processed) {
+    pending_.clear(); // workers finish or drop what they hold; nothing of it is used
+    bytesPending_ = 0;
+    stopped_ = false;
+    nextRead_ = taken_;
+    readAt_ = position_;
+    readBase_ = processed;
+}
+
+EntryData EntryFeed::Next(int64_t processed, ProgressHook live) {
+    current_.reset();
+    TopUp();
+    if (!pending_.empty()) {
+        const Pending& head = *pending_.front();
+        if (head.start != position_ || head.base != processed) {
+            StartAgain(processed);
+            TopUp();
+        }
+    }
+    EntryData data;
+    if (pending_.empty()) { // called once more than there are entries
+        data.readFailed = true;
+        return data;
+    }
+    current_ = std::move(pending_.front());
+    pending_.pop_front();
+    ++taken_;
+    bytesPending_ -= current_->cost;
+    Pending& entryData = *current_;
+    const PboEntry& entry = entries_[entryData.index];
+    if (entryData.readFailed) {
+        data.readFailed = true;
+        return data;
+    }
+    if (!entryData.job) {
+        data.bytes = *entryData.input;
+        data.cut = IsCompressed(entry)
+                       ? false
+                       : entryData.input->size() < uint64_t(std::max(entry.dataSize, 0));
+        position_ = entryData.start + entryData.input->size();
+        return data;
+    }
+
+    MarksOnce marks{live};
+    entryData.job->Finish(marks.Hook());
+    if (MayDependOnWhatFollows(*entryData.result) && !entryData.reachesAll) {
+        // Read all the block could reach and decode it here, as one pass would have.
+        const uint64_t reach = std::min(MostInputFor(entry.originalSize),
+                                        end_ > entryData.start ? end_ - entryData.start : 0);
+        std::vector<uint8_t>& input = *entryData.input;
+        const uint64_t more = reach > input.size() ? reach - input.size() : 0;
+        if (!ReadAt(entryData.start + input.size(), std::size_t(more), input)) {
+            data.readFailed = true;
+            return data;
+        }
+        *entryData.result = DecodeBlock(input, uint32_t(entry.originalSize), *entryData.output,
+                                        entryData.base, marks.Hook());
+    }
+    const DecodeResult& result = *entryData.result;
+    data.bytes = *entryData.output;
+    data.decoded = true;
+    data.result = result;
+    data.cut = result.fault == StreamFault::InputEnded ||
+               (result.fault == StreamFault::None && !result.checksumPresent);
+    if (result.intact() || data.cut) {
+        position_ = entryData.start + result.inputUsed;
+        return data;
+    }
+    const uint64_t blockEnd = uint64_t(std::max(entry.dataSize, 0));
+    if (blockEnd < 4 || blockEnd > (end_ > entryData.start ? end_ - entryData.start : 0)) {
+        data.endLost = true;
+        return data;
+    }
+    std::vector<uint8_t> sum;
+    const std::vector<uint8_t>& input = *entryData.input;
+    if (blockEnd <= input.size())
+        sum.assign(input.begin() + std::ptrdiff_t(blockEnd - 4),
+                   input.begin() + std::ptrdiff_t(blockEnd));
+    else if (!ReadAt(entryData.start + blockEnd - 4, 4, sum) || sum.size() < 4) {
+        data.readFailed = true;
+        return data;
+    }
+    data.storedChecksum =
+        uint32_t(sum[0]) | uint32_t(sum[1]) << 8 | uint32_t(sum[2]) << 16 | uint32_t(sum[3]) << 24;
+    position_ = entryData.start + blockEnd;
+    return data;
+}
+
+} // namespace pbo
