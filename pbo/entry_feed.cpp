@@ -131,6 +131,8 @@ void EntryFeed::StartAgain(int64_t processed) {
 
 EntryData EntryFeed::Next(int64_t processed, ProgressHook live) {
     current_.reset();
+    // With nothing read ahead (always so on one thread) the entry is read where it truly starts.
+    if (pending_.empty()) StartAgain(processed);
     TopUp();
     if (!pending_.empty()) {
         const Pending& head = *pending_.front();

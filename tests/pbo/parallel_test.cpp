@@ -1,0 +1,301 @@
+// Packing and unpacking on one thread and on many: the same archive bytes, the same files,
+// and the same messages, pumps and boxes in the same order, on success and when a call fails
+// half-way; no worker is left running when a call returns.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "fault_support.h"
+#include "pbo/core/encoder.h"
+#include "pbo/core/entry_table.h"
+#include "support/codec_threads.h"
+
+using namespace pbo;
+
+namespace {
+
+const int kThreadCounts[] = {1, 2, 8};
+
+// Text with repeats at every distance, so that files end groups on many counts.
+Bytes Generated(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    static const char* const kWords[] = {
+        "class ", "{\r\n", "};\r\n", "scope = ", "2;", " ", "model", "\t"};
+    Bytes out;
+    out.reserve(size);
+    while (out.size() < size) {
+        if (random() % 4 == 0) {
+            out.push_back(uint8_t(random()));
+            continue;
+        }
+        for (const char* p = kWords[random() % 8]; *p && out.size() < size; ++p)
+            out.push_back(uint8_t(*p));
+    }
+    return out;
+}
+
+// Many small files, empty ones, and a few large enough to be encoded while others wait.
+void MakeTree(const std::string& root) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 150; ++i) {
+        const std::string folder = i % 3 == 0 ? "deep/er/" : i % 3 == 1 ? "side/" : "";
+        const std::size_t size = i % 17 == 0 ? 0 : random() % 9000;
+        WriteBytes(root + "/" + folder + "f" + std::to_string(i) + ".txt", Generated(size, i));
+    }
+    WriteBytes(root + "/big/a.bin", Generated(2'500'000, 1000));
+    WriteBytes(root + "/big/b.bin", Generated(700'000, 1001));
+}
+
+// Everything the host sees, in order: each message, each pump and each box.
+std::vector<std::string> g_log;
+
+void LogSend(const Sent& sent) {
+    if (sent.message == PBM_SETRANGE)
+        g_log.push_back("range");
+    else if (sent.message == PBM_SETPOS)
+        g_log.push_back("pos " + std::to_string(sent.wParam));
+    else if (sent.message == WM_SETTEXT)
+        g_log.push_back("text " + sent.text);
+    else
+        g_log.push_back("other " + std::to_string(sent.message));
+}
+
+BOOL WINAPI LogPeek(LPMSG msg, HWND window, UINT first, UINT last, UINT remove) {
+    g_log.push_back("pump");
+    return RecordPeek(msg, window, first, last, remove);
+}
+
+int WINAPI LogBox(HWND, LPCSTR text, LPCSTR, UINT) {
+    g_log.push_back(std::string("box ") + text);
+    return IDOK;
+}
+
+Report LoggingReport() {
+    Report report = RecordingReport();
+    TheRecorder().onSend = &LogSend;
+    report.host.peekMessage = &LogPeek;
+    report.host.messageBox = &LogBox;
+    g_log.clear();
+    return report;
+}
+
+int ThreadsOfThisProcess() {
+    int count = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (dirent* entry = ::readdir(tasks))
+            count += entry->d_name[0] != '.';
+        ::closedir(tasks);
+    }
+    return count;
+}
+
+// True once the process is back to `count` threads. A joined thread may still be listed for
+// a moment while the system finishes its exit; one that was never joined stays.
+bool BackTo(int count) {
+    for (int wait = 0; wait < 2000; ++wait) {
+        if (ThreadsOfThisProcess() == count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// One call's result and everything it left to compare.
+struct Outcome {
+    bool result;
+    std::vector<std::string> log;
+    Bytes archive;
+    std::map<std::string, Bytes> tree;
+};
+
+// Compared field by field, so that a difference shows without dumping the bytes.
+void ExpectSame(const Outcome& got, const Outcome& expected) {
+    EXPECT_EQ(got.result, expected.result);
+    EXPECT_EQ(got.log, expected.log);
+    EXPECT_TRUE(got.archive == expected.archive) << "the archives differ";
+    EXPECT_TRUE(got.tree == expected.tree) << "the unpacked files differ";
+}
+
+struct ParallelTest : ::testing::Test {
+    void SetUp() override { SetTimeZone("UTC0"); }
+
+    Outcome Pack(int threads, const std::string& source, const std::string& dest) {
+        const CodecThreadsFor count(threads);
+        const int before = ThreadsOfThisProcess();
+        Report report = LoggingReport();
+        Outcome outcome{PackFolder(report, source, dest, PackKind::compressed), g_log, {}, {}};
+        EXPECT_TRUE(BackTo(before)) << "a worker outlived the call";
+        outcome.archive = ReadBytes(dest + "/" + fs::path(source).filename().string() + ".pbo");
+        return outcome;
+    }
+    Outcome Unpack(int threads, const std::string& archive, const std::string& dest) {
+        const CodecThreadsFor count(threads);
+        const int before = ThreadsOfThisProcess();
+        fs::remove_all(dest);
+        fs::create_directories(dest);
+        Report report = LoggingReport();
+        Outcome outcome{UnpackArchive(report, archive, dest), g_log, {}, TreeOf(dest)};
+        EXPECT_TRUE(BackTo(before)) << "a worker outlived the call";
+        return outcome;
+    }
+
+    Scratch dir;
+};
+
+} // namespace
+
+TEST_F(ParallelTest, PackedArchiveAndMessagesDoNotDependOnThreads) {
+    MakeTree(dir / "src");
+    fs::create_directories(dir / "dest");
+    const Outcome one = Pack(1, dir / "src", dir / "dest");
+    ASSERT_TRUE(one.result);
+    ASSERT_GT(one.archive.size(), 1'000'000u);
+    // Marks inside files, not only one update per file.
+    const std::size_t updates = std::count(one.log.begin(), one.log.end(), "pump");
+    EXPECT_GT(updates, 150u);
+    for (int threads : kThreadCounts) {
+        SCOPED_TRACE(threads);
+        fs::remove(dir / "dest/src.pbo.bak");
+        ExpectSame(Pack(threads, dir / "src", dir / "dest"), one);
+    }
+
+    // And unpacked again, on each number of threads.
+    const Outcome unpacked = Unpack(1, dir / "dest/src.pbo", dir / "out");
+    ASSERT_TRUE(unpacked.result);
+    EXPECT_TRUE(TreeOf(dir / "out/src") == TreeOf(dir / "src"));
+    for (int threads : kThreadCounts) {
+        SCOPED_TRACE(threads);
+        ExpectSame(Unpack(threads, dir / "dest/src.pbo", dir / "out"), unpacked);
+    }
+}
+
+TEST_F(ParallelTest, PackingThatFailsHalfWayFailsAlikeOnEveryCount) {
+    MakeTree(dir / "src");
+    struct Case {
+        const char* what;
+        std::string dest;
+        std::size_t diskSize; // 0: no small disk
+    };
+    const Case cases[] = {
+        {"a file that cannot be read", dir / "dest", 0},
+        {"a disk that fills up", dir / "disk", 400 << 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<SmallDisk> disk;
+        if (c.diskSize) {
+            disk.emplace(c.dest, c.diskSize);
+            if (!disk->mounted) GTEST_SKIP() << disk->error;
+        } else {
+            fs::create_directories(c.dest);
+            fs::create_symlink(dir / "nowhere", dir / "src/side/lost.txt");
+        }
+        const Outcome one = Pack(1, dir / "src", c.dest);
+        ASSERT_FALSE(one.result);
+        ASSERT_EQ(std::count_if(one.log.begin(), one.log.end(),
+                                [](const std::string& line) { return line.rfind("box ", 0) == 0; }),
+                  1);
+        EXPECT_GT(std::count(one.log.begin(), one.log.end(), "pump"), 10);
+        for (int threads : kThreadCounts) {
+            SCOPED_TRACE(threads);
+            ExpectSame(Pack(threads, dir / "src", c.dest), one);
+        }
+        fs::remove(dir / "src/side/lost.txt");
+    }
+}
+
+namespace {
+
+// An archive of compressed and stored entries, some damaged in the ways a worker reading
+// ahead must not be misled by; `files` receives the entries' contents.
+Bytes ArchiveWithDamage(bool damaged, std::map<std::string, Bytes>* contents = nullptr) {
+    struct File {
+        std::string name;
+        Bytes data;
+        bool compressed;
+    };
+    std::vector<File> files;
+    for (int i = 0; i < 60; ++i)
+        files.push_back({"f" + std::to_string(i), Generated(i * 397 % 7000 + 1, i), i % 4 != 0});
+    files.push_back({"large", Generated(1'300'000, 99), true});
+    files.push_back({"after", Generated(5000, 98), true});
+    if (contents)
+        for (const File& file : files)
+            (*contents)["game/" + file.name] = file.data;
+    std::vector<Bytes> blocks;
+    Bytes archive;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Bytes block = files[i].data;
+        if (files[i].compressed) {
+            block.clear();
+            CompressEntry(files[i].data, block);
+        }
+        int32_t dataSize = int32_t(block.size());
+        if (damaged && i == 10) block[block.size() / 2] ^= 0x40; // a checksum that fails
+        if (damaged && i == 21) dataSize += 3;                   // a size past the block
+        if (damaged && i == 30) dataSize -= 5;                   // a size short of it
+        if (damaged && i == files.size() - 1) { // distance 0 first: nothing decoded
+            block[0] = 0x00;
+            block[1] = block[2] = 0x00;
+        }
+        PutRecord(archive, files[i].name, files[i].compressed ? kCompressedMethod : 0,
+                  files[i].compressed ? int32_t(files[i].data.size()) : 0, 0, dataSize);
+        blocks.push_back(block);
+    }
+    PutEnd(archive);
+    for (const Bytes& block : blocks)
+        Append(archive, block);
+    return archive;
+}
+
+} // namespace
+
+TEST_F(ParallelTest, UnpackingGivesTheSameFilesAndMessagesOnEveryCount) {
+    const Bytes whole = ArchiveWithDamage(false);
+    std::map<std::string, Bytes> contents;
+    const Bytes damaged = ArchiveWithDamage(true, &contents);
+    struct Case {
+        const char* what;
+        Bytes archive;
+        std::size_t diskSize = 0;
+    };
+    const std::vector<Case> cases = {
+        {"intact", whole},
+        {"damaged entries", damaged},
+        {"cut inside the large entry", Bytes(whole.begin(), whole.end() - 400'000)},
+        {"cut inside the last entry", Bytes(whole.begin(), whole.end() - 10)},
+        {"a disk that fills up", whole, 512 << 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(dir / "game.pbo", c.archive);
+        std::optional<SmallDisk> disk;
+        if (c.diskSize) {
+            disk.emplace(dir / "disk", c.diskSize);
+            if (!disk->mounted) GTEST_SKIP() << disk->error;
+        }
+        const std::string dest = c.diskSize ? dir / "disk/out" : dir / "out";
+        const Outcome one = Unpack(1, dir / "game.pbo", dest);
+        if (c.archive == damaged) {
+            // Two boxes; the sizes that do not fit their blocks mislead nothing.
+            EXPECT_TRUE(one.result);
+            EXPECT_EQ(std::count_if(
+                          one.log.begin(), one.log.end(),
+                          [](const std::string& line) { return line.rfind("box CRC", 0) == 0; }),
+                      2);
+            for (const auto& [name, data] : contents) {
+                if (name != "game/f10" && name != "game/after") {
+                    EXPECT_TRUE(one.tree.at(name) == data) << name;
+                }
+            }
+        }
+        EXPECT_GT(std::count(one.log.begin(), one.log.end(), "pump"), 60);
+        for (int threads : kThreadCounts) {
+            SCOPED_TRACE(threads);
+            ExpectSame(Unpack(threads, dir / "game.pbo", dest), one);
+        }
+    }
+}
