@@ -1,6 +1,8 @@
 // The codec against its references, measured in the same run: compressing a tree of real
 // text file by file (as the compressing packer does) against gzip -6 on the same bytes and
-// against the plain window scan; decoding against gzip -d. Prints sizes, times and ratios.
+// against the plain window scan, on one thread and with the files shared out among 2 and
+// all cores as the packer's workers share them; decoding against gzip -d. Prints sizes,
+// times and ratios.
 //
 // Usage: pbo_codec_bench [--whole-tree] [FOLDER]   (default /usr/include/c++)
 // --whole-tree runs the plain scan over every file instead of a sample of about 1 MB: the
@@ -12,9 +14,11 @@
 #include "pbo/core/encoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -45,6 +49,26 @@ size_t CompressAll(std::vector<File>& files, pbo::MatchSearch search) {
         pbo::CompressEntry(file.bytes, file.block, 0, {}, search);
         total += file.block.size();
     }
+    return total;
+}
+
+// The same on `threads` threads, each taking the next file not yet taken.
+size_t CompressAllOn(std::vector<File>& files, int threads) {
+    if (threads <= 1) return CompressAll(files, pbo::MatchSearch::Fast);
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            for (size_t i; (i = next.fetch_add(1)) < files.size();) {
+                files[i].block.clear();
+                pbo::CompressEntry(files[i].bytes, files[i].block);
+            }
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    size_t total = 0;
+    for (const File& file : files)
+        total += file.block.size();
     return total;
 }
 
@@ -134,6 +158,25 @@ int main(int argc, char** argv) {
         roundRatios.push_back(plain / fastRound);
     }
 
+    // The fast search with the sample's files shared out among 2 and all cores, against the
+    // same plain scan (one thread, as the reference is defined).
+    const int cores = std::max(1u, std::thread::hardware_concurrency());
+    struct Spread {
+        int threads;
+        double time;
+        bool same;
+    };
+    std::vector<Spread> spreads;
+    for (int threads : {2, cores}) {
+        if (threads < 2 || (!spreads.empty() && spreads.back().threads == threads)) continue;
+        const double time = bench::BestOf(10, [&] { CompressAllOn(sample, threads); });
+        bool sameBlocks = true;
+        for (size_t i = 0; i < sample.size(); ++i)
+            sameBlocks = sameBlocks && sample[i].block == plainBlocks[i];
+        same = same && sameBlocks;
+        spreads.push_back({threads, time, sameBlocks});
+    }
+
     // Decoding: every block into a fresh buffer; gzip -d over the gzip file.
     bool decodedOk = true;
     const double decode = bench::BestOf(5, [&] { decodedOk = DecodeAll(files) && decodedOk; });
@@ -165,6 +208,13 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.2f %10.3f %9.1f %11.1fx\n", "fast search, same sample",
                 bench::Mb(double(fastPacked)), fastSample,
                 bench::Mb(double(sampleBytes)) / fastSample, plainSample / fastSample);
+    for (const Spread& spread : spreads) {
+        const std::string name =
+            "fast search, sample, " + std::to_string(spread.threads) + " threads";
+        std::printf("%-34s %10.2f %10.3f %9.1f %11.1fx\n", name.c_str(),
+                    bench::Mb(double(fastPacked)), spread.time,
+                    bench::Mb(double(sampleBytes)) / spread.time, plainSample / spread.time);
+    }
     std::printf("%-34s %10.2f %10.3f %9.1f %12s\n", "decode", mb, decode, mb / decode, "");
     std::printf("%-34s %10.2f %10.3f %9.1f %11.2fx\n", "gzip -d (reference)", mb, gunzip,
                 mb / gunzip, gunzip / decode);

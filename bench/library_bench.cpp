@@ -1,18 +1,23 @@
-// velkor.dll against tar on the same tree, called as any host calls it (dlopen, null window
-// handles): _PackPbo against tar -cf, _DecompressPbo against tar -xf, and _CompressPbo with
-// the unpacking of its archive for the record. The peak memory of an unpack is measured in a
-// child process and set against archive size + largest entry + 32 MB.
+// velkor.dll against tar and pigz, called as any host calls it (dlopen, null window handles).
+// The C++ standard library headers: _CompressPbo against pigz -6 over the same bytes on the
+// same number of cores. A large tree: _PackPbo against tar -cf, _DecompressPbo against
+// tar -xf, _CompressPbo against tar -czf, and the unpacking of the compressed archive
+// against tar -xf of the same tree stored. The codec's rows are given on one thread and on
+// all cores (VELKOR_THREADS). The peak memory of an unpack is measured in a child process and
+// set against the largest entry + 64 MB.
 //
-// Usage: pbo_library_bench [PATH_TO_VELKOR_DLL]
+// Usage: pbo_library_bench [PATH_TO_VELKOR_DLL [HEADERS_FOLDER]]   (default /usr/include/c++)
 
 #include "bench_support.h"
 
 #include "pbo/velkor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string_view>
 #include <sys/resource.h>
+#include <thread>
 #include <tuple>
 
 namespace fs = std::filesystem;
@@ -38,6 +43,11 @@ struct Library {
 
 bool Call(PboWorkExport work, const fs::path& source, const fs::path& destination) {
     return (work(nullptr, source.c_str(), destination.c_str(), nullptr, nullptr) & 0xFF) != 0;
+}
+
+// The library's calls from now on use this many codec threads.
+void UseThreads(int threads) {
+    ::setenv("VELKOR_THREADS", std::to_string(threads).c_str(), 1);
 }
 
 // Source-like text: lines of words and numbers, compressible as real text is.
@@ -142,6 +152,54 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot make a scratch folder\n");
         return 1;
     }
+    const int cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<int> threadCounts = {1, 2, cores};
+    threadCounts.erase(std::unique(threadCounts.begin(), threadCounts.end()), threadCounts.end());
+    bool ok = true;
+
+    // The headers: packed compressed, and the same bytes in one file through pigz.
+    {
+        const fs::path headers = argc > 2 ? argv[2] : "/usr/include/c++";
+        const fs::path into = scratch.path / "headers";
+        fs::create_directories(into);
+        std::vector<fs::path> paths;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(headers))
+            if (e.is_regular_file() && !e.is_symlink()) paths.push_back(e.path());
+        std::sort(paths.begin(), paths.end());
+        std::vector<uint8_t> all;
+        for (const fs::path& path : paths) {
+            const std::vector<uint8_t> bytes = bench::ReadFile(path);
+            all.insert(all.end(), bytes.begin(), bytes.end());
+        }
+        const fs::path text = scratch.path / "headers.txt", gz = scratch.path / "headers.txt.gz";
+        bench::WriteFile(text, all);
+        const fs::path archive = into / (headers.filename().string() + ".pbo");
+        std::printf("headers: %s, %zu files, %.2f MB\n", headers.c_str(), paths.size(),
+                    bench::Mb(double(all.size())));
+        std::printf("%-30s %8s %10s %9s %10s %9s %9s\n", "_CompressPbo vs pigz -6", "threads",
+                    "ours s", "MB/s", "pigz s", "pigz MB", "ratio");
+        std::vector<uint8_t> first;
+        for (int threads : threadCounts) {
+            UseThreads(threads);
+            const double ours = bench::BestOf(5, [&] {
+                fs::remove(fs::path(archive.string() + ".bak"));
+                ok = Call(velkor.compress, headers, into) && ok;
+            });
+            const std::vector<uint8_t> packed = bench::ReadFile(archive);
+            if (first.empty()) first = packed;
+            ok = ok && packed == first;
+            const std::string cores = std::to_string(threads);
+            const double pigz = bench::BestOf(5, [&] {
+                ok = bench::Run({"pigz", "-6", "-p", cores, "-c", text}, gz) && ok;
+            });
+            std::printf("%-30s %8d %10.4f %9.1f %10.4f %9.2f %8.2fx\n", "", threads, ours,
+                        bench::Mb(double(all.size())) / ours, pigz,
+                        bench::Mb(double(fs::file_size(gz))), pigz / ours);
+        }
+        std::printf("archive %.2f MB, the same bytes on every number of threads: %s\n\n",
+                    bench::Mb(double(first.size())), ok ? "yes" : "NO");
+    }
+
     const fs::path tree = scratch.path / "Tree";
     size_t largest = 0;
     const size_t bytes = MakeTree(tree, largest);
@@ -156,7 +214,6 @@ int main(int argc, char** argv) {
     fs::create_directories(stored);
     fs::create_directories(packed);
     const fs::path tar = scratch.path / "tree.tar", tgz = scratch.path / "tree.tgz";
-    bool ok = true;
     auto fresh = [](const fs::path& dir) {
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -182,15 +239,25 @@ int main(int argc, char** argv) {
     }
     ok = ok && TreeBytes(out / "Tree") == bytes;
 
-    const double compress =
-        bench::BestOf(1, [&] { ok = Call(velkor.compress, tree, packed) && ok; });
+    // The codec's rows on one thread, then on all cores.
+    double compress[2] = {1e30, 1e30}, unpackZ[2] = {1e30, 1e30};
+    for (int i = 0; i < 2; ++i) {
+        UseThreads(i == 0 ? 1 : cores);
+        compress[i] = bench::BestOf(i == 0 ? 1 : 3, [&] {
+            fs::remove(packed / "Tree.pbo.bak");
+            ok = Call(velkor.compress, tree, packed) && ok;
+        });
+        for (int run = 0; run < 3; ++run) {
+            fresh(out);
+            unpackZ[i] = std::min(unpackZ[i], bench::BestOf(1, [&] {
+                                      ok = Call(velkor.decompress, packed / "Tree.pbo", out) && ok;
+                                  }));
+        }
+        ok = ok && TreeBytes(out / "Tree") == bytes;
+    }
     const double tarZ = bench::BestOf(1, [&] {
         ok = bench::Run({"tar", "-czf", tgz, "-C", scratch.path, "Tree"}) && ok;
     });
-    fresh(out);
-    const double unpackZ =
-        bench::BestOf(1, [&] { ok = Call(velkor.decompress, packed / "Tree.pbo", out) && ok; });
-    ok = ok && TreeBytes(out / "Tree") == bytes;
     fresh(tarOut);
     const double tarXZ = bench::BestOf(1, [&] {
         ok = bench::Run({"tar", "-xzf", tgz, "-C", tarOut}) && ok;
@@ -207,24 +274,32 @@ int main(int argc, char** argv) {
     };
     row("_PackPbo", storedSize, pack, "tar -cf", tarC);
     row("_DecompressPbo (stored)", storedSize, unpack, "tar -xf", tarX);
-    row("_CompressPbo", packedSize, compress, "tar -czf", tarZ);
-    row("_DecompressPbo (compressed)", packedSize, unpackZ, "tar -xzf", tarXZ);
+    const std::string all = std::to_string(cores) + " threads";
+    row("_CompressPbo, 1 thread", packedSize, compress[0], "tar -czf", tarZ);
+    row(("_CompressPbo, " + all).c_str(), packedSize, compress[1], "tar -czf", tarZ);
+    row("_DecompressPbo (compr.), 1 th.", packedSize, unpackZ[0], "tar -xf", tarX);
+    row(("_DecompressPbo (compr.), " + std::to_string(cores) + " th.").c_str(), packedSize,
+        unpackZ[1], "tar -xf", tarX);
+    row("_DecompressPbo (compressed)", packedSize, unpackZ[1], "tar -xzf", tarXZ);
     std::printf("(reference times: tar -cf %.3f s, tar -xf %.3f s, tar -czf %.3f s, tar -xzf %.3f "
                 "s; gzip archive %.1f MB)\n",
                 tarC, tarX, tarZ, tarXZ, bench::Mb(double(fs::file_size(tgz))));
     std::printf("ratio: reference time / our time (above 1: we are faster)\n\n");
 
-    // Peak memory of one unpack in a fresh process.
-    for (const auto& [name, archive, size] :
-         {std::tuple{"stored", stored / "Tree.pbo", storedSize},
-          std::tuple{"compressed", packed / "Tree.pbo", packedSize}}) {
-        fresh(out);
-        const long peak = UnpackPeakKb(library, archive, out, scratch.path / "peak.txt");
-        ok = ok && peak > 0;
-        const double bound = bench::Mb(double(size + largest)) + 32 * 1.048576;
-        std::printf("unpack peak memory (%s): %.1f MB; archive + largest entry + 32 MB = %.1f MB "
-                    "(%.0f%% of it)\n",
-                    name, peak * 1024 / 1e6, bound, 100.0 * (peak * 1024 / 1e6) / bound);
+    // Peak memory of one unpack in a fresh process, on one thread and on all cores.
+    for (int threads : {1, cores}) {
+        UseThreads(threads);
+        for (const auto& [name, archive] : {std::pair{"stored", stored / "Tree.pbo"},
+                                            std::pair{"compressed", packed / "Tree.pbo"}}) {
+            fresh(out);
+            const long peak = UnpackPeakKb(library, archive, out, scratch.path / "peak.txt");
+            ok = ok && peak > 0;
+            const double bound = bench::Mb(double(largest)) + 64 * 1.048576;
+            std::printf("unpack peak memory (%s, %d threads): %.1f MB; largest entry + 64 MB = "
+                        "%.1f MB (%.0f%% of it)\n",
+                        name, threads, peak * 1024 / 1e6, bound,
+                        100.0 * (peak * 1024 / 1e6) / bound);
+        }
     }
     if (!ok) {
         std::fprintf(stderr, "a call or a tar run failed, or a tree came back different\n");

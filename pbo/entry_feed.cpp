@@ -8,8 +8,8 @@
 namespace pbo {
 namespace {
 
-// Blocks read ahead and their outputs stay under this many bytes.
-constexpr int64_t kBytesInFlight = int64_t(48) << 20;
+// Blocks read ahead and their outputs, the largest entry's aside, stay under this many bytes.
+constexpr int64_t kOthersInFlight = int64_t(32) << 20;
 
 // The most input a block of `size` bytes can use: every item a literal and its flag bytes,
 // a last reference that runs past the size, then the checksum.
@@ -58,8 +58,8 @@ struct EntryFeed::Pending {
 EntryFeed::EntryFeed(HANDLE file, uint64_t size, uint64_t dataStart,
                      std::span<const PboEntry> entries, int threads)
     : file_(file), end_(size), entries_(entries),
-      mostPending_(threads > 1 ? std::size_t(threads) * 8 : 1), readAt_(std::min(dataStart, size)),
-      position_(readAt_), pool_(threads > 1 ? threads : 0) {}
+      mostPending_(threads > 1 ? std::size_t(threads) * 8 : 1), budget_{kOthersInFlight},
+      readAt_(std::min(dataStart, size)), position_(readAt_), pool_(threads > 1 ? threads : 0) {}
 
 bool EntryFeed::ReadAt(uint64_t offset, std::size_t count, std::vector<uint8_t>& into) {
     if (count == 0) return true;
@@ -89,7 +89,7 @@ void EntryFeed::TopUp() {
             produces = entry.originalSize;
         }
         const int64_t cost = int64_t(want) + produces;
-        if (!pending_.empty() && bytesPending_ + cost > kBytesInFlight) return;
+        if (!budget_.Admits(cost)) return;
 
         auto pending = std::make_shared<Pending>();
         pending->index = nextRead_;
@@ -114,7 +114,7 @@ void EntryFeed::TopUp() {
         }
         readAt_ += pending->input->size();
         readBase_ += compressed ? produces : int64_t(pending->input->size());
-        bytesPending_ += cost;
+        budget_.Add(cost);
         pending_.push_back(std::move(pending));
         ++nextRead_;
     }
@@ -122,7 +122,7 @@ void EntryFeed::TopUp() {
 
 void EntryFeed::StartAgain(int64_t processed) {
     pending_.clear(); // workers finish or drop what they hold; nothing of it is used
-    bytesPending_ = 0;
+    budget_.Clear();
     stopped_ = false;
     nextRead_ = taken_;
     readAt_ = position_;
@@ -149,7 +149,7 @@ EntryData EntryFeed::Next(int64_t processed, ProgressHook live) {
     current_ = std::move(pending_.front());
     pending_.pop_front();
     ++taken_;
-    bytesPending_ -= current_->cost;
+    budget_.RemoveOldest();
     Pending& entryData = *current_;
     const PboEntry& entry = entries_[entryData.index];
     if (entryData.readFailed) {

@@ -63,7 +63,7 @@ class EntryFeed {
     std::span<const PboEntry> entries_;
     std::size_t mostPending_;
     std::deque<std::shared_ptr<Pending>> pending_;
-    int64_t bytesPending_ = 0;
+    FlightBudget budget_;
     std::size_t taken_ = 0;            // entries handed out
     std::size_t nextRead_ = 0;         // the next entry to read ahead
     uint64_t readAt_;                  // where its data is taken to start

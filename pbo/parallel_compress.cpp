@@ -16,9 +16,8 @@
 namespace pbo {
 namespace {
 
-// Sources and blocks in flight stay under this many bytes; a file larger than that is
-// taken alone.
-constexpr int64_t kBytesInFlight = int64_t(128) << 20;
+// Sources and blocks in flight, the largest file's aside, stay under this many bytes.
+constexpr int64_t kOthersInFlight = int64_t(64) << 20;
 
 // Memory one file holds while it is encoded: its source, its block at worst, and the
 // search's own copy and tables.
@@ -66,7 +65,7 @@ bool CompressDataInParallel(const PackJob& job, int threads) {
     const std::size_t mostFiles = std::size_t(threads) * 8;
 
     std::deque<Pending> inFlight;
-    int64_t bytesInFlight = 0;
+    FlightBudget budget{kOthersInFlight};
     int64_t readBase = 0; // bytes done once every file read so far is written
     int64_t done = 0;
     auto next = job.entries.begin();
@@ -74,14 +73,12 @@ bool CompressDataInParallel(const PackJob& job, int threads) {
     for (;;) {
         while (!readFailed && next != job.entries.end() && inFlight.size() < mostFiles) {
             const PboEntry& entry = *next;
-            if (entry.originalSize > 0 && !inFlight.empty() &&
-                bytesInFlight + CostOf(entry) > kBytesInFlight)
-                break;
+            if (entry.originalSize > 0 && !budget.Admits(CostOf(entry))) break;
             ++next;
             if (entry.originalSize <= 0) continue;
             inFlight.push_back(Start(job, entry, readBase, pool));
             readFailed = !inFlight.back().job;
-            bytesInFlight += inFlight.back().cost;
+            budget.Add(inFlight.back().cost);
             readBase += entry.originalSize;
         }
         if (inFlight.empty()) return true;
@@ -96,7 +93,7 @@ bool CompressDataInParallel(const PackJob& job, int threads) {
         head.job->Finish(live);
         done += head.entry->originalSize;
         if (!appender.Append(*head.entry, *head.block)) return false;
-        bytesInFlight -= head.cost;
+        budget.RemoveOldest();
         inFlight.pop_front();
         UpdateProgress(job.report, done, job.total);
     }

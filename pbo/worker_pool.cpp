@@ -32,6 +32,7 @@ void CodecJob::Run(ProgressHook hook) {
     } catch (...) {
         thrown = std::current_exception();
     }
+    work_ = nullptr; // what the work holds goes now, not when the last owner lets go
     std::lock_guard lock(mutex_);
     thrown_ = thrown;
     state_ = State::done;
@@ -69,6 +70,7 @@ void CodecJob::Finish(ProgressHook live) {
 }
 
 void WorkerPool::Submit(std::shared_ptr<CodecJob> job) {
+    if (limit_ <= 0) return; // the calling thread runs it
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(job));
     if (idle_ > 0 || int(workers_.size()) >= limit_) {
