@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build with g++, then every test again in a
 # clang build under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (so both
-# compilers build the tree with warnings as errors), then every fuzz target for a short while.
+# compilers build the tree with warnings as errors), then the tests of the library's worker
+# threads in a clang build under ThreadSanitizer, then every fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,6 +12,12 @@ if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
     CC=clang CXX=clang++ BUILD_DIR=build-asan scripts/build.sh -DBRANNOCK_SANITIZE=ON -DBRANNOCK_BENCH=OFF
     LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
         ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+fi
+if [ "${SKIP_TSAN:-0}" != 1 ]; then
+    cmake -S . -B build-tsan -G Ninja -DBRANNOCK_WERROR=ON -DBRANNOCK_TSAN=ON -DBRANNOCK_BENCH=OFF \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    cmake --build build-tsan --target pbo_library_tests
+    ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R '^(ParallelTest|RoundTrip)\.'
 fi
 if [ "${SKIP_FUZZ:-0}" != 1 ]; then
     scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

@@ -120,7 +120,12 @@ void ExpectSame(const Outcome& got, const Outcome& expected) {
 }
 
 struct ParallelTest : ::testing::Test {
-    void SetUp() override { SetTimeZone("UTC0"); }
+    void SetUp() override {
+        SetTimeZone("UTC0");
+        // A sanitizer's runtime starts a thread of its own with the first thread made: made
+        // here, it is there before any count is taken.
+        std::thread([] {}).join();
+    }
 
     Outcome Pack(int threads, const std::string& source, const std::string& dest) {
         const CodecThreadsFor count(threads);
