@@ -185,7 +185,7 @@ TEST_F(ParallelTest, PackingThatFailsHalfWayFailsAlikeOnEveryCount) {
         std::size_t diskSize; // 0: no small disk
     };
     const Case cases[] = {
-        {"a file that cannot be read", dir / "dest", 0},
+        {"a file that does not read as listed", dir / "dest", 0},
         {"a disk that fills up", dir / "disk", 400 << 10},
     };
     for (const Case& c : cases) {
@@ -195,8 +195,14 @@ TEST_F(ParallelTest, PackingThatFailsHalfWayFailsAlikeOnEveryCount) {
             disk.emplace(c.dest, c.diskSize);
             if (!disk->mounted) GTEST_SKIP() << disk->error;
         } else {
+            // A system file lists as 4096 bytes and reads as a few: mounted over a file of
+            // the tree, it fails when its turn comes, however far ahead files are read.
             fs::create_directories(c.dest);
-            fs::create_symlink(dir / "nowhere", dir / "src/side/lost.txt");
+            WriteText(dir / "src/side/lost.txt", "");
+            UsePrivateMounts();
+            if (::mount("/sys/devices/system/cpu/online", (dir / "src/side/lost.txt").c_str(),
+                        nullptr, MS_BIND, nullptr) != 0)
+                GTEST_SKIP() << "cannot bind a system file";
         }
         const Outcome one = Pack(1, dir / "src", c.dest);
         ASSERT_FALSE(one.result);
@@ -208,6 +214,7 @@ TEST_F(ParallelTest, PackingThatFailsHalfWayFailsAlikeOnEveryCount) {
             SCOPED_TRACE(threads);
             ExpectSame(Pack(threads, dir / "src", c.dest), one);
         }
+        if (!c.diskSize) ::umount2((dir / "src/side/lost.txt").c_str(), MNT_DETACH);
         fs::remove(dir / "src/side/lost.txt");
     }
 }
