@@ -3,13 +3,17 @@
 #include "pbo/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace pbo {
 namespace {
 
 // Blocks read ahead and their outputs, the largest entry's aside, stay under this many bytes.
-constexpr int64_t kOthersInFlight = int64_t(32) << 20;
+constexpr int64_t kOthersInFlight = int64_t(40) << 20;
+// And at most this many entries: reading further ahead was measured slower, the blocks going
+// cold in the cache before they are written.
+constexpr std::size_t kMostReadAhead = 128;
 
 // The most input a block of `size` bytes can use: every item a literal and its flag bytes,
 // a last reference that runs past the size, then the checksum.
@@ -44,12 +48,15 @@ struct MarksOnce {
 
 struct EntryFeed::Pending {
     std::size_t index;
-    uint64_t start; // where the data was read from
-    int64_t base;   // the count of bytes produced before the entry, as taken when read
-    int64_t cost;
+    uint64_t start;     // where the data was read from
+    int64_t base;       // the count of bytes produced before the entry, as taken when read
+    int64_t outputCost; // the output's bytes
+    int64_t inputCost;  // the input's, until a worker lets go of it
+    // Set by the worker once the block decoded intact: the input is no longer needed.
+    std::shared_ptr<std::atomic<bool>> inputReleased = std::make_shared<std::atomic<bool>>(false);
     bool readFailed = false;
     bool reachesAll = false; // input holds all the block could use
-    std::shared_ptr<std::vector<uint8_t>> input = std::make_shared<std::vector<uint8_t>>();
+    std::shared_ptr<ReadBytes> input = std::make_shared<ReadBytes>();
     std::shared_ptr<std::vector<uint8_t>> output;
     std::shared_ptr<DecodeResult> result;
     std::shared_ptr<CodecJob> job; // compressed entries with a size
@@ -57,20 +64,39 @@ struct EntryFeed::Pending {
 
 EntryFeed::EntryFeed(HANDLE file, uint64_t size, uint64_t dataStart,
                      std::span<const PboEntry> entries, int threads)
-    : file_(file), end_(size), entries_(entries),
-      mostPending_(threads > 1 ? std::size_t(threads) * 8 : 1), budget_{kOthersInFlight},
+    : file_(file), end_(size), entries_(entries), mostPending_(threads > 1 ? kMostReadAhead : 1),
       readAt_(std::min(dataStart, size)), position_(readAt_), pool_(threads > 1 ? threads : 0) {}
 
-bool EntryFeed::ReadAt(uint64_t offset, std::size_t count, std::vector<uint8_t>& into) {
+bool EntryFeed::ReadAt(uint64_t offset, std::size_t count, ReadBytes& into) {
     if (count == 0) return true;
-    if (!SeekTo(file_, int64_t(offset))) return false;
+    if (offset != filePosition_ && !SeekTo(file_, int64_t(offset))) return false;
+    filePosition_ = std::numeric_limits<uint64_t>::max(); // unknown until the read succeeds
     const std::size_t had = into.size();
     into.resize(had + count);
     std::optional<std::size_t> read = ReadUpTo(file_, into.data() + had, count);
     if (!read) return false;
     into.resize(had + *read);
+    filePosition_ = offset + *read;
     if (*read < count) end_ = offset + *read; // the archive shrank since its size was taken
     return true;
+}
+
+bool EntryFeed::Admits(int64_t cost) const {
+    if (pending_.empty()) return true;
+    const int64_t total = held_ - released_->load(std::memory_order_acquire) + cost;
+    return total - std::max(cost, *heldSizes_.rbegin()) <= kOthersInFlight;
+}
+
+void EntryFeed::Hold(const Pending& pending) {
+    held_ += pending.outputCost + pending.inputCost;
+    heldSizes_.insert(pending.outputCost + pending.inputCost);
+}
+
+void EntryFeed::LetGo(const Pending& pending) {
+    held_ -= pending.outputCost + pending.inputCost;
+    heldSizes_.erase(heldSizes_.find(pending.outputCost + pending.inputCost));
+    if (pending.inputReleased->load(std::memory_order_acquire))
+        released_->fetch_sub(pending.inputCost, std::memory_order_relaxed);
 }
 
 void EntryFeed::TopUp() {
@@ -88,33 +114,42 @@ void EntryFeed::TopUp() {
                             left);
             produces = entry.originalSize;
         }
-        const int64_t cost = int64_t(want) + produces;
-        if (!budget_.Admits(cost)) return;
+        if (!Admits(int64_t(want) + produces)) return;
 
         auto pending = std::make_shared<Pending>();
         pending->index = nextRead_;
         pending->start = readAt_;
         pending->base = readBase_;
-        pending->cost = cost;
-        if (!ReadAt(readAt_, std::size_t(want), *pending->input)) {
+        pending->outputCost = produces;
+        pending->inputCost = int64_t(want);
+        const bool read = ReadAt(readAt_, std::size_t(want), *pending->input);
+        // Taken now: once the job is submitted, its worker may let go of the input.
+        const uint64_t got = pending->input->size();
+        if (!read) {
             pending->readFailed = true;
             stopped_ = true;
         } else if (compressed && entry.originalSize > 0) {
             const uint64_t reach =
                 std::min(MostInputFor(entry.originalSize), end_ > readAt_ ? end_ - readAt_ : 0);
-            pending->reachesAll = pending->input->size() >= reach;
+            pending->reachesAll = got >= reach;
             pending->output = std::make_shared<std::vector<uint8_t>>();
             pending->result = std::make_shared<DecodeResult>();
             pending->job = std::make_shared<CodecJob>(
                 [input = pending->input, output = pending->output, result = pending->result,
+                 released = pending->inputReleased, count = released_, cost = int64_t(want),
                  size = uint32_t(entry.originalSize), base = readBase_](ProgressHook hook) {
                     *result = DecodeBlock(*input, size, *output, base, hook);
+                    // Only a block that did not decode intact is looked at again.
+                    if (!result->intact()) return;
+                    ReadBytes().swap(*input);
+                    count->fetch_add(cost, std::memory_order_relaxed);
+                    released->store(true, std::memory_order_release);
                 });
             pool_.Submit(pending->job);
         }
-        readAt_ += pending->input->size();
-        readBase_ += compressed ? produces : int64_t(pending->input->size());
-        budget_.Add(cost);
+        Hold(*pending);
+        readAt_ += got;
+        readBase_ += compressed ? produces : int64_t(got);
         pending_.push_back(std::move(pending));
         ++nextRead_;
     }
@@ -122,7 +157,9 @@ void EntryFeed::TopUp() {
 
 void EntryFeed::StartAgain(int64_t processed) {
     pending_.clear(); // workers finish or drop what they hold; nothing of it is used
-    budget_.Clear();
+    held_ = 0;
+    heldSizes_.clear();
+    released_ = std::make_shared<std::atomic<int64_t>>(0); // late releases count elsewhere
     stopped_ = false;
     nextRead_ = taken_;
     readAt_ = position_;
@@ -148,8 +185,8 @@ EntryData EntryFeed::Next(int64_t processed, ProgressHook live) {
     }
     current_ = std::move(pending_.front());
     pending_.pop_front();
+    LetGo(*current_);
     ++taken_;
-    budget_.RemoveOldest();
     Pending& entryData = *current_;
     const PboEntry& entry = entries_[entryData.index];
     if (entryData.readFailed) {
@@ -171,7 +208,7 @@ EntryData EntryFeed::Next(int64_t processed, ProgressHook live) {
         // Read all the block could reach and decode it here, as one pass would have.
         const uint64_t reach = std::min(MostInputFor(entry.originalSize),
                                         end_ > entryData.start ? end_ - entryData.start : 0);
-        std::vector<uint8_t>& input = *entryData.input;
+        ReadBytes& input = *entryData.input;
         const uint64_t more = reach > input.size() ? reach - input.size() : 0;
         if (!ReadAt(entryData.start + input.size(), std::size_t(more), input)) {
             data.readFailed = true;
@@ -195,8 +232,8 @@ EntryData EntryFeed::Next(int64_t processed, ProgressHook live) {
         data.endLost = true;
         return data;
     }
-    std::vector<uint8_t> sum;
-    const std::vector<uint8_t>& input = *entryData.input;
+    ReadBytes sum;
+    const ReadBytes& input = *entryData.input;
     if (blockEnd <= input.size())
         sum.assign(input.begin() + std::ptrdiff_t(blockEnd - 4),
                    input.begin() + std::ptrdiff_t(blockEnd));

@@ -11,9 +11,12 @@
 // marks that decoding the rest of the archive in one pass would give.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -38,6 +41,19 @@ struct EntryData {
     DecodeResult result;
 };
 
+// Bytes read from the archive: a vector whose growth leaves the new bytes uninitialised,
+// since a read fills them at once.
+template <class T> struct UninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+    template <class U> void construct(U* place) { ::new (static_cast<void*>(place)) U; }
+    template <class U, class... Args> void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+using ReadBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
 class EntryFeed {
   public:
     // `file` is the open archive, of `size` bytes, whose data starts at `dataStart` (the size
@@ -52,18 +68,27 @@ class EntryFeed {
 
   private:
     struct Pending;
+    // Whether an entry holding `cost` bytes may be read ahead: what is in flight, the largest
+    // entry's aside, stays within a budget.
+    bool Admits(int64_t cost) const;
+    void Hold(const Pending& pending);  // counts an entry read ahead
+    void LetGo(const Pending& pending); // and no more, once handed out
     void TopUp();
     void StartAgain(int64_t processed);
     // Appends up to `count` bytes read at `offset`; false when the read fails. A short read
     // marks the archive's end there.
-    bool ReadAt(uint64_t offset, std::size_t count, std::vector<uint8_t>& into);
+    bool ReadAt(uint64_t offset, std::size_t count, ReadBytes& into);
 
     HANDLE file_;
+    uint64_t filePosition_ = std::numeric_limits<uint64_t>::max(); // the handle's, if known
     uint64_t end_;
     std::span<const PboEntry> entries_;
     std::size_t mostPending_;
     std::deque<std::shared_ptr<Pending>> pending_;
-    FlightBudget budget_;
+    int64_t held_ = 0;                 // bytes the entries read ahead were taken to hold
+    std::multiset<int64_t> heldSizes_; // each one's, for the largest
+    // Inputs that workers have let go of, of the entries read ahead.
+    std::shared_ptr<std::atomic<int64_t>> released_ = std::make_shared<std::atomic<int64_t>>(0);
     std::size_t taken_ = 0;            // entries handed out
     std::size_t nextRead_ = 0;         // the next entry to read ahead
     uint64_t readAt_;                  // where its data is taken to start
