@@ -4,6 +4,7 @@
 // encoder reaches them, appends the block and sends the update after it, exactly as the
 // one-thread pass does. A file that cannot be read is reported when its turn comes, after
 // every file before it has been written, and nothing after it is read.
+#include <algorithm>
 #include <deque>
 #include <new>
 
@@ -25,6 +26,30 @@ int64_t CostOf(const PboEntry& entry) {
     const int64_t size = entry.originalSize;
     return 2 * size + size / 8 + (int64_t(128) << 10);
 }
+
+// Admits a file's work while what is in flight, the largest file aside, stays within a
+// budget: a file of any size can be taken, and the others go on beside it.
+struct FlightBudget {
+    explicit FlightBudget(int64_t limit) : othersLimit(limit) {}
+    int64_t othersLimit;
+    int64_t total = 0;
+    std::vector<int64_t> costs; // of the files in flight, oldest first
+
+    bool Admits(int64_t cost) const {
+        int64_t largest = cost;
+        for (int64_t c : costs)
+            largest = std::max(largest, c);
+        return costs.empty() || total + cost - largest <= othersLimit;
+    }
+    void Add(int64_t cost) {
+        costs.push_back(cost);
+        total += cost;
+    }
+    void RemoveOldest() {
+        total -= costs.front();
+        costs.erase(costs.begin());
+    }
+};
 
 struct Pending {
     const PboEntry* entry;

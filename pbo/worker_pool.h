@@ -4,7 +4,6 @@
 // to its own progress hook, in table order, as they come.
 #pragma once
 
-#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -48,34 +47,6 @@ class CodecJob {
     State state_ = State::queued;
     std::vector<int64_t> marks_; // the worker's marks not yet handed on
     std::exception_ptr thrown_;
-};
-
-// Admits a file's work while what is in flight, the largest file aside, stays within a
-// budget: a file of any size can be taken, and the others go on beside it.
-struct FlightBudget {
-    explicit FlightBudget(int64_t limit) : othersLimit(limit) {}
-    int64_t othersLimit;
-    int64_t total = 0;
-    std::vector<int64_t> costs; // of the files in flight, oldest first
-
-    bool Admits(int64_t cost) const {
-        int64_t largest = cost;
-        for (int64_t c : costs)
-            largest = std::max(largest, c);
-        return costs.empty() || total + cost - largest <= othersLimit;
-    }
-    void Add(int64_t cost) {
-        costs.push_back(cost);
-        total += cost;
-    }
-    void RemoveOldest() {
-        total -= costs.front();
-        costs.erase(costs.begin());
-    }
-    void Clear() {
-        costs.clear();
-        total = 0;
-    }
 };
 
 // Up to `limit` worker threads, each started when a job comes and no worker is free; with a
