@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     PutFile(trees / "nested" / "a" / "b" / "c.txt", "abcabcabcabc");
     PutFile(trees / "nested" / "a" / "d.txt", "    indented\n        twice\n");
     PutFile(trees / "nested" / "top.txt", std::string(40, 'a') + std::string(30, ' '));
-    // Past the 64 KB the unpacker reads first: the rest of a stored archive is mapped.
+    // Past the 64 KB the unpacker reads first for the table: the rest is read entry by entry.
     std::string large;
     for (int line = 0; large.size() < 65 * 1024; ++line)
         large += "line " + std::to_string(line) + " of a file the unpacker maps\n";

@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Inputs past this size add running time, not new paths through the unpacker. It lies above
-// the 64 KB the unpacker reads first, so that archives of stored entries are mapped.
+// the 64 KB the unpacker reads first for the table, so that entries are read past it too.
 constexpr size_t kMaxInput = 256 * 1024;
 // Every entry costs file operations; what entries do to each other shows with a few.
 constexpr size_t kMaxEntries = 64;

@@ -91,8 +91,8 @@ TEST_F(FaultTest, FullDiskWhileUnpackingStopsAtTheFileThatDoesNotFit) {
     const Bytes first = Noise(100'000, 3), big = Noise(400'000, 4);
     Bytes block;
     CompressEntry(big, block);
-    // All stored (the archive is mapped and written from its pages), and with the large
-    // entry compressed (decoded into memory first).
+    // All stored (each entry's data written as read), and with the large entry compressed
+    // (decoded into memory first).
     for (bool compressed : {false, true}) {
         SCOPED_TRACE(compressed ? "compressed" : "stored");
         Bytes archive;
