@@ -15,9 +15,9 @@
 
 #include "pbo/core/entry_table.h"
 #include "pbo/core/header_files.h"
+#include "pbo/velkor.h"
 #include "tests/support/scratch.h"
 #include "tests/support/tree_snapshot.h"
-#include "win32/types.h"
 
 #include <unistd.h>
 
@@ -25,10 +25,11 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
-extern "C" BOOLEAN WINAPI _DecompressPbo(HWND owner, LPCSTR source, LPCSTR destination, HWND bar,
-                                         HWND label);
+// The library's unpack export, linked in: its type and its name are the header's.
+extern "C" std::remove_pointer_t<PboWorkExport> DecompressExport __asm__(VELKOR_DECOMPRESS);
 
 namespace fs = std::filesystem;
 
@@ -142,8 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     scratch.MakeOldOutput();
     WriteFile(scratch.archive, input);
-    _DecompressPbo(nullptr, WindowsPath(scratch.archive).c_str(),
-                   WindowsPath(scratch.destination).c_str(), nullptr, nullptr);
+    DecompressExport(nullptr, WindowsPath(scratch.archive).c_str(),
+                     WindowsPath(scratch.destination).c_str(), nullptr, nullptr);
     scratch.Check(input, refused);
     return 0;
 }
