@@ -69,7 +69,7 @@ TEST_F(CreditsDialogTest, ShowsTheChangeLogGreenOnBlackWithTheLinkAndClosesOnlyW
                   static_cast<LRESULT>(RGB(0, 255, 0)));
         EXPECT_EQ(SendMessageA(scroller, SCM_GETBKCOLOR, 0, 0), static_cast<LRESULT>(RGB(0, 0, 0)));
         ASSERT_NE(StateOf(dialog)->text, nullptr);
-        EXPECT_EQ(std::string(StateOf(dialog)->text), SourceFile("resources/changelog.txt"));
+        EXPECT_EQ(std::string(StateOf(dialog)->text), SourceFile("resources/data/changelog.txt"));
         HWND link = GetDlgItem(dialog, kLink);
         EXPECT_EQ(static_cast<LPCSTR>(GetPropA(link, "LINKCURSOR")), kCreditsWebAddress);
         EXPECT_EQ(WindowText(link), kCreditsWebAddress);
@@ -132,7 +132,7 @@ TEST_F(CreditsDialogTest, ClosesWhileTheTickerSendsManyTimesInARow) {
 }
 
 TEST(ChangeLog, Has427BytesOfCrLfLinesStartingWithTheTitle) {
-    const std::string text = SourceFile("resources/changelog.txt");
+    const std::string text = SourceFile("resources/data/changelog.txt");
     EXPECT_EQ(text.size(), 427u);
     EXPECT_EQ(text.rfind("Brannock v1.01 Patch\r\n\r\n\r\nChange Log\r\n\r\n*fixed: ", 0), 0u);
     EXPECT_NE(text.find("\r\n\r\n\r\nCredits\r\n\r\n"), std::string::npos);

@@ -24,7 +24,7 @@ void UseScratchFolders(const std::string& base) {
 
 void RegisterResources() {
     g_template = controls_test::SourceFile("resources/info_window.dlg");
-    g_changeLog = controls_test::SourceFile("resources/changelog.txt");
+    g_changeLog = controls_test::SourceFile("resources/data/changelog.txt");
     static const platform::EmbeddedResource table[] = {
         {"#5", "INFO_WINDOW", reinterpret_cast<const unsigned char*>(g_template.data()),
          g_template.size()},

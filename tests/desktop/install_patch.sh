@@ -100,7 +100,7 @@ cmp -s "$archive.bak" "$scratch/original.pbo" || fail "the backup is not the ori
 [ -f "$archive" ] || fail "no patched archive"
 mkdir -p "$scratch/check"
 "$bin/pbo" unpack "$archive" "$scratch/check" >/dev/null || fail "the patched archive does not unpack"
-cmp -s "$scratch/check/Brannock_Scripts/config.cpp" "$source/resources/config.cpp" ||
+cmp -s "$scratch/check/Brannock_Scripts/config.cpp" "$source/resources/data/config.cpp" ||
     fail "config.cpp was not replaced"
 for f in scripts/init.sqf scripts/patrol.sqf scripts/ai/medic_loop.sqf data/crate_co.paa \
     sound/radio_contact.wss; do

@@ -28,7 +28,7 @@ class ProgramResources : public ::testing::Test {
 };
 
 TEST(ResourceFilesOnDisk, ReplacementFileIsExactlyItsSizeWithCrLfLineEnds) {
-    const std::string text = ReadText(kResources + "/config.cpp");
+    const std::string text = ReadText(kResources + "/data/config.cpp");
     ASSERT_EQ(text.size(), 32382u);
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n') {
@@ -92,7 +92,7 @@ TEST_F(ProgramResources, EveryListedFileIsEmbeddedByteForByte) {
         {RT_GROUP_ICON, "MainIcon", kResources + "/images/main.ico"},
         {RT_GROUP_ICON, MAKEINTRESOURCEA(100), kResources + "/images/main.ico"},
         {RT_GROUP_CURSOR, "LINKCURSOR", kResources + "/images/link.cur"},
-        {"rcdata1", "Patch1", kResources + "/config.cpp"},
+        {"rcdata1", "Patch1", kResources + "/data/config.cpp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -119,7 +119,7 @@ constexpr char kReplacement[] = "extract\\Brannock_Scripts\\config.cpp";
 
 TEST_F(ProgramResources, ResourceToFileCreatesMissingFoldersAndReplacesAFile) {
     Scratch scratch;
-    const std::string expected = ReadText(kResources + "/config.cpp");
+    const std::string expected = ReadText(kResources + "/data/config.cpp");
     // The folder itself is made too, with its missing parents.
     const std::string folder = scratch.path + "\\work\\";
     ASSERT_TRUE(ResourceToFile("RCDATA1", "PATCH1", folder.c_str(), kReplacement));
@@ -184,7 +184,7 @@ TEST_F(ProgramResources, ResourceToFileNeverWritesThroughALinkBelowItsFolder) {
     fs::create_directory_symlink(scratch / "real", scratch / "work");
     EXPECT_TRUE(ResourceToFile("RCDATA1", "PATCH1", scratch.Win("work").c_str(), kReplacement));
     EXPECT_EQ(ReadText(scratch / "real/extract/Brannock_Scripts/config.cpp"),
-              ReadText(kResources + "/config.cpp"));
+              ReadText(kResources + "/data/config.cpp"));
 }
 
 } // namespace
