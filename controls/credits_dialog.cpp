@@ -1,31 +1,31 @@
 // The change log and credits dialog: green text scrolling on black, two fixed lines and
 // the link to the web address.
-#include "credits_dialog.h"
+#include "controls/credits_dialog.h"
 
-#include "hyperlink.h"
-#include "resource_files.h"
-#include "scroller.h"
+#include "controls/hyperlink.h"
+#include "controls/scroller.h"
+#include "resources/resource_files.h"
+#include "resources/resource_ids.h"
 
 #include <string>
+
+namespace controls {
 
 const char kCreditsWebAddress[] = "http://www.example.com/brannock/";
 
 namespace {
 
-constexpr int kOkButton = 4001;
-constexpr int kLink = 4002;
-constexpr int kScroller = 4003;
-constexpr int kChangeLogResource = 3;
+using namespace resources::info_window;
 
 void OnInitDialog(HWND dialog) {
-    HICON icon = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");
+    HICON icon = LoadIconA(GetModuleHandleA(nullptr), resources::kMainIcon);
     SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendDlgItemMessageA(dialog, kScroller, SCM_SETCOLORS, RGB(0, 255, 0), RGB(0, 0, 0));
     // A missing or empty change log leaves the control empty; the control keeps its own
     // copy, so the text goes with this scope.
     try {
-        const std::string changeLog =
-            ResourceToString(nullptr, MAKEINTRESOURCE(kChangeLogResource), "BINRES");
+        const std::string changeLog = resources::ResourceToString(
+            nullptr, MAKEINTRESOURCE(resources::kChangeLogNumber), resources::kChangeLogType);
         SetDlgItemTextA(dialog, kScroller, changeLog.c_str());
     } catch (...) {
         // Out of memory for the copy: the control stays empty.
@@ -53,3 +53,5 @@ INT_PTR CALLBACK CreditsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
     }
     return FALSE;
 }
+
+} // namespace controls

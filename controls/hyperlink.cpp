@@ -1,15 +1,17 @@
 // The hyperlink control: its class, window procedure, fonts, paint and hover test.
-#include "hyperlink.h"
+#include "controls/hyperlink.h"
 
 #include "platform/gdi_scope.h"
+#include "resources/resource_ids.h"
 
 #include <algorithm>
 
+namespace controls {
+
 namespace {
 
-// The window property that holds the address of the link target.
+// The window property that holds the address of the link target (named like the cursor).
 constexpr char kTargetProperty[] = "LINKCURSOR";
-constexpr char kCursorName[] = "LINKCURSOR";
 constexpr int kFontPoints = 8;
 constexpr int kTextBufferSize = 1024;
 
@@ -31,7 +33,7 @@ HINSTANCE ProgramModule() {
 }
 
 void OnCreate(HWND window) {
-    g_link.cursor = LoadCursorA(ProgramModule(), kCursorName);
+    g_link.cursor = LoadCursorA(ProgramModule(), resources::kLinkCursor);
     // Both fonts are made from this window's context; a window that comes while another
     // lives shares the fonts it made, which are the same.
     if (g_link.windows++ == 0) {
@@ -196,3 +198,5 @@ LRESULT CALLBACK HyperlinkWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         return DefWindowProcA(window, message, wParam, lParam);
     }
 }
+
+} // namespace controls

@@ -8,6 +8,8 @@
 
 #define HYPERLINK_CLASS_NAME "AHyperlinkWndClassEx"
 
+namespace controls {
+
 // Registers the class; once, at program start. False when it cannot be registered.
 BOOL RegisterHyperlinkClass();
 
@@ -19,3 +21,5 @@ BOOL SetLinkTarget(HWND window, LPCSTR target);
 HFONT CreateLinkFont(HDC dc, int points, int weight, BOOL underline);
 
 LRESULT CALLBACK HyperlinkWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // namespace controls

@@ -1,5 +1,5 @@
 // The scrolling text control: its class, window procedure, paint and ticker thread.
-#include "scroller.h"
+#include "controls/scroller.h"
 
 #include "platform/gdi_scope.h"
 
@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+namespace controls {
 
 // The link between one scroller window and its ticker. Each window gets its own, so the
 // stop flag of a closed window can never be cleared by the next one: a ticker that is
@@ -267,3 +269,5 @@ DWORD WINAPI ScrollerTicker(LPVOID parameter) {
     }
     return 0;
 }
+
+} // namespace controls

@@ -17,6 +17,8 @@
 // The size of the text buffer: at most 8191 characters are shown.
 #define SCROLLER_TEXT_SIZE 8192
 
+namespace controls {
+
 // The one state record of the class: every scroller window points at it through its user
 // data (GWL_USERDATA), so at most one scroller window is driven at a time.
 struct ScrollerState {
@@ -42,3 +44,5 @@ LRESULT CALLBACK ScrollerWndProc(HWND window, UINT message, WPARAM wParam, LPARA
 // The ticker thread's routine. Its parameter is the link WM_CREATE made for that window:
 // the ticker ends as soon as the window is destroyed and never drives a later window.
 DWORD WINAPI ScrollerTicker(LPVOID parameter);
+
+} // namespace controls

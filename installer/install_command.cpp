@@ -1,14 +1,24 @@
-#include "install_command.h"
+#include "installer/install_command.h"
 
 #include <cstring>
 
-#include "library_binding.h"
-#include "work_area.h"
+#include "installer/library_binding.h"
+#include "installer/texts.h"
+#include "installer/work_area.h"
+#include "resources/resource_ids.h"
+
+namespace installer {
 
 const char* const kTargetArchives[] = {"Brannock_Scripts.pbo"};
 const size_t kTargetArchiveCount = sizeof kTargetArchives / sizeof kTargetArchives[0];
 
 namespace {
+
+using resources::main_window::kPercentLabel;
+using resources::main_window::kStatusLabel;
+
+// The library takes at most this many characters of the archive's path.
+constexpr size_t kLibraryPathLimit = 255;
 
 bool g_running = false;
 
@@ -27,10 +37,14 @@ void SetStatus(HWND window, const std::string& text) {
                  reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+void ShowError(HWND window, const std::string& text) {
+    ShowErrorBox(window, texts::kErrorCaption, text.c_str(), resources::kErrorBoxIcon);
+}
+
 void ShowPatchError(HWND window, int code, const char* archive) {
-    std::string text = "Error occured during patching. Errorcode=" + std::to_string(code);
-    if (archive) text += std::string("\r\nFile not patched: ") + archive;
-    ShowErrorBox(window, "Error", text.c_str(), 100);
+    std::string text = std::string(texts::kPatchFailed) + texts::kErrorCode + std::to_string(code);
+    if (archive) text += std::string(texts::kNotPatched) + archive;
+    ShowError(window, text);
 }
 
 // One target: choose, unpack, copy the replacement files over it, pack, delete its folder.
@@ -41,9 +55,8 @@ void PatchTarget(HWND window, const std::string& name) {
     const std::string chosen = ChooseArchive(window, filter.c_str());
     if (chosen.empty()) return;
 
-    SetStatus(window, "Status: Unpacking " + name);
-    // The library takes at most 255 characters of the archive's path.
-    const std::string archive = chosen.substr(0, 255);
+    SetStatus(window, texts::kStatusUnpacking + name);
+    const std::string archive = chosen.substr(0, kLibraryPathLimit);
     const std::string unpack = UnpackFolder();
     if (!UnpackArchive(window, archive.c_str(), unpack.c_str())) {
         ShowPatchError(window, 2, name.c_str());
@@ -51,14 +64,14 @@ void PatchTarget(HWND window, const std::string& name) {
     }
 
     const std::string unpacked = unpack + "\\" + base;
-    SetStatus(window, "Status: Copying files");
+    SetStatus(window, texts::kStatusCopying);
     const std::string replacements = ExtractFolder() + "\\" + base;
     if (!ShellCopyFolder(replacements.c_str(), unpack.c_str())) {
         ShowPatchError(window, 3, name.c_str());
     } else {
-        SetStatus(window, "Status: Packing " + name);
+        SetStatus(window, texts::kStatusPacking + name);
         if (PackFolder(window, unpacked.c_str(), FolderOf(chosen).c_str()))
-            SetStatus(window, "Status: Successfully patched: " + name);
+            SetStatus(window, texts::kStatusPatched + name);
         else
             ShowPatchError(window, 4, name.c_str());
     }
@@ -66,7 +79,7 @@ void PatchTarget(HWND window, const std::string& name) {
 }
 
 void RunInstall(HWND window) {
-    SetStatus(window, "Status: Extracting resources");
+    SetStatus(window, texts::kStatusExtracting);
     if (!ExtractResources()) {
         // The work area is left as it is: nothing is deleted on this path.
         ShowPatchError(window, 1, nullptr);
@@ -74,16 +87,12 @@ void RunInstall(HWND window) {
     }
     for (size_t i = 0; i < kTargetArchiveCount; ++i)
         PatchTarget(window, kTargetArchives[i]);
-    SetStatus(window, "Status: Deleting temporary files");
+    SetStatus(window, texts::kStatusDeleting);
     ShellDeleteFolder(ExtractFolder().c_str());
     ShellDeleteFolder(UnpackFolder().c_str());
 }
 
 } // namespace
-
-bool InstallRunning() {
-    return g_running;
-}
 
 void InstallCommand(HWND window) {
     if (g_running) return;
@@ -94,9 +103,9 @@ void InstallCommand(HWND window) {
         RunInstall(window);
     } catch (...) {
         // Only running out of memory can get here; the run ends as any failed one does.
-        ShowErrorBox(window, "Error", "Error occured during patching.", 100);
+        ShowErrorBox(window, texts::kErrorCaption, texts::kPatchFailed, resources::kErrorBoxIcon);
     }
-    SetStatus(window, "Status: Done");
+    SetStatus(window, texts::kStatusDone);
     EnableWindow(GetDlgItem(window, kStatusLabel), FALSE);
     EnableWindow(GetDlgItem(window, kPercentLabel), FALSE);
 }
@@ -118,7 +127,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string ChooseArchive(HWND owner, LPCSTR filter) {
-    char file[260];
+    char file[MAX_PATH];
     std::memset(file, 0, sizeof file);
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -145,3 +154,5 @@ int ShowErrorBox(HWND owner, LPCSTR caption, LPCSTR text, int icon) {
     params.dwLanguageId = GetSystemDefaultLangID();
     return MessageBoxIndirectA(&params);
 }
+
+} // namespace installer

@@ -8,20 +8,15 @@
 
 #include "win32.h"
 
+namespace installer {
+
 // The archives this build patches, by file name.
 extern const char* const kTargetArchives[];
 extern const size_t kTargetArchiveCount;
 
-// The status label and the percentage label of the main window.
-constexpr int kStatusLabel = 103;
-constexpr int kPercentLabel = 104;
-
 // Runs the command in the main window. A command that arrives while one runs (the library
 // delivers the window's messages while it works) is ignored.
 void InstallCommand(HWND mainWindow);
-
-// True while an Install command runs.
-bool InstallRunning();
 
 // The name without its extension: the text from the last "." after the last "\", "/" or
 // ":" is dropped; a name without such a dot stays whole.
@@ -38,3 +33,5 @@ std::string ChooseArchive(HWND owner, LPCSTR filter);
 
 // The installer's error box: top-most, one OK button, the program's icon `icon`.
 int ShowErrorBox(HWND owner, LPCSTR caption, LPCSTR text, int icon);
+
+} // namespace installer

@@ -1,13 +1,15 @@
-#include "library_binding.h"
+#include "installer/library_binding.h"
 
 #include <string>
 
-#include "work_area.h"
+#include "installer/texts.h"
+#include "installer/work_area.h"
+#include "pbo/velkor.h"
+#include "resources/resource_ids.h"
+
+namespace installer {
 
 namespace {
-
-using WorkExport = BOOLEAN(WINAPI*)(HWND owner, LPCSTR source, LPCSTR destination, HWND bar,
-                                    HWND label);
 
 // Frees the library on every path out of a call.
 struct LoadedLibrary {
@@ -27,30 +29,33 @@ bool CallExport(HWND owner, const char* exportName, LPCSTR source, LPCSTR destin
         return false;
     }
     if (!module) {
-        MessageBoxA(owner, "DLL not found : velkor.dll", "Error", MB_OK);
+        MessageBoxA(owner, texts::kLibraryMissing, texts::kErrorCaption, MB_OK);
         return false;
     }
     LoadedLibrary library{module};
     // Through void*: the export has its own signature, not FARPROC's.
-    auto work =
-        reinterpret_cast<WorkExport>(reinterpret_cast<void*>(GetProcAddress(module, exportName)));
+    auto work = reinterpret_cast<PboWorkExport>(
+        reinterpret_cast<void*>(GetProcAddress(module, exportName)));
     if (!work) {
-        const std::string text = std::string("Function not found : ") + exportName;
-        MessageBoxA(owner, text.c_str(), "Error", MB_OK);
+        const std::string text = texts::kExportMissing + std::string(exportName);
+        MessageBoxA(owner, text.c_str(), texts::kErrorCaption, MB_OK);
         return false;
     }
     // Only the low byte of the result counts.
     const BOOLEAN result =
-        work(owner, source, destination, GetDlgItem(owner, 102), GetDlgItem(owner, 104));
+        work(owner, source, destination, GetDlgItem(owner, resources::main_window::kProgressBar),
+             GetDlgItem(owner, resources::main_window::kPercentLabel));
     return (result & 0xFF) != 0;
 }
 
 } // namespace
 
 bool UnpackArchive(HWND owner, LPCSTR archive, LPCSTR destination) {
-    return CallExport(owner, "_DecompressPbo", archive, destination);
+    return CallExport(owner, VELKOR_DECOMPRESS, archive, destination);
 }
 
 bool PackFolder(HWND owner, LPCSTR source, LPCSTR destination) {
-    return CallExport(owner, "_PackPbo", source, destination);
+    return CallExport(owner, VELKOR_PACK, source, destination);
 }
+
+} // namespace installer

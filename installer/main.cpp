@@ -2,12 +2,13 @@
 #include <cstdio>
 #include <string>
 
-#include "hyperlink.h"
-#include "main_window.h"
+#include "controls/hyperlink.h"
+#include "controls/scroller.h"
+#include "installer/main_window.h"
+#include "installer/work_area.h"
 #include "platform/display.h"
-#include "program_resources.h"
-#include "scroller.h"
-#include "work_area.h"
+#include "resources/program_resources.h"
+#include "resources/resource_ids.h"
 
 int main() {
     RegisterBrannockResources();
@@ -16,10 +17,11 @@ int main() {
         std::fprintf(stderr, "brannock-patch: %s\n", error.c_str());
         return 1;
     }
-    RegisterScrollerClass();
-    RegisterHyperlinkClass();
-    RecordFolders();
-    DialogBoxParamA(GetModuleHandleA(nullptr), "MAIN_WINDOW", nullptr, MainDialogProc, 0);
+    controls::RegisterScrollerClass();
+    controls::RegisterHyperlinkClass();
+    installer::RecordFolders();
+    DialogBoxParamA(GetModuleHandleA(nullptr), resources::kMainWindowDialog, nullptr,
+                    installer::MainDialogProc, 0);
     UnregisterClassA(SCROLLER_CLASS_NAME, nullptr);
     platform::StopWindowSystem();
     return 0;

@@ -1,15 +1,21 @@
-#include "main_window.h"
+#include "installer/main_window.h"
 
-#include "credits_dialog.h"
-#include "install_command.h"
+#include "controls/credits_dialog.h"
+#include "installer/install_command.h"
+#include "installer/texts.h"
+#include "resources/resource_ids.h"
+
+namespace installer {
+
+using namespace resources::main_window;
 
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: {
-        HICON icon = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");
+        HICON icon = LoadIconA(GetModuleHandleA(nullptr), resources::kMainIcon);
         SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         SendMessageA(GetDlgItem(window, kStatusLabel), WM_SETTEXT, 0,
-                     reinterpret_cast<LPARAM>("Status: Idle"));
+                     reinterpret_cast<LPARAM>(texts::kStatusIdle));
         // The labels are greyed whenever no installation runs.
         EnableWindow(GetDlgItem(window, kStatusLabel), FALSE);
         EnableWindow(GetDlgItem(window, kPercentLabel), FALSE);
@@ -18,7 +24,8 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         // The commands Enter (1) and Esc (2) make are ignored: neither closes the window.
         if (LOWORD(wParam) == kCreditsButton)
-            DialogBoxParamA(GetModuleHandleA(nullptr), "INFO_WINDOW", window, CreditsDialogProc, 0);
+            DialogBoxParamA(GetModuleHandleA(nullptr), resources::kInfoWindowDialog, window,
+                            controls::CreditsDialogProc, 0);
         else if (LOWORD(wParam) == kInstallButton)
             InstallCommand(window);
         break;
@@ -32,3 +39,5 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     return FALSE;
 }
+
+} // namespace installer

@@ -4,9 +4,10 @@
 
 #include "win32.h"
 
-constexpr int kCreditsButton = 105;
-constexpr int kInstallButton = 106;
+namespace installer {
 
 // The dialog procedure. It returns FALSE for every message, so the dialog manager does
 // its default work (and sets no initial focus).
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // namespace installer

@@ -1,11 +1,12 @@
-#include "work_area.h"
+#include "installer/work_area.h"
 
 #include <cstring>
 
-#include "resource_files.h"
+#include "installer/texts.h"
+#include "resources/resource_files.h"
+#include "resources/resource_ids.h"
 
-const char kReplacementFile[] = "extract\\Brannock_Scripts\\config.cpp";
-const char kLibraryFile[] = "velkor.dll";
+namespace installer {
 
 RecordedFolders& Folders() {
     static RecordedFolders folders{};
@@ -15,36 +16,43 @@ RecordedFolders& Folders() {
 void RecordFolders() {
     RecordedFolders& folders = Folders();
     std::memset(&folders, 0, sizeof folders);
-    // A look-up that fails or does not fit leaves its text empty.
-    const DWORD tempLength = GetTempPathA(260, folders.temp);
-    if (tempLength == 0 || tempLength >= 260) folders.temp[0] = '\0';
-    const UINT systemLength = GetSystemDirectoryA(folders.system, 261);
-    if (systemLength == 0 || systemLength >= 261) folders.system[0] = '\0';
+    // A look-up that fails or does not fit leaves its text empty. The temporary folder is
+    // asked for in MAX_PATH characters, the system folder in its whole buffer.
+    const DWORD tempLength = GetTempPathA(MAX_PATH, folders.temp);
+    if (tempLength == 0 || tempLength >= MAX_PATH) folders.temp[0] = '\0';
+    const UINT systemLength = GetSystemDirectoryA(folders.system, sizeof folders.system);
+    if (systemLength == 0 || systemLength >= sizeof folders.system) folders.system[0] = '\0';
 }
 
 std::string ExtractFolder() {
-    return std::string(Folders().temp) + "extract";
+    return std::string(Folders().temp) + texts::kExtractFolder;
 }
 std::string UnpackFolder() {
-    return std::string(Folders().temp) + "unpack";
+    return std::string(Folders().temp) + texts::kUnpackFolder;
 }
 std::string LibraryPath() {
-    return std::string(Folders().system) + "\\" + kLibraryFile;
+    return std::string(Folders().system) + "\\" + texts::kLibraryFile;
 }
 
 bool ExtractResources() {
     const RecordedFolders& folders = Folders();
     // Paths built from an empty folder would land relative to the current folder.
     if (!folders.temp[0] || !folders.system[0]) return false;
-    if (!ResourceToFile("RCDATA1", "PATCH1", folders.temp, kReplacementFile)) return false;
-    return ResourceToFile("DLL", "velkor", folders.system, kLibraryFile);
+    if (!resources::ResourceToFile(resources::kReplacementType, resources::kReplacementName,
+                                   folders.temp, texts::kReplacementFile))
+        return false;
+    return resources::ResourceToFile(resources::kLibraryType, resources::kLibraryName,
+                                     folders.system, texts::kLibraryFile);
 }
 
 namespace {
 
-// The shell's list form: the path, then at least two zero bytes. False when the path does
-// not fit a buffer of 1024 bytes with them.
-bool ToList(LPCSTR path, char (&list)[1024]) {
+// The shell's list form of one path: the path, then at least two zero bytes.
+constexpr size_t kShellListSize = 1024;
+using ShellList = char[kShellListSize];
+
+// False when the path does not fit the list with its two zero bytes.
+bool ToList(LPCSTR path, ShellList& list) {
     std::memset(list, 0, sizeof list);
     const size_t length = path ? std::strlen(path) : 0;
     if (length == 0 || length >= sizeof list - 1) return false;
@@ -57,7 +65,7 @@ constexpr WORD kSilentFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
 } // namespace
 
 bool ShellCopyFolder(LPCSTR source, LPCSTR destination) {
-    char from[1024], to[1024];
+    ShellList from, to;
     if (!ToList(source, from) || !ToList(destination, to)) return false;
     SHFILEOPSTRUCTA operation{};
     operation.hwnd = nullptr;
@@ -69,7 +77,7 @@ bool ShellCopyFolder(LPCSTR source, LPCSTR destination) {
 }
 
 void ShellDeleteFolder(LPCSTR path) {
-    char from[1024];
+    ShellList from;
     if (!ToList(path, from)) return;
     SHFILEOPSTRUCTA operation{};
     operation.wFunc = FO_DELETE;
@@ -77,3 +85,5 @@ void ShellDeleteFolder(LPCSTR path) {
     operation.fFlags = kSilentFlags;
     SHFileOperationA(&operation);
 }
+
+} // namespace installer

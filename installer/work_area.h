@@ -6,22 +6,21 @@
 
 #include "win32.h"
 
+namespace installer {
+
+// The size of each recorded folder's buffer, its terminating zero included.
+constexpr size_t kFolderBufferSize = MAX_PATH + 1;
+
 // The temporary folder (ends with a separator) and the system folder (does not), as the
 // system gave them at start; either is empty when its look-up failed.
 struct RecordedFolders {
-    char temp[261];
-    char system[261];
+    char temp[kFolderBufferSize];
+    char system[kFolderBufferSize];
 };
 RecordedFolders& Folders();
 
 // Records both folders (GetTempPathA, GetSystemDirectoryA). Called once at start.
 void RecordFolders();
-
-// The replacement file's place in the work area, relative to the temporary folder; its
-// second component is the target's base name, as unpacking names its output folder.
-extern const char kReplacementFile[];
-// The library's file name in the system folder.
-extern const char kLibraryFile[];
 
 // T + "extract": the root of the replacement files. T + "unpack": where archives are
 // unpacked. S + "\velkor.dll": the library.
@@ -41,3 +40,5 @@ bool ShellCopyFolder(LPCSTR source, LPCSTR destination);
 
 // Deletes the folder and everything in it, silently; a missing folder is no error.
 void ShellDeleteFolder(LPCSTR path);
+
+} // namespace installer

@@ -1,8 +1,9 @@
 // The credits dialog built from its template: colours, change log, link target, the keys
 // that must not close it, and closing it while the ticker sends.
-#include "credits_dialog.h"
-#include "hyperlink.h"
-#include "scroller.h"
+#include "controls/credits_dialog.h"
+#include "controls/hyperlink.h"
+#include "controls/scroller.h"
+#include "resources/resource_ids.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,12 @@
 #include <algorithm>
 #include <string>
 
+using namespace controls;
 using namespace controls_test;
 
 namespace {
 
-constexpr int kOk = 4001;
-constexpr int kLink = 4002;
-constexpr int kScroller = 4003;
+using namespace resources::info_window;
 
 ScrollerState* StateOf(HWND dialog) {
     return reinterpret_cast<ScrollerState*>(
@@ -32,7 +32,7 @@ INT_PTR CALLBACK CloseAtOnce(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     const INT_PTR result = CreditsDialogProc(dialog, message, wParam, lParam);
     if (message == WM_INITDIALOG) {
         SendDlgItemMessageA(dialog, kScroller, SCM_SETINTERVAL, 0, 0);
-        PostMessageA(dialog, WM_COMMAND, kOk, 0);
+        PostMessageA(dialog, WM_COMMAND, kOkButton, 0);
     }
     return result;
 }
@@ -55,7 +55,8 @@ class CreditsDialogTest : public ::testing::Test {
     void TearDown() override { platform::headless::ClearModalHandlers(); }
 
     static INT_PTR Open(DLGPROC proc = CreditsDialogProc) {
-        return DialogBoxParamA(GetModuleHandleA(nullptr), "INFO_WINDOW", nullptr, proc, 0);
+        return DialogBoxParamA(GetModuleHandleA(nullptr), resources::kInfoWindowDialog, nullptr,
+                               proc, 0);
     }
 };
 

@@ -1,6 +1,7 @@
 // The hyperlink control: the hover look with the capture, repaints, centring, and opening
 // the target through the opener (replaced here by a script that records its arguments).
-#include "hyperlink.h"
+#include "controls/hyperlink.h"
+#include "resources/resource_ids.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 
+using namespace controls;
 using namespace controls_test;
 
 namespace {
@@ -81,7 +83,8 @@ class HyperlinkTest : public ::testing::Test {
 
     HWND Create(const char* text, int x, int y, int width, int height) {
         return CreateWindowExA(0, HYPERLINK_CLASS_NAME, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP, x,
-                               y, width, height, host, reinterpret_cast<HMENU>(4002),
+                               y, width, height, host,
+                               reinterpret_cast<HMENU>(resources::info_window::kLink),
                                GetModuleHandleA(nullptr), nullptr);
     }
 

@@ -1,12 +1,14 @@
 // The scrolling text control: colours, the text buffer, the three-band paint, the wrap and
 // the ticker's end when its window goes.
-#include "scroller.h"
+#include "controls/scroller.h"
+#include "resources/resource_ids.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+using namespace controls;
 using namespace controls_test;
 
 namespace {
@@ -28,9 +30,9 @@ class ScrollerTest : public ::testing::Test {
     void SetUp() override {
         host = CreateHost(kWidth + 20, kHeight + 20);
         ASSERT_NE(host, nullptr);
-        scroller =
-            CreateWindowExA(0, SCROLLER_CLASS_NAME, "", WS_CHILD | WS_VISIBLE, 10, 10, kWidth,
-                            kHeight, host, reinterpret_cast<HMENU>(4003), nullptr, nullptr);
+        scroller = CreateWindowExA(
+            0, SCROLLER_CLASS_NAME, "", WS_CHILD | WS_VISIBLE, 10, 10, kWidth, kHeight, host,
+            reinterpret_cast<HMENU>(resources::info_window::kScroller), nullptr, nullptr);
         ASSERT_NE(scroller, nullptr);
         state = reinterpret_cast<ScrollerState*>(GetWindowLongPtrA(scroller, GWL_USERDATA));
         ASSERT_NE(state, nullptr);

@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "archive_fixture.h"
-#include "install_command.h"
 #include "install_session.h"
-#include "resource_files.h"
+#include "installer/install_command.h"
+#include "installer/texts.h"
+#include "installer/work_area.h"
+#include "resources/resource_files.h"
 #include "support/scratch.h"
 #include "support/small_disk.h"
-#include "work_area.h"
 
 namespace fs = std::filesystem;
+using namespace installer;
 
 namespace {
 
@@ -29,7 +31,7 @@ std::string Native(std::string path) {
 }
 
 std::string Patch() {
-    return ResourceToString(nullptr, "PATCH1", "RCDATA1");
+    return resources::ResourceToString(nullptr, "PATCH1", "RCDATA1");
 }
 
 const std::vector<FixtureEntry> kAddon = {
@@ -128,7 +130,8 @@ TEST_F(InstallCommandTest, PatchesAnArchiveOfStoredAndCompressedEntries) {
     ASSERT_EQ(Patch().size(), 32382u);
     EXPECT_EQ(ReadStoredArchive(ReadText(archive)), expected);
     ExpectWorkAreaGone();
-    EXPECT_EQ(ReadText(Native(LibraryPath())), ResourceToString(nullptr, "velkor", "DLL"));
+    EXPECT_EQ(ReadText(Native(LibraryPath())),
+              resources::ResourceToString(nullptr, "velkor", "DLL"));
 }
 
 // A real add-on keeps its header texts, its entry order and a correct hash through the patch.
@@ -267,7 +270,8 @@ TEST_F(InstallCommandTest, EachErrorCodeShowsItsBoxAndEndsTheRun) {
         EXPECT_FALSE(fs::exists(addons + "/" + kName + ".bak"));
         if (c.code == 1) {
             // Nothing is deleted on this path: the replacement file stays in the work area.
-            EXPECT_EQ(ReadText(Native(std::string(Folders().temp) + kReplacementFile)), Patch());
+            EXPECT_EQ(ReadText(Native(std::string(Folders().temp) + texts::kReplacementFile)),
+                      Patch());
         } else {
             ExpectWorkAreaGone();
         }
@@ -343,7 +347,7 @@ TEST_F(InstallCommandTest, EmptyRecordedFolderStopsWithCodeOneBeforeWritingAnyth
         EXPECT_EQ(r.openFileDialogs, 0);
         EXPECT_EQ(r.statuses,
                   (std::vector<std::string>{"Status: Extracting resources", "Status: Done"}));
-        EXPECT_FALSE(fs::exists(Native(std::string(Folders().temp) + kReplacementFile)));
+        EXPECT_FALSE(fs::exists(Native(std::string(Folders().temp) + texts::kReplacementFile)));
         EXPECT_FALSE(fs::exists(Native(LibraryPath())));
         EXPECT_EQ(ReadText(archive), original);
     }

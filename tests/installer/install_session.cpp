@@ -1,9 +1,11 @@
 #include "install_session.h"
 
-#include "main_window.h"
+#include "installer/main_window.h"
 #include "platform/headless.h"
+#include "resources/resource_ids.h"
 
 namespace headless = platform::headless;
+using namespace resources::main_window;
 
 namespace {
 
@@ -35,11 +37,11 @@ void QueueAnswer();
 
 void ReadState(HWND main, std::string& status, std::string& percent, bool& statusEnabled,
                bool& percentEnabled, LRESULT& position) {
-    status = headless::WindowText(GetDlgItem(main, 103));
-    percent = headless::WindowText(GetDlgItem(main, 104));
-    statusEnabled = IsWindowEnabled(GetDlgItem(main, 103));
-    percentEnabled = IsWindowEnabled(GetDlgItem(main, 104));
-    position = SendMessageA(GetDlgItem(main, 102), PBM_GETPOS, 0, 0);
+    status = headless::WindowText(GetDlgItem(main, kStatusLabel));
+    percent = headless::WindowText(GetDlgItem(main, kPercentLabel));
+    statusEnabled = IsWindowEnabled(GetDlgItem(main, kStatusLabel));
+    percentEnabled = IsWindowEnabled(GetDlgItem(main, kPercentLabel));
+    position = SendMessageA(GetDlgItem(main, kProgressBar), PBM_GETPOS, 0, 0);
 }
 
 // One answer to whatever modal loop is idle: the main window, the open-file dialog or a
@@ -48,20 +50,21 @@ void Answer(HWND window) {
     Session& s = *g_session;
     SessionResult& r = *s.result;
     const std::string caption = headless::WindowText(window);
-    if (caption == "Brannock v1.01 Patch" && GetDlgItem(window, 106)) {
+    if (caption == "Brannock v1.01 Patch" && GetDlgItem(window, kInstallButton)) {
         ++s.mainVisits;
         if (s.mainVisits == 1) {
             s.main = window;
             ReadState(window, r.firstStatus, r.firstPercent, r.firstStatusEnabled,
                       r.firstPercentEnabled, r.firstPosition);
             RECT banner{};
-            GetClientRect(GetDlgItem(window, 101), &banner);
+            GetClientRect(GetDlgItem(window, kBanner), &banner);
             r.bannerSize = {banner.right - banner.left, banner.bottom - banner.top};
-            g_statusProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-                GetDlgItem(window, 103), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(RecordStatus)));
+            g_statusProc = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrA(GetDlgItem(window, kStatusLabel), GWL_WNDPROC,
+                                  reinterpret_cast<LONG_PTR>(RecordStatus)));
             for (UINT key : s.script->keysFirst)
                 headless::PressKey(key);
-            if (s.script->install) headless::ClickWindow(GetDlgItem(window, 106));
+            if (s.script->install) headless::ClickWindow(GetDlgItem(window, kInstallButton));
             QueueAnswer();
             return;
         }
@@ -75,7 +78,8 @@ void Answer(HWND window) {
         const bool again = window == s.dialog; // back after refusing the path
         s.dialog = window;
         if (!again) ++r.openFileDialogs;
-        if (s.script->clickInstallAgain && !again) PostMessageA(s.main, WM_COMMAND, 106, 0);
+        if (s.script->clickInstallAgain && !again)
+            PostMessageA(s.main, WM_COMMAND, kInstallButton, 0);
         if (s.script->choose.empty() || again) {
             headless::PressKey(VK_ESCAPE);
         } else {
@@ -104,7 +108,8 @@ SessionResult RunMainWindow(const SessionScript& script) {
     g_session = &session;
     g_result = &result;
     QueueAnswer();
-    DialogBoxParamA(GetModuleHandleA(nullptr), "MAIN_WINDOW", nullptr, MainDialogProc, 0);
+    DialogBoxParamA(GetModuleHandleA(nullptr), resources::kMainWindowDialog, nullptr,
+                    installer::MainDialogProc, 0);
     headless::ClearModalHandlers();
     // The modal loop leaves the quit request that ended it for the loop outside; no such
     // loop follows here, and the next test's dialogs must not meet it.

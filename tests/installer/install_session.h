@@ -37,7 +37,7 @@ struct SessionResult {
     bool lastStatusEnabled = true, lastPercentEnabled = true;
     LRESULT lastPosition = -1;
     bool stillOpenAfterKeys = false;
-    SIZE bannerSize{0, 0}; // the client area of the picture control 101
+    SIZE bannerSize{0, 0}; // the client area of the banner picture control
 };
 
 SessionResult RunMainWindow(const SessionScript& script);

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "install_session.h"
-#include "library_binding.h"
+#include "installer/library_binding.h"
+#include "installer/work_area.h"
 #include "support/scratch.h"
-#include "work_area.h"
 
 namespace fs = std::filesystem;
+using namespace installer;
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include "installer/work_area.h"
 #include "platform/headless.h"
-#include "program_resources.h"
+#include "resources/program_resources.h"
 #include "support/scratch.h"
-#include "work_area.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -25,6 +25,6 @@ int main(int argc, char** argv) {
     platform::headless::Use();
     platform::headless::SetModalIdleLimit(5000);
     RegisterBrannockResources();
-    RecordFolders();
+    installer::RecordFolders();
     return RUN_ALL_TESTS();
 }

@@ -3,10 +3,11 @@
 
 #include <filesystem>
 
+#include "installer/work_area.h"
 #include "support/scratch.h"
-#include "work_area.h"
 
 namespace fs = std::filesystem;
+using namespace installer;
 
 namespace {
 

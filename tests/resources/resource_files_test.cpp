@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "program_resources.h"
-#include "resource_files.h"
+#include "resources/program_resources.h"
+#include "resources/resource_files.h"
+#include "resources/resource_ids.h"
 #include "support/scratch.h"
 #include "support/tree_snapshot.h"
 #include "win32.h"
+
+using namespace resources;
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "win32.h"
 
+namespace resources {
+
 // Writes the program's resource (type, name) to folder + "\" + file, file being a path
 // relative to folder, creating the missing folders first and replacing any file there.
 // folder is the caller's and is taken as it is (made with its missing parents if need be);
@@ -17,3 +19,5 @@ bool ResourceToFile(LPCSTR type, LPCSTR name, LPCSTR folder, LPCSTR file);
 // The bytes of the resource (name, type) of module, unchanged; a null module is the program
 // itself. The empty text when the resource cannot be found or loaded.
 std::string ResourceToString(HMODULE module, LPCSTR name, LPCSTR type);
+
+} // namespace resources

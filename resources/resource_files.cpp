@@ -1,4 +1,6 @@
-#include "resource_files.h"
+#include "resources/resource_files.h"
+
+namespace resources {
 
 namespace {
 
@@ -122,3 +124,5 @@ bool ResourceToFile(LPCSTR type, LPCSTR name, LPCSTR folder, LPCSTR file) {
     }
     return true;
 }
+
+} // namespace resources
