@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace controls;
 using namespace controls_test;
@@ -15,12 +16,63 @@ namespace {
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 100;
-// An interval long enough that the ticker makes its first step and then waits: the tests
-// drive the steps themselves.
+// An interval long enough that the ticker makes its first step and then waits, so that the
+// picture stays where a test puts it.
 constexpr WPARAM kHoldInterval = 1000000;
 
 LONG Offset(const ScrollerState* state) {
     return __atomic_load_n(&state->offset, __ATOMIC_SEQ_CST);
+}
+
+// The rows of a window's picture that hold a pixel other than the background, in runs from
+// the top: each run's first row and its number of rows.
+struct RowRun {
+    int top;
+    int rows;
+};
+std::vector<RowRun> TextRows(HWND window, COLORREF background) {
+    const Picture picture = Read(window);
+    std::vector<RowRun> runs;
+    bool inRun = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < picture.width() && !ink; ++x)
+            ink = picture.At(x, y) != background;
+        if (ink && inRun) ++runs.back().rows;
+        if (ink && !inRun) runs.push_back({y, 1});
+        inRun = ink;
+    }
+    return runs;
+}
+
+// The first row from the top that holds a pixel other than the background, or -1.
+int FirstTextRow(HWND window, COLORREF background) {
+    const std::vector<RowRun> runs = TextRows(window, background);
+    return runs.empty() ? -1 : runs.front().top;
+}
+
+// What the window showed at each real tick of its ticker, read while the ticker waits in
+// its send, so that the offset cannot move meanwhile. After g_ticksWanted ticks the ticker
+// is made to hold.
+struct TickSeen {
+    LONG offset;
+    int firstTextRow;
+};
+std::vector<TickSeen> g_ticksSeen;
+size_t g_ticksWanted = 0;
+WNDPROC g_scrollerProc = nullptr;
+
+LRESULT CALLBACK WatchTicks(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CallWindowProcA(g_scrollerProc, window, message, wParam, lParam);
+    if (message == SCM_TICK && g_ticksSeen.size() < g_ticksWanted) {
+        UpdateWindow(window);
+        const auto* state =
+            reinterpret_cast<const ScrollerState*>(GetWindowLongPtrA(window, GWL_USERDATA));
+        g_ticksSeen.push_back({Offset(state), FirstTextRow(window, RGB(0, 0, 0))});
+        if (g_ticksSeen.size() == g_ticksWanted)
+            SendMessageA(window, SCM_SETINTERVAL, kHoldInterval, 0);
+    }
+    return result;
 }
 
 class ScrollerTest : public ::testing::Test {
@@ -51,30 +103,10 @@ class ScrollerTest : public ::testing::Test {
         if (font) DeleteObject(font);
     }
 
+    // Puts the picture at the offset and paints it.
     void ShowAt(LONG offset) {
         InterlockedExchange(&state->offset, offset);
         Repaint(scroller);
-    }
-
-    // The text height for lines wrapped at the control's width, as the paint measures it.
-    int TextHeight(const char* text) {
-        HDC dc = GetDC(scroller);
-        HGDIOBJ old = SelectObject(dc, font);
-        RECT bounds{0, 0, kWidth, kHeight};
-        DrawTextA(dc, text, lstrlenA(text), &bounds,
-                  DT_CENTER | DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
-        SelectObject(dc, old);
-        ReleaseDC(scroller, dc);
-        return bounds.bottom - bounds.top;
-    }
-
-    // The first row from the top that holds a pixel other than the background, or -1.
-    int FirstTextRow(COLORREF background) {
-        const Picture picture = Read(scroller);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                if (picture.At(x, y) != background) return y;
-        return -1;
     }
 
     HWND host = nullptr;
@@ -98,13 +130,49 @@ TEST_F(ScrollerTest, StartsWithTheButtonColoursAndReportsTheColoursItIsGiven) {
     }
 }
 
-TEST_F(ScrollerTest, PaintsGreenTextOnBlackThatRisesOnePixelPerTick) {
+TEST_F(ScrollerTest, GreenTextOnBlackComesInAtTheBottomAndRisesOneRowPerTick) {
+    // A window of its own whose ticker runs flat out from its start.
+    SendMessageA(scroller, SCM_SETINTERVAL, 0, 0);
+    DestroyWindow(scroller);
+    scroller = CreateWindowExA(0, SCROLLER_CLASS_NAME, "", WS_CHILD | WS_VISIBLE, 10, 10, kWidth,
+                               kHeight, host, nullptr, nullptr, nullptr);
+    ASSERT_NE(scroller, nullptr);
+    g_ticksSeen.clear();
+    g_ticksWanted = 0;
+    g_scrollerProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(scroller, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(WatchTicks)));
+    // The ticks that come while the window is set up are not looked at; the blank lines
+    // keep the text below the window until they are.
+    SendMessageA(scroller, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageA(scroller, SCM_SETCOLORS, RGB(0, 255, 0), RGB(0, 0, 0));
-    SetWindowTextA(scroller, "Brannock v1.01 Patch\r\n\r\nChange Log");
-    // Half-way up: the text's first line sits in the middle of the window.
-    ShowAt(kHeight / 2);
-    const int top = FirstTextRow(RGB(0, 0, 0));
-    ASSERT_GT(top, 0);
+    SetWindowTextA(scroller, "\r\n\r\nBrannock v1.01 Patch\r\n\r\nChange Log");
+    // The host paints its background where the old window was before the new one paints.
+    UpdateWindow(host);
+    g_ticksWanted = 60;
+    ASSERT_TRUE(PumpUntil([] { return g_ticksSeen.size() == g_ticksWanted; }));
+
+    // Each tick moves the offset on by one; the text comes in at the bottom edge and rises
+    // one row per tick.
+    const TickSeen* firstSeen = nullptr;
+    for (size_t i = 0; i < g_ticksSeen.size(); ++i) {
+        const TickSeen& tick = g_ticksSeen[i];
+        SCOPED_TRACE("the tick to offset " + std::to_string(tick.offset));
+        if (i > 0) {
+            EXPECT_EQ(tick.offset, g_ticksSeen[i - 1].offset + 1);
+        }
+        if (firstSeen) {
+            EXPECT_EQ(tick.firstTextRow,
+                      firstSeen->firstTextRow - (tick.offset - firstSeen->offset));
+        } else if (tick.firstTextRow >= 0) {
+            firstSeen = &tick;
+            EXPECT_EQ(tick.firstTextRow, kHeight - 1);
+        }
+    }
+    ASSERT_NE(firstSeen, nullptr);
+    EXPECT_GT(firstSeen->offset, g_ticksSeen.front().offset);
+    EXPECT_LT(firstSeen->offset, g_ticksSeen.back().offset - 10);
+
+    // Nothing but green on black.
     bool sawGreen = false;
     const Picture picture = Read(scroller);
     ASSERT_EQ(picture.width(), kWidth);
@@ -118,22 +186,23 @@ TEST_F(ScrollerTest, PaintsGreenTextOnBlackThatRisesOnePixelPerTick) {
         }
     }
     EXPECT_TRUE(sawGreen);
-
-    for (int step = 1; step <= 3; ++step) {
-        // What the ticker does for one step.
-        InterlockedIncrement(&state->offset);
-        EXPECT_EQ(SendMessageA(scroller, SCM_TICK, 0, 0), 0);
-        UpdateWindow(scroller);
-        EXPECT_EQ(FirstTextRow(RGB(0, 0, 0)), top - step);
-    }
 }
 
 TEST_F(ScrollerTest, ShowsTheBandsInTurnAndWrapsPastTheTailBand) {
-    const char* text = "one\r\ntwo\r\nthree";
+    // Three lines alike: their rows in the picture show the line height, and the text is
+    // three lines high.
     SendMessageA(scroller, SCM_SETCOLORS, RGB(0, 255, 0), RGB(0, 0, 0));
-    SetWindowTextA(scroller, text);
-    const int textHeight = TextHeight(text);
-    ASSERT_GT(textHeight, 0);
+    SetWindowTextA(scroller, "BRANNOCK\r\nBRANNOCK\r\nBRANNOCK");
+    // Past the lead-in band the text's first line stands at the top edge.
+    ShowAt(kHeight);
+    const std::vector<RowRun> lines = TextRows(scroller, RGB(0, 0, 0));
+    ASSERT_EQ(lines.size(), 3u);
+    const int lineHeight = lines[1].top - lines[0].top;
+    ASSERT_GT(lineHeight, 0);
+    EXPECT_EQ(lines[2].top - lines[1].top, lineHeight);
+    EXPECT_LT(lines[0].top, lineHeight);
+    const int textHeight = 3 * lineHeight;
+    const int lastTextRow = lines[2].top + lines[2].rows - 1;
 
     struct Case {
         LONG offset;
@@ -141,14 +210,14 @@ TEST_F(ScrollerTest, ShowsTheBandsInTurnAndWrapsPastTheTailBand) {
         LONG offsetAfter;
     };
     const Case cases[] = {
-        {0, false, 0},                                       // the lead-in band
-        {kHeight, true, kHeight},                            // the text at the top edge
-        {textHeight + kHeight, false, textHeight + kHeight}, // the tail band alone
-        {textHeight + kHeight + 1, false, 0},                // starts again
+        {0, false, 0},                                        // the lead-in band
+        {kHeight + lastTextRow, true, kHeight + lastTextRow}, // the text's last row at the top
+        {kHeight + textHeight, false, kHeight + textHeight},  // the tail band alone
+        {kHeight + textHeight + 1, false, 0},                 // starts again
     };
     for (const Case& c : cases) {
         ShowAt(c.offset);
-        EXPECT_EQ(FirstTextRow(RGB(0, 0, 0)) >= 0, c.showsText) << "offset " << c.offset;
+        EXPECT_EQ(FirstTextRow(scroller, RGB(0, 0, 0)) >= 0, c.showsText) << "offset " << c.offset;
         EXPECT_EQ(Offset(state), c.offsetAfter) << "offset " << c.offset;
     }
 }
