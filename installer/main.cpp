@@ -22,7 +22,7 @@ int main() {
     installer::RecordFolders();
     DialogBoxParamA(GetModuleHandleA(nullptr), resources::kMainWindowDialog, nullptr,
                     installer::MainDialogProc, 0);
-    UnregisterClassA(SCROLLER_CLASS_NAME, nullptr);
+    controls::UnregisterScrollerClass();
     platform::StopWindowSystem();
     return 0;
 }
