@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DBRANNOCK_WERROR=ON "$@" >/dev/null
+cmake -S . -B "$build" -G Ninja -DBRANNOCK_WERROR=ON "$@"
 cmake --build "$build"

@@ -4,11 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-if [ ! -x build/bin/brannock-patch ]; then
-    echo "Built into build/bin. The installer is not part of this build yet; try:"
-    echo "  build/bin/pbo --help"
-    exit 0
-fi
 
 # A fresh Brannock_Scripts.pbo packed from examples/, with no backup beside it.
 sample=${BRANNOCK_SAMPLE_DIR:-$PWD/build/sample}

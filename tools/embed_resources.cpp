@@ -8,7 +8,7 @@
 // CURSOR (a cursor group, a .cur file) and DIALOG, a number or "#N" for a numbered type, or
 // any other text for a type named by text. NAME is a text, or a number or "#N" for a
 // numbered resource. FILE is relative to the list's folder and may use ${NAME} for a value
-// given with -D; an entry whose FILE expands to nothing is left out (a part not built).
+// given with -D; a FILE that expands to nothing is refused.
 //
 // The data go in with the assembler's .incbin, so large files cost no compile time. The
 // output carries each file's size and fingerprint, so it changes (and is compiled again)
@@ -128,7 +128,8 @@ std::vector<Entry> ReadList(const std::string& listPath,
         if (!(fields >> name >> file) || (fields >> extra))
             throw Failure{listPath + ":" + std::to_string(line) + ": expected TYPE NAME FILE"};
         Entry entry{TypeId(type), NumberedOrText(name), Expand(file, values, line)};
-        if (entry.path.empty()) continue;
+        if (entry.path.empty())
+            throw Failure{listPath + ":" + std::to_string(line) + ": " + file + " names no file"};
         if (entry.path[0] != '/') entry.path = FolderOf(listPath) + "/" + entry.path;
         for (const Entry& seen : entries)
             if (SameText(seen.type, entry.type) && SameText(seen.name, entry.name))

@@ -106,7 +106,6 @@ TEST_F(ProgramResources, EveryListedFileIsEmbeddedByteForByte) {
 }
 
 TEST_F(ProgramResources, LibraryResourceIsTheBuiltLibrary) {
-    if (std::string(VELKOR_DLL).empty()) GTEST_SKIP() << "velkor.dll is not part of this build";
     const std::string built = ReadText(std::string(BIN_DIR) + "/" + VELKOR_DLL);
     ASSERT_FALSE(built.empty());
     EXPECT_EQ(ResourceToString(nullptr, "velkor", "DLL"), built);
