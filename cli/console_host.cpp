@@ -9,6 +9,7 @@
 #include <string>
 
 #include "text.h"
+#include "win32/commctrl.h"
 
 namespace cli {
 namespace {

@@ -78,7 +78,7 @@ void StartTicker(ScrollerState& state, HWND window) {
 }
 
 void OnCreate(HWND window, ScrollerState& state) {
-    SetWindowLongPtrA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
     // A scroller that already runs hands its ticker over to the new window.
     StopTicker(state);
     InterlockedExchange(&state.offset, 0);
@@ -178,7 +178,7 @@ void RunTicker(TickerLink& link) {
 }
 
 ScrollerState* StateOf(HWND window) {
-    auto* state = reinterpret_cast<ScrollerState*>(GetWindowLongPtrA(window, GWL_USERDATA));
+    auto* state = reinterpret_cast<ScrollerState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     return state ? state : &g_state;
 }
 

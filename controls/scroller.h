@@ -20,7 +20,7 @@
 namespace controls {
 
 // The one state record of the class: every scroller window points at it through its user
-// data (GWL_USERDATA), so at most one scroller window is driven at a time.
+// data (GWLP_USERDATA), so at most one scroller window is driven at a time.
 struct ScrollerState {
     HFONT font;
     LONG volatile offset; // pixels the picture has moved up; changed only atomically

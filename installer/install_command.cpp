@@ -146,7 +146,7 @@ int ShowErrorBox(HWND owner, LPCSTR caption, LPCSTR text, int icon) {
     MSGBOXPARAMSA params{};
     params.cbSize = sizeof params;
     params.hwndOwner = owner;
-    params.hInstance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWL_HINSTANCE));
+    params.hInstance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE));
     params.lpszText = text;
     params.lpszCaption = caption;
     params.dwStyle = MB_OK | MB_USERICON | MB_TOPMOST;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "win32/commctrl.h"
+
 namespace pbo {
 
 void SetProgressRange(const Report& report, HWND bar, int32_t min, int32_t max) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "win32/comdlg.h"
+#include "win32/commctrl.h"
 #include "win32/gdi.h"
 #include "win32/kernel.h"
 #include "win32/shell.h"

@@ -20,7 +20,7 @@ using namespace resources::info_window;
 
 ScrollerState* StateOf(HWND dialog) {
     return reinterpret_cast<ScrollerState*>(
-        GetWindowLongPtrA(GetDlgItem(dialog, kScroller), GWL_USERDATA));
+        GetWindowLongPtrA(GetDlgItem(dialog, kScroller), GWLP_USERDATA));
 }
 
 LONG OffsetOf(HWND dialog) {

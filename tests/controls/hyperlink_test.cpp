@@ -74,7 +74,7 @@ class HyperlinkTest : public ::testing::Test {
         ASSERT_NE(host, nullptr);
         link = Create(kTarget, 40, 20, 200, 16);
         ASSERT_NE(link, nullptr);
-        SetWindowLongPtrA(link, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
+        SetWindowLongPtrA(link, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
         PumpFor(10);
     }
     void TearDown() override {

@@ -86,7 +86,7 @@ class ScrollerTest : public ::testing::Test {
             0, SCROLLER_CLASS_NAME, "", WS_CHILD | WS_VISIBLE, 10, 10, kWidth, kHeight, host,
             reinterpret_cast<HMENU>(resources::info_window::kScroller), nullptr, nullptr);
         ASSERT_NE(scroller, nullptr);
-        state = reinterpret_cast<ScrollerState*>(GetWindowLongPtrA(scroller, GWL_USERDATA));
+        state = reinterpret_cast<ScrollerState*>(GetWindowLongPtrA(scroller, GWLP_USERDATA));
         ASSERT_NE(state, nullptr);
         SendMessageA(scroller, SCM_SETINTERVAL, kHoldInterval, 0);
         font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
@@ -278,7 +278,7 @@ TEST(ScrollerTicker, EndsCleanlyWhenItsWindowGoesMidSend) {
                                     40, host, nullptr, nullptr, nullptr);
     ASSERT_NE(scroller, nullptr);
     SendMessageA(scroller, SCM_SETINTERVAL, kHoldInterval, 0);
-    auto* state = reinterpret_cast<ScrollerState*>(GetWindowLongPtrA(scroller, GWL_USERDATA));
+    auto* state = reinterpret_cast<ScrollerState*>(GetWindowLongPtrA(scroller, GWLP_USERDATA));
     ASSERT_TRUE(PumpUntil([&] { return Offset(state) >= 1; }));
     PumpFor(200);
     // Only the new window's ticker stepped, once, and now holds.

@@ -60,7 +60,7 @@ void Answer(HWND window) {
             GetClientRect(GetDlgItem(window, kBanner), &banner);
             r.bannerSize = {banner.right - banner.left, banner.bottom - banner.top};
             g_statusProc = reinterpret_cast<WNDPROC>(
-                SetWindowLongPtrA(GetDlgItem(window, kStatusLabel), GWL_WNDPROC,
+                SetWindowLongPtrA(GetDlgItem(window, kStatusLabel), GWLP_WNDPROC,
                                   reinterpret_cast<LONG_PTR>(RecordStatus)));
             for (UINT key : s.script->keysFirst)
                 headless::PressKey(key);

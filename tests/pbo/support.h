@@ -16,6 +16,7 @@
 
 #include "pbo/report.h"
 #include "support/scratch.h"
+#include "win32/commctrl.h"
 
 namespace fs = std::filesystem;
 

@@ -184,31 +184,19 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define LBN_SELCHANGE 1
 #define LBN_DBLCLK 2
 
-// Progress bar.
-#define PROGRESS_CLASSA "msctls_progress32"
-#define PBM_SETRANGE (WM_USER + 1)
-#define PBM_SETPOS (WM_USER + 2)
-#define PBM_GETPOS (WM_USER + 8)
-#define PBM_GETRANGE (WM_USER + 7)
-typedef struct {
-    int iLow;
-    int iHigh;
-} PBRANGE, *PPBRANGE;
-
 // Dialog item and command ids.
 #define IDOK 1
 #define IDCANCEL 2
 
 // ---- window data ----
-#define GWL_WNDPROC (-4)
-#define GWL_HINSTANCE (-6)
+// As on the 64-bit platform: the fields of pointer size have GWLP_ names only and are read
+// and written with GetWindowLongPtrA and SetWindowLongPtrA.
+#define GWLP_WNDPROC (-4)
+#define GWLP_HINSTANCE (-6)
 #define GWL_ID (-12)
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
-#define GWL_USERDATA (-21)
-#define GWLP_WNDPROC GWL_WNDPROC
-#define GWLP_HINSTANCE GWL_HINSTANCE
-#define GWLP_USERDATA GWL_USERDATA
+#define GWLP_USERDATA (-21)
 #define DWLP_MSGRESULT 0
 #define DWLP_DLGPROC 8
 #define DWLP_USER 16
@@ -343,7 +331,6 @@ WIN32_EXTERN_C LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND window, UINT me
 WIN32_EXTERN_C LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index);
 WIN32_EXTERN_C LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 WIN32_EXTERN_C LONG WINAPI GetWindowLongA(HWND window, int index);
-WIN32_EXTERN_C LONG WINAPI SetWindowLongA(HWND window, int index, LONG value);
 WIN32_EXTERN_C BOOL WINAPI SetPropA(HWND window, LPCSTR name, HANDLE data);
 WIN32_EXTERN_C HANDLE WINAPI GetPropA(HWND window, LPCSTR name);
 WIN32_EXTERN_C HANDLE WINAPI RemovePropA(HWND window, LPCSTR name);

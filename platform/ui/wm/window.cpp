@@ -388,9 +388,9 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
         return 0;
     }
     switch (index) {
-    case GWL_WNDPROC:
+    case GWLP_WNDPROC:
         return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWL_HINSTANCE:
+    case GWLP_HINSTANCE:
         return reinterpret_cast<LONG_PTR>(w->instance);
     case GWL_ID:
         return w->id;
@@ -398,7 +398,7 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
         return LONG_PTR(w->style);
     case GWL_EXSTYLE:
         return LONG_PTR(w->exStyle);
-    case GWL_USERDATA:
+    case GWLP_USERDATA:
         return w->userData;
     default:
         if (index >= 0 && size_t(index) + sizeof(LONG_PTR) <= w->extra.size()) {
@@ -421,11 +421,11 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     }
     LONG_PTR previous = 0;
     switch (index) {
-    case GWL_WNDPROC:
+    case GWLP_WNDPROC:
         previous = reinterpret_cast<LONG_PTR>(w->proc);
         if (value) w->proc = reinterpret_cast<WNDPROC>(value);
         return previous;
-    case GWL_HINSTANCE:
+    case GWLP_HINSTANCE:
         previous = reinterpret_cast<LONG_PTR>(w->instance);
         w->instance = reinterpret_cast<HINSTANCE>(value);
         return previous;
@@ -442,7 +442,7 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
         previous = LONG_PTR(w->exStyle);
         w->exStyle = DWORD(value);
         return previous;
-    case GWL_USERDATA:
+    case GWLP_USERDATA:
         previous = w->userData;
         w->userData = value;
         return previous;
@@ -459,10 +459,6 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
 
 LONG WINAPI GetWindowLongA(HWND window, int index) {
     return LONG(GetWindowLongPtrA(window, index));
-}
-
-LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
-    return LONG(SetWindowLongPtrA(window, index, value));
 }
 
 BOOL WINAPI SetPropA(HWND window, LPCSTR name, HANDLE data) {

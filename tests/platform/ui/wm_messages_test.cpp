@@ -108,7 +108,7 @@ TEST(WmMessages, BogusAndDestroyedHandlesFailHarmlessly) {
         EXPECT_FALSE(IsWindow(h));
         EXPECT_FALSE(GetClientRect(h, &r));
         EXPECT_FALSE(DestroyWindow(h));
-        EXPECT_EQ(GetWindowLongPtrA(h, GWL_USERDATA), 0);
+        EXPECT_EQ(GetWindowLongPtrA(h, GWLP_USERDATA), 0);
         EXPECT_EQ(GetDlgItem(h, 1), nullptr);
         EXPECT_EQ(headless::WindowText(h), "");
     }

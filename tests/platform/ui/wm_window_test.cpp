@@ -62,8 +62,8 @@ TEST(WmWindow, DataPropertiesAndSubclassing) {
     EXPECT_EQ(GetDlgItem(top, 42), child);
     EXPECT_EQ(GetDlgCtrlID(child), 42);
     EXPECT_EQ(GetParent(child), top);
-    EXPECT_EQ(SetWindowLongPtrA(child, GWL_USERDATA, 1234), 0);
-    EXPECT_EQ(GetWindowLongPtrA(child, GWL_USERDATA), 1234);
+    EXPECT_EQ(SetWindowLongPtrA(child, GWLP_USERDATA, 1234), 0);
+    EXPECT_EQ(GetWindowLongPtrA(child, GWLP_USERDATA), 1234);
     EXPECT_TRUE(SetPropA(child, "LinkCursor", reinterpret_cast<HANDLE>(0x99)));
     EXPECT_EQ(GetPropA(child, "LINKCURSOR"), reinterpret_cast<HANDLE>(0x99));
     EXPECT_EQ(RemovePropA(child, "linkcursor"), reinterpret_cast<HANDLE>(0x99));
