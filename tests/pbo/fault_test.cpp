@@ -31,7 +31,7 @@ Bytes Noise(std::size_t size, uint32_t seed) {
 
 const PackKind kBothKinds[] = {PackKind::stored, PackKind::compressed};
 
-struct FaultTest : ::testing::Test {
+struct FaultTest : TimeZoneTest {
     void SetUp() override { SetTimeZone("UTC0"); }
 
     bool Pack(PackKind kind, const std::string& source, const std::string& dest) {

@@ -16,7 +16,7 @@ using Texts = std::vector<std::string>;
 const Texts kTexts = {"prefix", "x\\brannock\\addons\\scripts", "product", "Brannock", "version",
                       "1.4"};
 
-struct HeaderTextsTest : ::testing::Test {
+struct HeaderTextsTest : TimeZoneTest {
     void SetUp() override { SetTimeZone("UTC0"); }
 
     // A source tree with header files; times on even seconds, which unpacking keeps.

@@ -61,7 +61,9 @@ struct Case {
 
 } // namespace
 
-TEST(HostileArchives, NeitherEscapeNorHangNorTakeMemoryOutOfProportion) {
+using HostileArchives = TimeZoneTest;
+
+TEST_F(HostileArchives, NeitherEscapeNorHangNorTakeMemoryOutOfProportion) {
     SetTimeZone("UTC0");
     Scratch dir;
     // The output lies deep in the scratch folder, so that ".." levels stay inside it.

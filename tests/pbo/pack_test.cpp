@@ -15,7 +15,7 @@ using namespace pbo;
 
 namespace {
 
-struct PackTest : ::testing::Test {
+struct PackTest : TimeZoneTest {
     void SetUp() override {
         SetTimeZone("UTC0");
         fs::create_directories(dir / "src");

@@ -87,7 +87,9 @@ int64_t UnixOfFileTime(const FILETIME& time) {
 
 } // namespace
 
-TEST(TimeStamps, FileTimeToPboTimeDropsPartsOfASecond) {
+using TimeStamps = TimeZoneTest;
+
+TEST_F(TimeStamps, FileTimeToPboTimeDropsPartsOfASecond) {
     SetTimeZone("UTC0");
     EXPECT_EQ(StandardBias(), 0);
     EXPECT_EQ(FileTimeToPboTime(FileTimeOfUnix(1'120'737'600), 0), 1'120'737'600);
@@ -96,10 +98,9 @@ TEST(TimeStamps, FileTimeToPboTimeDropsPartsOfASecond) {
     SetTimeZone("XYZ-1");
     EXPECT_EQ(StandardBias(), -60);
     EXPECT_EQ(FileTimeToPboTime(FileTimeOfUnix(1'120'737'600), StandardBias()), 1'120'737'600);
-    SetTimeZone("UTC0");
 }
 
-TEST(TimeStamps, PboTimeToFileTimeGoesThroughDosTime) {
+TEST_F(TimeStamps, PboTimeToFileTimeGoesThroughDosTime) {
     SetTimeZone("XYZ-1");
     struct Case {
         int32_t timeStamp;
@@ -116,7 +117,6 @@ TEST(TimeStamps, PboTimeToFileTimeGoesThroughDosTime) {
             EXPECT_EQ(UnixOfFileTime(*time), c.utc) << c.timeStamp;
         }
     }
-    SetTimeZone("UTC0");
 }
 
 TEST(Progress, WithoutHostWindowsBoxesAreLinesOnStandardError) {

@@ -47,7 +47,9 @@ std::map<std::string, Bytes> MakeTree(const std::string& root) {
 
 } // namespace
 
-TEST(RoundTrip, BothPackersAndBack) {
+using RoundTrip = TimeZoneTest;
+
+TEST_F(RoundTrip, BothPackersAndBack) {
     SetTimeZone("UTC0");
     Scratch dir;
     std::map<std::string, Bytes> tree = MakeTree(dir / "work/tree");
@@ -87,7 +89,7 @@ Bytes WithoutRepeats(std::size_t size, unsigned seed) {
 // Inside a compressed file the display moves only where the running count of bytes over
 // the whole call is a multiple of 1000, so each file's count must start from the bytes
 // before it.
-TEST(RoundTrip, CompressedProgressCountsBytesAcrossFiles) {
+TEST_F(RoundTrip, CompressedProgressCountsBytesAcrossFiles) {
     Scratch dir;
     Bytes bytes = WithoutRepeats(4'000, 5);
     WriteBytes(dir / "tree/first.bin", Bytes(bytes.begin(), bytes.begin() + 1'500));

@@ -16,6 +16,7 @@
 
 #include "pbo/report.h"
 #include "support/scratch.h"
+#include "support/time_zone.h"
 #include "win32/commctrl.h"
 
 namespace fs = std::filesystem;
@@ -202,10 +203,4 @@ inline std::vector<std::string> BoxTexts() {
 // The text of the library's box for a failure that stops the call.
 inline std::string Abort(const std::string& problem, const std::string& path) {
     return problem + ": \r\n" + path + "\r\nProcess abortred.";
-}
-
-// Sets the time zone for the process's time calls.
-inline void SetTimeZone(const char* tz) {
-    ::setenv("TZ", tz, 1);
-    ::tzset();
 }

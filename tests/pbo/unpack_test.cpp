@@ -8,7 +8,7 @@ using namespace pbo;
 
 namespace {
 
-struct UnpackTest : ::testing::Test {
+struct UnpackTest : TimeZoneTest {
     void SetUp() override { SetTimeZone("UTC0"); }
 
     bool Unpack(const Bytes& archive, const std::string& destination = "out") {

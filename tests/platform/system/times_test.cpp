@@ -1,4 +1,5 @@
 // Time conversions, the zone's bias and DOS date-times.
+#include "support/time_zone.h"
 #include "win32.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace {
@@ -29,27 +29,6 @@ std::string Text(const SYSTEMTIME& t) {
                   t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
     return text;
 }
-
-// Sets the local zone for one test and puts the previous one back.
-class Zone {
-  public:
-    explicit Zone(const char* rule) {
-        if (const char* old = std::getenv("TZ")) previous_ = old, hadPrevious_ = true;
-        setenv("TZ", rule, 1);
-        tzset();
-    }
-    ~Zone() {
-        if (hadPrevious_)
-            setenv("TZ", previous_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-  private:
-    std::string previous_;
-    bool hadPrevious_ = false;
-};
 
 bool DaylightNow() {
     const time_t now = time(nullptr);
@@ -108,7 +87,7 @@ TEST(Times, ZoneInformation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
-        Zone zone(c.rule);
+        const ScopedTimeZone zone(c.rule);
         TIME_ZONE_INFORMATION info;
         const DWORD id = GetTimeZoneInformation(&info);
         EXPECT_EQ(info.Bias, c.bias);
@@ -123,23 +102,17 @@ TEST(Times, ZoneInformation) {
 
 // Zones from the system's zone files. The zone in force before the test is put back at its
 // end, whatever way the test ends.
-class ZoneFileTest : public ::testing::Test {
+class ZoneFileTest : public TimeZoneTest {
   protected:
-    void TearDown() override { zone_.reset(); }
-
     // Makes the named zone file the local zone; false when the system has no such file.
     bool Use(const std::string& name) {
         const char* folder = std::getenv("TZDIR");
         const std::string file =
             std::string(folder && *folder ? folder : "/usr/share/zoneinfo") + "/" + name;
         if (!std::filesystem::exists(file)) return false;
-        zone_.reset();
-        zone_.emplace(name.c_str());
+        SetTimeZone(name.c_str());
         return true;
     }
-
-  private:
-    std::optional<Zone> zone_;
 };
 
 long OffsetNowSeconds() {
@@ -194,7 +167,7 @@ TEST_F(ZoneFileTest, StandardBiasIsTheWinterOffset) {
 TEST(Times, LocalTimesUseTheOffsetInForceNow) {
     {
         // One hour east: 1000000000 is 2001-09-09 01:46:40 UTC, 02:46:40 local.
-        Zone zone("<+01>-1");
+        const ScopedTimeZone zone("<+01>-1");
         const FILETIME utc = FromUnix(1000000000);
         FILETIME local;
         ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local));
@@ -208,7 +181,7 @@ TEST(Times, LocalTimesUseTheOffsetInForceNow) {
     {
         // With daylight saving, a winter date and a summer date move by the same offset:
         // the one in force now.
-        Zone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+        const ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
         const ULONGLONG offset = (DaylightNow() ? 7200 : 3600) * kTicksPerSecond;
         for (long long when : {1104580800LL /* January */, 1120737600LL /* July */}) {
             const FILETIME utc = FromUnix(when);
@@ -218,7 +191,7 @@ TEST(Times, LocalTimesUseTheOffsetInForceNow) {
         }
     }
     {
-        Zone zone("UTC0");
+        const ScopedTimeZone zone("UTC0");
         const FILETIME utc = FromUnix(1120737600);
         FILETIME local;
         ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local));
