@@ -119,7 +119,7 @@ void ExpectSame(const Outcome& got, const Outcome& expected) {
     EXPECT_TRUE(got.tree == expected.tree) << "the unpacked files differ";
 }
 
-struct ParallelTest : ::testing::Test {
+struct ParallelTest : TimeZoneTest {
     void SetUp() override {
         SetTimeZone("UTC0");
         // A sanitizer's runtime starts a thread of its own with the first thread made: made
