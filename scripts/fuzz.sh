@@ -14,8 +14,7 @@ fuzzers=()
 for t in "${targets[@]}"; do fuzzers+=("pbo_${t}_fuzzer"); done
 
 cmake -S . -B "$build" -G Ninja -DBRANNOCK_WERROR=ON -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DBRANNOCK_FUZZ=ON -DBRANNOCK_TESTS=OFF -DBRANNOCK_BENCH=OFF \
-    >/dev/null
+    -DCMAKE_CXX_COMPILER=clang++ -DBRANNOCK_FUZZ=ON -DBRANNOCK_TESTS=OFF -DBRANNOCK_BENCH=OFF
 cmake --build "$build" --target "${fuzzers[@]}"
 
 # The unpack target writes files at every run: a memory file system keeps it fast.
