@@ -67,7 +67,7 @@ LRESULT CALLBACK WatchTicks(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (message == SCM_TICK && g_ticksSeen.size() < g_ticksWanted) {
         UpdateWindow(window);
         const auto* state =
-            reinterpret_cast<const ScrollerState*>(GetWindowLongPtrA(window, GWL_USERDATA));
+            reinterpret_cast<const ScrollerState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         g_ticksSeen.push_back({Offset(state), FirstTextRow(window, RGB(0, 0, 0))});
         if (g_ticksSeen.size() == g_ticksWanted)
             SendMessageA(window, SCM_SETINTERVAL, kHoldInterval, 0);
@@ -140,7 +140,7 @@ TEST_F(ScrollerTest, GreenTextOnBlackComesInAtTheBottomAndRisesOneRowPerTick) {
     g_ticksSeen.clear();
     g_ticksWanted = 0;
     g_scrollerProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(scroller, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(WatchTicks)));
+        SetWindowLongPtrA(scroller, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchTicks)));
     // The ticks that come while the window is set up are not looked at; the blank lines
     // keep the text below the window until they are.
     SendMessageA(scroller, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
