@@ -6,6 +6,7 @@
 
 #include "pbo/info.h"
 #include "pbo/operations.h"
+#include "pbo/texts.h"
 #include "pbo/velkor.h"
 
 #define VELKOR_EXPORT extern "C" __attribute__((visibility("default")))
@@ -24,17 +25,18 @@ BOOLEAN Guarded(HWND owner, HWND bar, HWND label, const char* what, Work work) n
         return work(report) ? 1 : 0;
     } catch (const std::bad_alloc&) {
         try {
-            pbo::ShowErrorBox(report, std::string("Not enough memory: ") + what);
+            pbo::ShowErrorBox(report, std::string(pbo::texts::kNoMemory) + what);
         } catch (...) {
         }
     } catch (const std::exception& error) {
         try {
-            pbo::ShowErrorBox(report, std::string(what) + " failed: " + error.what());
+            pbo::ShowErrorBox(report,
+                              std::string(what) + pbo::texts::kFailed + ": " + error.what());
         } catch (...) {
         }
     } catch (...) {
         try {
-            pbo::ShowErrorBox(report, std::string(what) + " failed");
+            pbo::ShowErrorBox(report, std::string(what) + pbo::texts::kFailed);
         } catch (...) {
         }
     }
@@ -45,21 +47,23 @@ BOOLEAN Guarded(HWND owner, HWND bar, HWND label, const char* what, Work work) n
 
 VELKOR_EXPORT BOOLEAN WINAPI _PackPbo(HWND owner, LPCSTR source, LPCSTR destination, HWND bar,
                                       HWND label) {
-    return Guarded(owner, bar, label, "packing", [&](const pbo::Report& report) {
+    return Guarded(owner, bar, label, pbo::texts::kPacking, [&](const pbo::Report& report) {
         return pbo::PackFolder(report, Text(source), Text(destination), pbo::PackKind::stored);
     });
 }
 
 VELKOR_EXPORT BOOLEAN WINAPI _CompressPbo(HWND owner, LPCSTR source, LPCSTR destination, HWND bar,
                                           HWND label) {
-    return Guarded(owner, bar, label, "packing with compression", [&](const pbo::Report& report) {
-        return pbo::PackFolder(report, Text(source), Text(destination), pbo::PackKind::compressed);
-    });
+    return Guarded(owner, bar, label, pbo::texts::kPackingCompressed,
+                   [&](const pbo::Report& report) {
+                       return pbo::PackFolder(report, Text(source), Text(destination),
+                                              pbo::PackKind::compressed);
+                   });
 }
 
 VELKOR_EXPORT BOOLEAN WINAPI _DecompressPbo(HWND owner, LPCSTR source, LPCSTR destination, HWND bar,
                                             HWND label) {
-    return Guarded(owner, bar, label, "unpacking", [&](const pbo::Report& report) {
+    return Guarded(owner, bar, label, pbo::texts::kUnpacking, [&](const pbo::Report& report) {
         return pbo::UnpackArchive(report, Text(source), Text(destination));
     });
 }

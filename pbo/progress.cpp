@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pbo/texts.h"
 #include "win32/commctrl.h"
 
 namespace pbo {
@@ -27,9 +28,13 @@ void UpdateProgress(const Report& report, int64_t done, int64_t total) {
     int64_t position = total > 0 ? done * kProgressScale / total : 0;
     int64_t percent = total > 0 ? done * 100 / total : 0;
     SetProgressPosition(report, report.controls.bar, int32_t(position));
-    std::string text = std::to_string(percent) + " %";
-    SetControlText(report, report.controls.label, text.c_str());
+    ShowPercent(report, percent);
     PumpMessages(report);
+}
+
+void ShowPercent(const Report& report, int64_t percent) {
+    std::string text = std::to_string(percent) + texts::kPercentSign;
+    SetControlText(report, report.controls.label, text.c_str());
 }
 
 void PumpMessages(const Report& report) {

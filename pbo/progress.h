@@ -14,6 +14,9 @@ void SetProgressRange(const Report& report, HWND bar, int32_t min, int32_t max);
 void SetProgressPosition(const Report& report, HWND bar, int32_t position);
 void SetControlText(const Report& report, HWND window, const char* text);
 
+// The label to the percentage + " %".
+void ShowPercent(const Report& report, int64_t percent);
+
 // Bar to floor(done * 1000 / total), label to floor(done * 100 / total) + " %", then a pump.
 // A total of 0 or less shows 0 and "0 %".
 void UpdateProgress(const Report& report, int64_t done, int64_t total);

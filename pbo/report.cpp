@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "pbo/texts.h"
+
 namespace pbo {
 namespace {
 
@@ -35,10 +37,10 @@ LRESULT SendToWindow(const Report& report, HWND window, UINT message, WPARAM wPa
 
 void ShowErrorBox(const Report& report, const std::string& text) {
     if (report.host.HasWindows()) {
-        report.host.messageBox(report.owner, text.c_str(), kErrorCaption, MB_OK);
+        report.host.messageBox(report.owner, text.c_str(), texts::kErrorCaption, MB_OK);
         return;
     }
-    std::string line = std::string(kErrorCaption) + ": ";
+    std::string line = std::string(texts::kErrorCaption) + ": ";
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             line += ' ';
@@ -52,8 +54,12 @@ void ShowErrorBox(const Report& report, const std::string& text) {
     std::fflush(stderr);
 }
 
+std::string BoxText(const char* problem, const std::string& path, const char* lastLine) {
+    return std::string(problem) + ": \r\n" + path + "\r\n" + lastLine;
+}
+
 std::string AbortText(const char* problem, const std::string& path) {
-    return std::string(problem) + ": \r\n" + path + "\r\nProcess abortred.";
+    return BoxText(problem, path, texts::kProcessAborted);
 }
 
 } // namespace pbo

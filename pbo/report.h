@@ -43,15 +43,16 @@ Report MakeReport(HWND owner, HWND bar, HWND label);
 // nothing and the result is 0.
 LRESULT SendToWindow(const Report& report, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-constexpr const char* kErrorCaption = "Error has occured";
-
-// The library's error box: caption "Error has occured", one OK button. Without host
-// windows it prints "Error has occured: " and the text, its CR LF pairs turned into
-// spaces, as one line on standard error.
+// The library's error box: caption texts::kErrorCaption, one OK button. Without host
+// windows it prints the caption, ": " and the text, its CR LF pairs turned into spaces, as
+// one line on standard error.
 void ShowErrorBox(const Report& report, const std::string& text);
 
-// The text of a box that ends a call: the problem, ": ", then the path and
-// "Process abortred." on lines of their own.
+// The text of a box about a path: the problem, ": ", then the path and the last line on
+// lines of their own.
+std::string BoxText(const char* problem, const std::string& path, const char* lastLine);
+
+// The text of a box that ends a call: BoxText with texts::kProcessAborted.
 std::string AbortText(const char* problem, const std::string& path);
 
 } // namespace pbo
