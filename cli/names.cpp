@@ -45,16 +45,4 @@ bool IsSameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool IsUnsafeName(const std::string& name) {
-    if (name.empty() || name.front() == '\\' || name.find(':') != std::string::npos) return true;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('\\', start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 } // namespace cli

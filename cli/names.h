@@ -12,8 +12,4 @@ bool MatchesPattern(const std::string& pattern, const std::string& name);
 // The same name, separators alike and case not counted.
 bool IsSameName(const std::string& a, const std::string& b);
 
-// A stored name the unpacker leaves out, because it would lead out of the output folder: a
-// leading "\", a ":" or a ".." level. The stored name has "\" between its levels.
-bool IsUnsafeName(const std::string& name);
-
 } // namespace cli

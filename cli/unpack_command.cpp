@@ -13,34 +13,22 @@
 #include "console_host.h"
 #include "folders.h"
 #include "names.h"
-#include "pbo/folder_tree.h"
+#include "pbo/file_times.h"
+#include "pbo/unpack_folder.h"
+#include "pbo/unpack_safety.h"
 #include "text.h"
 
 namespace cli {
 namespace {
 
-// The folder a full unpack writes into: DEST + the archive's name without its extension, or
-// the archive's path without it. Names end at "\", "/" or ":", as in the library.
+// The folder the library's unpack writes into, as the system spells it.
 std::string OutputFolder(const std::string& archive, const std::string& destination) {
-    std::size_t nameStart = archive.find_last_of("\\/:");
-    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-    std::size_t dot = archive.rfind('.');
-    std::size_t stemEnd = dot == std::string::npos || dot < nameStart ? archive.size() : dot;
-    if (destination.empty()) return archive.substr(0, stemEnd);
-    std::string stem = archive.substr(nameStart, stemEnd - nameStart);
-    return destination.back() == '/' || destination.back() == '\\' ? destination + stem
-                                                                   : destination + "/" + stem;
+    return SystemPath(pbo::UnpackFolder(archive, destination));
 }
 
-std::vector<std::string> Levels(const std::string& name) {
-    std::vector<std::string> levels(1);
-    for (char c : name) {
-        if (c == '\\')
-            levels.emplace_back();
-        else
-            levels.back() += c;
-    }
-    return levels;
+// Said for an entry the unpacking leaves out because its name leads out of the folder.
+std::string LeadsOutText(const std::string& output, const std::string& name) {
+    return "left out an entry whose name leads out of " + output + ": " + name;
 }
 
 struct Descriptor {
@@ -82,7 +70,7 @@ struct Extraction {
     // leaves the entry out.
     Written Write(const pbo::PboEntry& entry, std::span<const uint8_t> data) {
         std::string shown = output + "/" + SystemPath(entry.fileName);
-        std::vector<std::string> levels = Levels(entry.fileName);
+        std::vector<std::string> levels = pbo::Levels(entry.fileName);
         Descriptor folder;
         int at = outputFd;
         std::string path = output;
@@ -183,9 +171,8 @@ int UnpackChosen(const UnpackRequest& request) {
             if (MatchesPattern(request.patterns[p], block.entry.fileName))
                 chosen = matched[p] = true;
         if (!chosen) return true;
-        if (IsUnsafeName(block.entry.fileName)) {
-            extraction.LeaveOut("left out an entry whose name leads out of " + output + ": " +
-                                block.entry.fileName);
+        if (pbo::LeadsOut(block.entry.fileName)) {
+            extraction.LeaveOut(LeadsOutText(output, block.entry.fileName));
             return true;
         }
         if (extraction.Write(block.entry, block.data) == Written::failed) {
@@ -222,8 +209,8 @@ int UnpackCommand(const UnpackRequest& request, const Library& library) {
     std::string output = OutputFolder(request.archive, request.destination);
     if (archive) {
         for (const pbo::PboEntry& entry : archive->table.entries) {
-            if (IsUnsafeName(entry.fileName)) {
-                Say("left out an entry whose name leads out of " + output + ": " + entry.fileName);
+            if (pbo::LeadsOut(entry.fileName)) {
+                Say(LeadsOutText(output, entry.fileName));
                 ++warnings;
             } else if (request.verbose) {
                 std::printf("%s\n", Printable(output + "/" + SystemPath(entry.fileName)).c_str());

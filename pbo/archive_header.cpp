@@ -7,7 +7,8 @@
 #include "pbo/core/header_files.h"
 #include "pbo/core/sha1.h"
 #include "pbo/files.h"
-#include "pbo/folder_tree.h"
+#include "pbo/paths.h"
+#include "pbo/texts.h"
 
 namespace pbo {
 namespace {
@@ -45,15 +46,15 @@ bool ReadFolderHeader(const Report& report, const std::string& source, const Pac
          {std::pair{kPrefixFileName, &files.prefix}, std::pair{kHeaderFileName, &files.header}}) {
         std::string path = JoinPath(source, name);
         if (!ReadHeaderFile(path, *content)) {
-            ShowErrorBox(report, AbortText("Cann't read file", path));
+            ShowErrorBox(report, AbortText(texts::kCannotReadFile, path));
             return false;
         }
     }
     if (files.prefix || files.header) {
         ParsedHeader parsed = ParseHeaderFiles(files);
         if (!parsed.problem.empty()) {
-            ShowErrorBox(
-                report, AbortText(("Cann't read header texts: " + parsed.problem).c_str(), source));
+            ShowErrorBox(report, AbortText((texts::kCannotReadHeaderTexts + parsed.problem).c_str(),
+                                           source));
             return false;
         }
         texts = std::move(parsed.texts);
@@ -68,9 +69,7 @@ bool ReadFolderHeader(const Report& report, const std::string& source, const Pac
 bool CheckHeaderKeepable(const Report& report, const std::string& archive,
                          const std::vector<std::string>& texts) {
     if (FormatHeaderFiles(texts)) return true;
-    ShowErrorBox(
-        report,
-        AbortText("Cann't keep header texts holding line breaks or a key with \"=\"", archive));
+    ShowErrorBox(report, AbortText(texts::kCannotKeepHeaderTexts, archive));
     return false;
 }
 
@@ -83,7 +82,7 @@ bool WriteFolderHeader(const Report& report, const std::string& folder,
         if (!*content) continue;
         std::string path = JoinPath(folder, name);
         if (!WriteHeaderFile(path, **content)) {
-            ShowErrorBox(report, AbortText("Cann't create file", path));
+            ShowErrorBox(report, AbortText(texts::kCannotCreateFile, path));
             return false;
         }
     }

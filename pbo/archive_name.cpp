@@ -1,6 +1,6 @@
 #include "pbo/archive_name.h"
 
-#include "pbo/folder_tree.h"
+#include "pbo/paths.h"
 
 namespace pbo {
 

@@ -5,6 +5,7 @@
 #include "pbo/core/encoder.h"
 #include "pbo/pack_steps.h"
 #include "pbo/progress.h"
+#include "pbo/texts.h"
 #include "pbo/worker_pool.h"
 
 namespace pbo {
@@ -29,7 +30,7 @@ bool PatchKeepsTableReadable(const PackJob& job, std::vector<uint8_t>& head, int
 
 bool BlockAppender::Append(const PboEntry& entry, std::span<const uint8_t> block) {
     if (block.size() > std::size_t(std::numeric_limits<int32_t>::max())) {
-        ShowErrorBox(job.report, AbortText("File is too large to pack", entry.fileName));
+        ShowErrorBox(job.report, AbortText(texts::kFileTooLarge, entry.fileName));
         return false;
     }
     if (!PatchKeepsTableReadable(job, head, entry.dataSizeFieldOffset, uint32_t(block.size())))

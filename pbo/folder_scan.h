@@ -1,5 +1,4 @@
-// Folder trees on disk: deleting one without following links, walking one in the file
-// system's own order, and the conversions between file times and archive time stamps.
+// Walking a folder tree in the file system's own listing order, leaving links out.
 #pragma once
 
 #include <cstddef>
@@ -11,10 +10,6 @@
 #include "win32/kernel.h"
 
 namespace pbo {
-
-// Deletes folder with everything in it. Links are removed, never followed; read-only,
-// hidden and system files are reset to the archive attribute first. Failures are ignored.
-void DeleteFolderTree(const std::string& folder);
 
 struct ScannedFile {
     std::string name;  // relative to the walked folder, levels joined by "\", <= 255 bytes
@@ -50,31 +45,5 @@ struct LeftOutFile {
 // too: the archive being written, which is still empty while the walk runs.
 FolderScan ScanFolder(const std::string& folder, std::size_t limit,
                       const LeftOutFile* leaveOut = nullptr);
-
-// The standard bias of the local time zone in minutes (UTC = local time + bias).
-LONG StandardBias();
-
-// A file's last-write time (UTC) to an archive time stamp: the local calendar time as
-// seconds since 1970 plus the standard bias; parts of a second are dropped.
-int32_t FileTimeToPboTime(const FILETIME& time, LONG bias);
-
-// An archive time stamp to a file time (UTC) through the local DOS date-time, so with
-// two-second steps; nothing when the local year lies outside 1980 to 2107.
-std::optional<FILETIME> PboTimeToFileTime(int32_t timeStamp, LONG bias);
-
-// Path helpers: "\" and "/" both separate folders.
-bool IsSeparator(char c);
-std::string JoinPath(const std::string& folder, const std::string& name);
-std::string CutPath(std::string path); // first kMaxPathLength characters
-// Where the last name of a path begins: after its last "\\", "/" or ":".
-std::size_t LastNameStart(const std::string& path);
-
-// File system queries through the system layer.
-bool IsExistingFile(const std::string& path);
-bool IsExistingFolder(const std::string& path);
-
-// The path of an existing file or folder with its links resolved, spelled with "/"; empty
-// when it cannot be opened.
-std::string ResolvedPath(const std::string& path);
 
 } // namespace pbo

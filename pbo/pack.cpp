@@ -8,10 +8,13 @@
 #include "pbo/archive_header.h"
 #include "pbo/archive_name.h"
 #include "pbo/core/header_files.h"
-#include "pbo/folder_tree.h"
+#include "pbo/file_times.h"
+#include "pbo/folder_scan.h"
 #include "pbo/operations.h"
 #include "pbo/pack_steps.h"
+#include "pbo/paths.h"
 #include "pbo/progress.h"
+#include "pbo/texts.h"
 
 namespace pbo {
 namespace {
@@ -19,14 +22,12 @@ namespace {
 // Refuses a walk the table cannot hold or a file the format cannot describe.
 bool CheckScan(const Report& report, const std::string& source, const FolderScan& scan) {
     if (scan.tooMany) {
-        ShowErrorBox(report, "Too many files in folder: \r\n" + source +
-                                 "\r\nAn archive holds at most 9999 entries.");
+        ShowErrorBox(report, BoxText(texts::kTooManyFiles, source, texts::kAtMostEntries));
         return false;
     }
     for (const ScannedFile& file : scan.files) {
         if (file.size > uint64_t(std::numeric_limits<int32_t>::max())) {
-            ShowErrorBox(report,
-                         AbortText("File is too large to pack", JoinPath(source, file.name)));
+            ShowErrorBox(report, AbortText(texts::kFileTooLarge, JoinPath(source, file.name)));
             return false;
         }
     }
@@ -97,11 +98,11 @@ std::vector<uint8_t> LayOutArchiveStart(std::span<const uint8_t> header,
 bool Pack(const Report& report, std::string source, std::string destination, PackKind kind,
           const PackOptions& options) {
     if (!IsExistingFolder(source)) {
-        ShowErrorBox(report, AbortText("Directory does not exists", source));
+        ShowErrorBox(report, AbortText(texts::kDirectoryDoesNotExist, source));
         return false;
     }
     if (!destination.empty() && !IsExistingFolder(destination)) {
-        ShowErrorBox(report, AbortText("Directory does not exists", destination));
+        ShowErrorBox(report, AbortText(texts::kDirectoryDoesNotExist, destination));
         return false;
     }
     ResetProgress(report);
@@ -110,14 +111,14 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     if (!destination.empty() && !IsSeparator(destination.back())) destination += "\\";
     std::optional<std::string> named = ArchiveName(source, destination);
     if (!named) {
-        ShowErrorBox(report, AbortText("Folder gives no archive name", source));
+        ShowErrorBox(report, AbortText(texts::kNoArchiveName, source));
         return false;
     }
     std::string archive = std::move(*named);
     // Cut to its first characters, the name would be another file's, which the backup step
     // would rename and whose own backup it would delete.
     if (archive.size() > kMaxPathLength) {
-        ShowErrorBox(report, AbortText("File path is too long", archive));
+        ShowErrorBox(report, AbortText(texts::kFilePathTooLong, archive));
         return false;
     }
     std::string backup = archive + ".bak";
@@ -145,7 +146,7 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     if (IsExistingFile(archive)) {
         if (IsExistingFile(backup)) DeleteFileA(backup.c_str());
         if (!MoveFileA(archive.c_str(), backup.c_str())) {
-            ShowErrorBox(report, AbortText("Cann't make the backup file", backup));
+            ShowErrorBox(report, AbortText(texts::kCannotMakeBackup, backup));
             return false;
         }
     }
@@ -153,15 +154,14 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) {
-        ShowErrorBox(report, "Cann't create file: \r\n" + archive +
-                                 "\r\nFile can be opened by other process.");
+        ShowErrorBox(report, BoxText(texts::kCannotCreateFile, archive, texts::kOpenedByOther));
         return false;
     }
     PartialArchive partial{archive, file};
 
     // Listed after the archive exists; an archive inside the folder is left out of the walk,
     // however its path is spelled.
-    SetControlText(report, report.controls.label, "read entries");
+    SetControlText(report, report.controls.label, texts::kReadEntries);
     std::optional<FileIdentity> identity = IdentityOf(file.Get());
     LeftOutFile self{archive.substr(LastNameStart(archive)), identity.value_or(FileIdentity{})};
     FolderScan scan = ScanFolder(source, kMaxEntries, identity ? &self : nullptr);
@@ -207,8 +207,8 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
 
 const char* ReadListedProblem(const PackJob& job, const PboEntry& entry, int64_t expected,
                               std::vector<uint8_t>& data) {
-    if (!ReadWholeFile(JoinPath(job.source, entry.fileName), data)) return "Cann't read file";
-    if (int64_t(data.size()) != expected) return "File has changed since it was listed";
+    if (!ReadWholeFile(JoinPath(job.source, entry.fileName), data)) return texts::kCannotReadFile;
+    if (int64_t(data.size()) != expected) return texts::kFileChanged;
     return nullptr;
 }
 
@@ -222,13 +222,12 @@ bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected,
 bool CheckReadsBack(const Report& report, const std::string& source,
                     std::span<const uint8_t> archiveStart) {
     if (!ReadsAsHeaderBlock(archiveStart)) return true;
-    ShowErrorBox(report, "Cann't pack folder: \r\n" + source +
-                             "\r\nIts archive would begin like a header block and not read back.");
+    ShowErrorBox(report, BoxText(texts::kCannotPackFolder, source, texts::kWouldReadAsHeaderBlock));
     return false;
 }
 
 void ReportWriteFailure(const PackJob& job) {
-    ShowErrorBox(job.report, AbortText("Cann't write file", job.archive));
+    ShowErrorBox(job.report, AbortText(texts::kCannotWriteFile, job.archive));
 }
 
 namespace {
@@ -247,11 +246,11 @@ bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer,
     SetLastError(ERROR_SUCCESS);
     DWORD low = file.IsOpen() ? GetFileSize(file.Get(), &high) : INVALID_FILE_SIZE;
     if (!file.IsOpen() || (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)) {
-        ShowErrorBox(job.report, AbortText("Cann't read file", path));
+        ShowErrorBox(job.report, AbortText(texts::kCannotReadFile, path));
         return false;
     }
     if ((uint64_t(high) << 32 | low) != uint64_t(entry.dataSize)) {
-        ShowErrorBox(job.report, AbortText("File has changed since it was listed", path));
+        ShowErrorBox(job.report, AbortText(texts::kFileChanged, path));
         return false;
     }
     std::size_t left = std::size_t(entry.dataSize);
@@ -266,11 +265,11 @@ bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer,
         std::size_t piece = std::min(left, kCopyBuffer - filled);
         std::optional<std::size_t> read = ReadUpTo(file.Get(), buffer + filled, piece);
         if (!read) {
-            ShowErrorBox(job.report, AbortText("Cann't read file", path));
+            ShowErrorBox(job.report, AbortText(texts::kCannotReadFile, path));
             return false;
         }
         if (*read < piece) {
-            ShowErrorBox(job.report, AbortText("File has changed since it was listed", path));
+            ShowErrorBox(job.report, AbortText(texts::kFileChanged, path));
             return false;
         }
         filled += piece;
@@ -303,7 +302,7 @@ bool PackFolder(const Report& report, const std::string& source, const std::stri
     try {
         return Pack(report, CutPath(source), CutPath(destination), kind, options);
     } catch (const std::bad_alloc&) {
-        ShowErrorBox(report, AbortText("Not enough memory to pack", source));
+        ShowErrorBox(report, AbortText(texts::kNoMemoryToPack, source));
         return false;
     }
 }

@@ -9,8 +9,8 @@
 #include <new>
 
 #include "pbo/core/encoder.h"
-#include "pbo/folder_tree.h"
 #include "pbo/pack_steps.h"
+#include "pbo/paths.h"
 #include "pbo/progress.h"
 #include "pbo/worker_pool.h"
 

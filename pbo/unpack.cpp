@@ -9,93 +9,20 @@
 #include "pbo/archive_header.h"
 #include "pbo/core/decoder.h"
 #include "pbo/core/entry_table.h"
+#include "pbo/delete_tree.h"
 #include "pbo/entry_feed.h"
+#include "pbo/file_times.h"
 #include "pbo/files.h"
-#include "pbo/folder_tree.h"
 #include "pbo/operations.h"
+#include "pbo/paths.h"
 #include "pbo/progress.h"
+#include "pbo/texts.h"
+#include "pbo/unpack_folder.h"
+#include "pbo/unpack_safety.h"
 #include "pbo/worker_pool.h"
 
 namespace pbo {
 namespace {
-
-// The path without the extension of its last name.
-std::string WithoutExtension(const std::string& path) {
-    std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot < LastNameStart(path)) return path;
-    return path.substr(0, dot);
-}
-
-// Destination + the archive's name without its extension, or that path beside the archive.
-std::string OutputFolder(const std::string& archive, const std::string& destination) {
-    if (destination.empty()) return WithoutExtension(archive);
-    std::string name = WithoutExtension(archive.substr(LastNameStart(archive)));
-    return JoinPath(destination, name);
-}
-
-// Why the output folder must not be deleted and made afresh, or nothing. A path cut to its
-// first characters, and a last name of "", "." or "..", would name another folder: the
-// destination itself, its parent or a sibling, with everything the user keeps there.
-const char* OutputFolderProblem(const std::string& output) {
-    if (output.size() > kMaxPathLength) return "Folder path is too long";
-    std::string name = output.substr(LastNameStart(output));
-    if (name.empty() || name == "." || name == "..") return "Archive name gives no folder name";
-    return nullptr;
-}
-
-std::vector<std::string> Levels(const std::string& name) {
-    std::vector<std::string> levels(1);
-    for (char c : name) {
-        if (c == '\\')
-            levels.emplace_back();
-        else
-            levels.back() += c;
-    }
-    return levels;
-}
-
-// A name that would lead out of the output folder: a leading "\", a ":" or a ".." level.
-bool LeadsOut(const std::string& name) {
-    if (name.empty() || name.front() == '\\' || name.find(':') != std::string::npos) return true;
-    std::vector<std::string> levels = Levels(name);
-    return std::find(levels.begin(), levels.end(), "..") != levels.end();
-}
-
-bool IsLinkAt(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-// True when the archive lies somewhere below the folder, so that deleting the folder would
-// delete the archive with it.
-bool LiesInside(const std::string& archive, const std::string& folder) {
-    std::string file = ResolvedPath(archive);
-    std::string root = ResolvedPath(folder);
-    return !file.empty() && !root.empty() && file.size() > root.size() &&
-           file.compare(0, root.size(), root) == 0 && IsSeparator(file[root.size()]);
-}
-
-// Creates folder with every missing parent.
-bool CreateFolders(const std::string& folder) {
-    for (std::size_t i = 1; i <= folder.size(); ++i) {
-        if (i < folder.size() && !IsSeparator(folder[i])) continue;
-        std::string prefix = folder.substr(0, i);
-        if (!IsExistingFolder(prefix) && !CreateDirectoryA(prefix.c_str(), nullptr)) return false;
-    }
-    return true;
-}
-
-// Creates the folders of a relative path below root, refusing to pass through a link.
-bool CreateFoldersBelow(const std::string& root, const std::string& relative) {
-    std::string path = root;
-    for (const std::string& level : Levels(relative)) {
-        if (level.empty()) continue;
-        path = CutPath(JoinPath(path, level));
-        if (IsLinkAt(path)) return false;
-        if (!IsExistingFolder(path) && !CreateDirectoryA(path.c_str(), nullptr)) return false;
-    }
-    return true;
-}
 
 // The problem of an entry's file that could not be written; nothing when it was written.
 using WriteProblem = const char*;
@@ -106,10 +33,10 @@ WriteProblem WriteEntryFile(const std::string& path, std::span<const uint8_t> da
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen()) return "Cann't create file";
-    if (!WriteAll(file.Get(), data)) return "Cann't write file";
+    if (!file.IsOpen()) return texts::kCannotCreateFile;
+    if (!WriteAll(file.Get(), data)) return texts::kCannotWriteFile;
     if (time) SetFileTime(file.Get(), nullptr, nullptr, &*time); // a failure here is ignored
-    return file.Close() ? nullptr : "Cann't write file";
+    return file.Close() ? nullptr : texts::kCannotWriteFile;
 }
 
 // The file time of an entry's stamp; entries of one archive mostly share a stamp, so the last
@@ -138,9 +65,9 @@ std::string SignedDecimal(uint32_t value) {
 // the archive is not reported here but marked as cut.
 void ReportDamage(const Report& report, const PboEntry& entry, const EntryData& data) {
     if (data.result.intact() || data.cut) return;
-    ShowErrorBox(report, "CRC is not matched. File is corrupted: " + entry.fileName +
-                             "\r\nOriginal crc:\t" + SignedDecimal(data.storedChecksum) +
-                             "\r\nCurrent crc:\t" + SignedDecimal(data.result.computedChecksum));
+    ShowErrorBox(report, texts::kChecksumMismatch + entry.fileName + texts::kStoredChecksum +
+                             SignedDecimal(data.storedChecksum) + texts::kComputedChecksum +
+                             SignedDecimal(data.result.computedChecksum));
 }
 
 // The open archive; its data is read entry by entry after the table.
@@ -177,28 +104,27 @@ bool LoadArchive(const std::string& archive, ArchiveFile& image, EntryTable& tab
 
 bool Unpack(const Report& report, const std::string& archive, const std::string& destination) {
     if (!IsExistingFile(archive)) {
-        ShowErrorBox(report, AbortText("File does not exists", archive));
+        ShowErrorBox(report, AbortText(texts::kFileDoesNotExist, archive));
         return false;
     }
     ResetProgress(report);
     LONG bias = StandardBias();
 
-    SetControlText(report, report.controls.label, "load file");
+    SetControlText(report, report.controls.label, texts::kLoadFile);
     ArchiveFile file;
     EntryTable table;
     if (!LoadArchive(archive, file, table)) {
-        ShowErrorBox(report, AbortText("Cann't read file", archive));
+        ShowErrorBox(report, AbortText(texts::kCannotReadFile, archive));
         return false;
     }
 
-    SetControlText(report, report.controls.label, "read entries");
+    SetControlText(report, report.controls.label, texts::kReadEntries);
     if (table.status == TableStatus::tooManyEntries) {
-        ShowErrorBox(report, "Too many entries in archive: \r\n" + archive +
-                                 "\r\nAn archive holds at most 9999 entries.");
+        ShowErrorBox(report, BoxText(texts::kTooManyEntries, archive, texts::kAtMostEntries));
         return false;
     }
 
-    std::string output = OutputFolder(archive, destination);
+    std::string output = UnpackFolder(archive, destination);
     if (const char* problem = OutputFolderProblem(output)) {
         ShowErrorBox(report, AbortText(problem, output));
         return false;
@@ -209,16 +135,15 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         return false;
     // An output folder that is a link is removed alone, so what it points at is safe.
     if (!IsLinkAt(output) && LiesInside(archive, output)) {
-        ShowErrorBox(report,
-                     AbortText("Cann't unpack into the folder that holds the archive", output));
+        ShowErrorBox(report, AbortText(texts::kCannotUnpackIntoArchiveFolder, output));
         return false;
     }
     if (GetFileAttributesA(output.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFolderTree(output);
 
     int64_t processed = 0;
-    SetControlText(report, report.controls.label, "0 %");
-    if (IsLinkAt(output) || !CreateFolders(output)) {
-        ShowErrorBox(report, AbortText("Cann't create folder", output));
+    ShowPercent(report, 0);
+    if (IsLinkAt(output) || !CreateFolderTree(output)) {
+        ShowErrorBox(report, AbortText(texts::kCannotCreateFolder, output));
         return false;
     }
     if (table.headerExtension && !WriteFolderHeader(report, output, table.headerTexts))
@@ -238,11 +163,11 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         // A stored entry is written as read; a compressed one is decoded.
         const EntryData entryData = feed.Next(processed, ProgressHook{&OnProgressStep, &progress});
         if (entryData.readFailed) {
-            ShowErrorBox(report, AbortText("Cann't read file", archive));
+            ShowErrorBox(report, AbortText(texts::kCannotReadFile, archive));
             return false;
         }
         if (entryData.endLost) {
-            std::string problem = "Cann't find the end of the damaged data of " + entry.fileName;
+            std::string problem = texts::kDamagedEndLost + entry.fileName;
             ShowErrorBox(report, AbortText(problem.c_str(), archive));
             return false;
         }
@@ -260,8 +185,8 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
             std::string path = JoinPath(output, entry.fileName);
             if (!madeFolders.contains(folderPart)) {
                 if (!CreateFoldersBelow(output, folderPart)) {
-                    ShowErrorBox(report,
-                                 AbortText("Cann't create folder", JoinPath(output, folderPart)));
+                    ShowErrorBox(report, AbortText(texts::kCannotCreateFolder,
+                                                   JoinPath(output, folderPart)));
                     return false;
                 }
                 madeFolders.insert(folderPart);
@@ -275,11 +200,11 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     }
 
     if (table.status == TableStatus::truncated) {
-        ShowErrorBox(report, AbortText("Archive ends inside its entry table", archive));
+        ShowErrorBox(report, AbortText(texts::kTableCut, archive));
         return false;
     }
     if (firstCut) {
-        std::string problem = "Archive ends inside the data of " + firstCut->fileName;
+        std::string problem = texts::kDataCut + firstCut->fileName;
         ShowErrorBox(report, AbortText(problem.c_str(), archive));
         return false;
     }
@@ -293,7 +218,7 @@ bool UnpackArchive(const Report& report, const std::string& archive,
     try {
         return Unpack(report, archive, CutPath(destination));
     } catch (const std::bad_alloc&) {
-        ShowErrorBox(report, AbortText("Not enough memory to unpack", archive));
+        ShowErrorBox(report, AbortText(texts::kNoMemoryToUnpack, archive));
         return false;
     }
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "pbo/core/entry_table.h"
-#include "pbo/folder_tree.h"
+#include "pbo/folder_scan.h"
 #include "pbo/operations.h"
 #include "support.h"
 #include "support/codec_threads.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pbo/folder_tree.h"
+#include "pbo/file_times.h"
 #include "support.h"
 
 using namespace pbo;

@@ -1,0 +1,22 @@
+// Archive time stamps and file times: the conversions the packers and the unpacker make.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "win32/kernel.h"
+
+namespace pbo {
+
+// The standard bias of the local time zone in minutes (UTC = local time + bias).
+LONG StandardBias();
+
+// A file's last-write time (UTC) to an archive time stamp: the local calendar time as
+// seconds since 1970 plus the standard bias; parts of a second are dropped.
+int32_t FileTimeToPboTime(const FILETIME& time, LONG bias);
+
+// An archive time stamp to a file time (UTC) through the local DOS date-time, so with
+// two-second steps; nothing when the local year lies outside 1980 to 2107.
+std::optional<FILETIME> PboTimeToFileTime(int32_t timeStamp, LONG bias);
+
+} // namespace pbo

@@ -1,0 +1,19 @@
+// Where unpacking writes an archive's entries. Header-only, so that a host which loads the
+// library at run time finds the folder the unpack export made with nothing of it linked.
+#pragma once
+
+#include <string>
+
+#include "platform/paths.h"
+
+namespace pbo {
+
+// destination + the archive's last name without its extension; with an empty destination,
+// the archive's path without its extension, beside the archive.
+inline std::string UnpackFolder(const std::string& archive, const std::string& destination) {
+    if (destination.empty()) return platform::WithoutExtension(archive);
+    return platform::JoinPath(
+        destination, platform::WithoutExtension(archive.substr(platform::LastNameStart(archive))));
+}
+
+} // namespace pbo
