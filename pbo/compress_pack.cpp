@@ -17,8 +17,6 @@ bool PatchDataSize(HANDLE file, int64_t fieldOffset, int64_t end, uint32_t size)
     return SeekTo(file, fieldOffset) && WriteAll(file, field) && SeekTo(file, end);
 }
 
-} // namespace
-
 // The start of the archive once a dataSize field there is patched must still read back.
 bool PatchKeepsTableReadable(const PackJob& job, std::vector<uint8_t>& head, int64_t fieldOffset,
                              uint32_t size) {
@@ -28,16 +26,18 @@ bool PatchKeepsTableReadable(const PackJob& job, std::vector<uint8_t>& head, int
     return CheckReadsBack(job.report, job.source, head);
 }
 
-bool BlockAppender::Append(const PboEntry& entry, std::span<const uint8_t> block) {
+} // namespace
+
+bool BlockAppender::Append(std::size_t index, std::span<const uint8_t> block) {
+    const PboEntry& entry = job.entries[index];
+    const int64_t field = job.dataSizeFields[index];
     if (block.size() > std::size_t(std::numeric_limits<int32_t>::max())) {
         ShowErrorBox(job.report, AbortText(texts::kFileTooLarge, entry.fileName));
         return false;
     }
-    if (!PatchKeepsTableReadable(job, head, entry.dataSizeFieldOffset, uint32_t(block.size())))
-        return false;
+    if (!PatchKeepsTableReadable(job, head, field, uint32_t(block.size()))) return false;
     if (!WriteAll(job.file, block) ||
-        !PatchDataSize(job.file, entry.dataSizeFieldOffset, end + int64_t(block.size()),
-                       uint32_t(block.size()))) {
+        !PatchDataSize(job.file, field, end + int64_t(block.size()), uint32_t(block.size()))) {
         ReportWriteFailure(job);
         return false;
     }
@@ -53,14 +53,15 @@ bool CompressData(const PackJob& job) {
     std::vector<uint8_t> source;
     std::vector<uint8_t> block;
     StepProgress progress{&job.report, job.total};
-    for (const PboEntry& entry : job.entries) {
+    for (std::size_t i = 0; i < job.entries.size(); ++i) {
+        const PboEntry& entry = job.entries[i];
         if (entry.originalSize <= 0) continue;
         if (!ReadListedFile(job, entry, entry.originalSize, source)) return false;
         block.clear();
         CompressEntry(source, block, done, ProgressHook{&OnProgressStep, &progress});
         done += int64_t(source.size());
         source = {};
-        if (!appender.Append(entry, block)) return false;
+        if (!appender.Append(i, block)) return false;
         block = {};
         UpdateProgress(job.report, done, job.total);
     }

@@ -39,13 +39,11 @@ void DropHeaderFiles(FolderScan& scan) {
     std::erase_if(scan.files, [](const ScannedFile& file) { return IsHeaderFileName(file.name); });
 }
 
-// The entries of the walk; a compressed entry's dataSizeFieldOffset counts from the archive's
-// start, where the table begins at tableStart.
+// The entries of the walk.
 std::vector<PboEntry> ListEntries(const FolderScan& scan, PackKind kind, LONG bias,
-                                  std::size_t tableStart, int64_t& total) {
+                                  int64_t& total) {
     std::vector<PboEntry> entries;
     entries.reserve(scan.files.size());
-    int64_t headerOffset = int64_t(tableStart);
     total = 0;
     for (const ScannedFile& file : scan.files) {
         PboEntry entry;
@@ -55,9 +53,6 @@ std::vector<PboEntry> ListEntries(const FolderScan& scan, PackKind kind, LONG bi
         if (kind == PackKind::compressed) {
             entry.packingMethod = kCompressedMethod;
             entry.originalSize = int32_t(file.size);
-            headerOffset += int64_t(entry.fileName.size()) + 17;
-            entry.dataSizeFieldOffset = int32_t(headerOffset);
-            headerOffset += 4;
         }
         total += entry.dataSize;
         entries.push_back(std::move(entry));
@@ -93,6 +88,16 @@ std::vector<uint8_t> LayOutArchiveStart(std::span<const uint8_t> header,
     std::vector<uint8_t> table = LayOutEntryTable(entries);
     start.insert(start.end(), table.begin(), table.end());
     return start;
+}
+
+// Where each entry's dataSize field lies in the archive, the table following the header.
+std::vector<int64_t> DataSizeFields(std::span<const uint8_t> header,
+                                    std::span<const PboEntry> entries) {
+    std::vector<int64_t> fields;
+    fields.reserve(entries.size());
+    for (std::size_t offset : DataSizeFieldOffsets(entries))
+        fields.push_back(int64_t(header.size() + offset));
+    return fields;
 }
 
 bool Pack(const Report& report, std::string source, std::string destination, PackKind kind,
@@ -135,9 +140,8 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
         DropHeaderFiles(listed);
         if (!CheckScan(report, source, listed)) return false;
         int64_t total = 0;
-        if (!CheckReadsBack(
-                report, source,
-                LayOutArchiveStart(header, ListEntries(listed, kind, bias, header.size(), total))))
+        if (!CheckReadsBack(report, source,
+                            LayOutArchiveStart(header, ListEntries(listed, kind, bias, total))))
             return false;
     }
 
@@ -168,22 +172,21 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     DropHeaderFiles(scan);
     if (!CheckScan(report, source, scan)) return false;
     int64_t total = 0;
-    std::vector<PboEntry> entries = ListEntries(scan, kind, bias, header.size(), total);
+    std::vector<PboEntry> entries = ListEntries(scan, kind, bias, total);
     scan = FolderScan{};
 
     std::vector<uint8_t> table = LayOutArchiveStart(header, entries);
     if (!CheckReadsBack(report, source, table)) return false;
-    PackJob job{
-        report,
-        source,
-        archive,
-        file.Get(),
-        entries,
-        total,
-        int64_t(table.size()),
-        std::vector<uint8_t>(table.begin(),
-                             table.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(table.size()),
-                                                                      kHeaderBlockProbe))};
+    const std::size_t probed = std::min(table.size(), kHeaderBlockProbe);
+    PackJob job{.report = report,
+                .source = source,
+                .archive = archive,
+                .file = file.Get(),
+                .entries = entries,
+                .total = total,
+                .tableEnd = int64_t(table.size()),
+                .head = std::vector<uint8_t>(table.begin(), table.begin() + std::ptrdiff_t(probed)),
+                .dataSizeFields = DataSizeFields(header, entries)};
     if (!WriteAll(file.Get(), table)) {
         ReportWriteFailure(job);
         return false;

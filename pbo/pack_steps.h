@@ -23,10 +23,9 @@ struct PackJob {
     int64_t tableEnd; // archive size once the table is written
     // The archive's first bytes as written so far, where readers look for a header block.
     std::vector<uint8_t> head;
+    // Where each entry's dataSize field lies in the archive: the compressed packer patches it.
+    std::vector<int64_t> dataSizeFields;
 };
-
-// The bytes at the start of an archive that decide whether it begins with a header block.
-constexpr std::ptrdiff_t kHeaderBlockProbe = 44;
 
 // Shows the box and returns false when an archive starting with these bytes would be read
 // as beginning with a header block, and so not as written.
@@ -62,7 +61,8 @@ struct BlockAppender {
     const PackJob& job;
     std::vector<uint8_t> head; // the archive's first bytes, with the patches made so far
     int64_t end;               // the archive's size
-    bool Append(const PboEntry& entry, std::span<const uint8_t> block);
+    // The block of job.entries[index].
+    bool Append(std::size_t index, std::span<const uint8_t> block);
 };
 
 } // namespace pbo

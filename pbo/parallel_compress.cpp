@@ -52,6 +52,7 @@ struct FlightBudget {
 };
 
 struct Pending {
+    std::size_t index; // in job.entries
     const PboEntry* entry;
     int64_t cost;
     std::shared_ptr<CodecJob> job; // null when the file could not be read
@@ -60,8 +61,9 @@ struct Pending {
     std::exception_ptr thrown;     // or what reading it threw
 };
 
-Pending Start(const PackJob& job, const PboEntry& entry, int64_t base, WorkerPool& pool) {
-    Pending pending{&entry, CostOf(entry), nullptr, nullptr, nullptr, nullptr};
+Pending Start(const PackJob& job, std::size_t index, int64_t base, WorkerPool& pool) {
+    const PboEntry& entry = job.entries[index];
+    Pending pending{index, &entry, CostOf(entry), nullptr, nullptr, nullptr, nullptr};
     try {
         auto source = std::make_shared<std::vector<uint8_t>>();
         pending.problem = ReadListedProblem(job, entry, entry.originalSize, *source);
@@ -93,15 +95,16 @@ bool CompressDataInParallel(const PackJob& job, int threads) {
     FlightBudget budget{kOthersInFlight};
     int64_t readBase = 0; // bytes done once every file read so far is written
     int64_t done = 0;
-    auto next = job.entries.begin();
+    std::size_t next = 0; // the next entry to read
     bool readFailed = false;
     for (;;) {
-        while (!readFailed && next != job.entries.end() && inFlight.size() < mostFiles) {
-            const PboEntry& entry = *next;
+        while (!readFailed && next < job.entries.size() && inFlight.size() < mostFiles) {
+            const std::size_t index = next;
+            const PboEntry& entry = job.entries[index];
             if (entry.originalSize > 0 && !budget.Admits(CostOf(entry))) break;
             ++next;
             if (entry.originalSize <= 0) continue;
-            inFlight.push_back(Start(job, entry, readBase, pool));
+            inFlight.push_back(Start(job, index, readBase, pool));
             readFailed = !inFlight.back().job;
             budget.Add(inFlight.back().cost);
             readBase += entry.originalSize;
@@ -117,7 +120,7 @@ bool CompressDataInParallel(const PackJob& job, int threads) {
         }
         head.job->Finish(live);
         done += head.entry->originalSize;
-        if (!appender.Append(*head.entry, *head.block)) return false;
+        if (!appender.Append(head.index, *head.block)) return false;
         budget.RemoveOldest();
         inFlight.pop_front();
         UpdateProgress(job.report, done, job.total);

@@ -54,7 +54,7 @@ struct Cursor {
         entry.originalSize = int32_t(ReadU32(p + 4));
         entry.reserved = ReadU32(p + 8);
         entry.timeStamp = int32_t(ReadU32(p + 12));
-        entry.dataSize = int32_t(ReadU32(p + 16));
+        entry.dataSize = int32_t(ReadU32(p + kDataSizeFieldAt));
         pos += kRecordFieldsSize;
         return true;
     }
@@ -67,8 +67,9 @@ int64_t ProgressShare(const PboEntry& entry) {
 } // namespace
 
 bool ReadsAsHeaderBlock(std::span<const uint8_t> image) {
-    static constexpr char kMark[] = "Resistance";
-    return image.size() >= 44 && std::memcmp(image.data() + 34, kMark, 10) == 0;
+    return image.size() >= kHeaderBlockProbe &&
+           std::memcmp(image.data() + kHeaderBlockMarkAt, kHeaderBlockMark,
+                       kHeaderBlockProbe - kHeaderBlockMarkAt) == 0;
 }
 
 bool IsCompressed(const PboEntry& entry) {
@@ -149,6 +150,18 @@ std::vector<uint8_t> LayOutEntryTable(std::span<const PboEntry> entries) {
     }
     out.insert(out.end(), kEndOfTableSize, 0);
     return out;
+}
+
+std::vector<std::size_t> DataSizeFieldOffsets(std::span<const PboEntry> entries) {
+    std::vector<std::size_t> offsets;
+    offsets.reserve(entries.size());
+    std::size_t recordStart = 0;
+    for (const PboEntry& entry : entries) {
+        std::size_t n = std::min(entry.fileName.size(), kMaxNameLength);
+        offsets.push_back(recordStart + n + 1 + kDataSizeFieldAt);
+        recordStart += RecordSize(n);
+    }
+    return offsets;
 }
 
 } // namespace pbo

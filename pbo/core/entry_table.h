@@ -18,10 +18,15 @@ constexpr uint32_t kHeaderExtensionMethod = 0x56657273;
 // Each table holds 10,000 records; the end-of-table record takes one.
 constexpr std::size_t kMaxEntries = 9999;
 constexpr std::size_t kMaxNameLength = 255;
-// Fixed part of a record after its name's zero byte: five 32-bit fields.
+// Fixed part of a record after its name's zero byte: five 32-bit fields, dataSize last.
 constexpr std::size_t kRecordFieldsSize = 20;
+constexpr std::size_t kDataSizeFieldAt = 16; // from the start of the fields
 constexpr std::size_t kEndOfTableSize = 1 + kRecordFieldsSize;
-// The leading block recognised by the text "Resistance" at offsets 34 to 43.
+// A leading block of kResistanceBlockSize bytes is recognised by its mark at offsets 34 to
+// 43: the first kHeaderBlockProbe bytes of an archive decide whether it begins with one.
+inline constexpr char kHeaderBlockMark[] = "Resistance";
+constexpr std::size_t kHeaderBlockMarkAt = 34;
+constexpr std::size_t kHeaderBlockProbe = kHeaderBlockMarkAt + sizeof kHeaderBlockMark - 1;
 constexpr std::size_t kResistanceBlockSize = 46;
 
 struct PboEntry {
@@ -31,7 +36,6 @@ struct PboEntry {
     uint32_t reserved = 0;
     int32_t timeStamp = 0;
     int32_t dataSize = 0;
-    int32_t dataSizeFieldOffset = 0; // compressed packer only: file position of dataSize
 };
 
 enum class TableStatus {
@@ -61,6 +65,9 @@ EntryTable ReadEntryTable(std::span<const uint8_t> image);
 // start of an archive. Names longer than kMaxNameLength are cut.
 std::vector<uint8_t> LayOutEntryTable(std::span<const PboEntry> entries);
 
+// Where each entry's dataSize field lies in the bytes LayOutEntryTable gives for entries.
+std::vector<std::size_t> DataSizeFieldOffsets(std::span<const PboEntry> entries);
+
 // The header extension as written before the entry records: a record with an empty name,
 // kHeaderExtensionMethod and four zero fields, each text with its zero byte, then an empty
 // text. Texts must be neither empty nor hold a zero byte.
@@ -71,7 +78,7 @@ std::vector<uint8_t> LayOutHeaderExtension(std::span<const std::string> texts);
 constexpr std::size_t kArchiveHashSize = 1 + 20;
 
 // True when an archive starting with these bytes would be taken to begin with a header
-// block ("Resistance" at offsets 34 to 43): a table laid out so cannot be read back.
+// block (kHeaderBlockMark at kHeaderBlockMarkAt): a table laid out so cannot be read back.
 bool ReadsAsHeaderBlock(std::span<const uint8_t> image);
 
 // Size in bytes of the record of a name of that length.

@@ -150,7 +150,6 @@ TEST(EntryTable, LaysOutRecordsThenEndRecord) {
     entry.fileName = "a.txt";
     entry.timeStamp = 0x11223344;
     entry.dataSize = 3;
-    entry.dataSizeFieldOffset = 99; // never written
     Bytes expected;
     PutRecord(expected, "a.txt", 0, 0, 0x11223344, 3);
     PutEnd(expected);
