@@ -5,6 +5,8 @@
 #include "installer/library_binding.h"
 #include "installer/texts.h"
 #include "installer/work_area.h"
+#include "pbo/unpack_folder.h"
+#include "platform/paths.h"
 #include "resources/resource_ids.h"
 
 namespace installer {
@@ -27,10 +29,6 @@ struct RunGuard {
     RunGuard() { g_running = true; }
     ~RunGuard() { g_running = false; }
 };
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/' || c == ':';
-}
 
 void SetStatus(HWND window, const std::string& text) {
     SendMessageA(GetDlgItem(window, kStatusLabel), WM_SETTEXT, 0,
@@ -63,7 +61,10 @@ void PatchTarget(HWND window, const std::string& name) {
         return;
     }
 
-    const std::string unpacked = unpack + "\\" + base;
+    // Where the library unpacks an archive named like the target, and where the replacement
+    // files are copied. A chosen file of another name unpacks into a folder of its own name,
+    // so that only the replacements are packed.
+    const std::string unpacked = pbo::UnpackFolder(name, unpack);
     SetStatus(window, texts::kStatusCopying);
     const std::string replacements = ExtractFolder() + "\\" + base;
     if (!ShellCopyFolder(replacements.c_str(), unpack.c_str())) {
@@ -111,19 +112,11 @@ void InstallCommand(HWND window) {
 }
 
 std::string BaseName(const std::string& name) {
-    size_t start = name.size();
-    while (start > 0 && !IsSeparator(name[start - 1]))
-        --start;
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot < start) return name;
-    return name.substr(0, dot);
+    return platform::WithoutExtension(name);
 }
 
 std::string FolderOf(const std::string& path) {
-    size_t end = path.size();
-    while (end > 0 && !IsSeparator(path[end - 1]))
-        --end;
-    return path.substr(0, end);
+    return path.substr(0, platform::LastNameStart(path));
 }
 
 std::string ChooseArchive(HWND owner, LPCSTR filter) {

@@ -1,42 +1,14 @@
 #include "resources/resource_files.h"
 
-namespace resources {
+#include "platform/paths.h"
 
+namespace resources {
 namespace {
 
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/' || c == ':';
-}
-
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Creates folder and every missing parent of it. A drive prefix ("C:") or the root is
-// never created.
-bool CreateFolderTree(const std::string& folder) {
-    std::string path = folder;
-    while (!path.empty() && (path.back() == '\\' || path.back() == '/'))
-        path.pop_back();
-    if (path.empty() || path.back() == ':' || IsFolder(path)) return true;
-    size_t cut = path.size();
-    while (cut > 0 && !IsSeparator(path[cut - 1]))
-        --cut;
-    if (cut > 0 && !CreateFolderTree(path.substr(0, cut))) return false;
-    return CreateDirectoryA(path.c_str(), nullptr) || IsFolder(path);
-}
-
-// folder + "\" + name, without doubling a separator folder already ends in.
-std::string Join(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder + name;
-    return folder + "\\" + name;
-}
-
-bool IsLink(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
+using platform::CreateFolderTree;
+using platform::IsExistingFolder;
+using platform::IsLinkAt;
+using platform::JoinPath;
 
 // Creates the folders of the relative path below root, refusing to pass through a link.
 bool CreateFoldersBelow(const std::string& root, const std::string& relative) {
@@ -46,9 +18,9 @@ bool CreateFoldersBelow(const std::string& root, const std::string& relative) {
         size_t end = relative.find_first_of("\\/", start);
         if (end == std::string::npos) end = relative.size();
         if (end > start) {
-            path = Join(path, relative.substr(start, end - start));
-            if (IsLink(path)) return false;
-            if (!IsFolder(path) && !CreateDirectoryA(path.c_str(), nullptr)) return false;
+            path = JoinPath(path, relative.substr(start, end - start));
+            if (IsLinkAt(path)) return false;
+            if (!IsExistingFolder(path) && !CreateDirectoryA(path.c_str(), nullptr)) return false;
         }
         start = end + 1;
     }
@@ -102,11 +74,11 @@ bool ResourceToFile(LPCSTR type, LPCSTR name, LPCSTR folder, LPCSTR file) {
     try {
         const std::string relative = file;
         size_t cut = relative.size();
-        while (cut > 0 && relative[cut - 1] != '\\' && relative[cut - 1] != '/')
+        while (cut > 0 && !platform::IsSeparator(relative[cut - 1]))
             --cut;
         if (!CreateFolderTree(folder) || !CreateFoldersBelow(folder, relative.substr(0, cut)))
             return false;
-        path = Join(folder, relative);
+        path = JoinPath(folder, relative);
     } catch (...) {
         return false;
     }
