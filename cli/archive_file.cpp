@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "pbo/core/block_end.h"
 #include "text.h"
 
 namespace cli {
@@ -128,19 +129,17 @@ std::size_t VisitBlocks(const ArchiveFile& archive,
             if (entry.originalSize > 0) {
                 pbo::DecodeResult& result = block.decoded;
                 result = pbo::DecodeBlock(rest, uint32_t(entry.originalSize), decoded);
-                bool cut = result.fault == pbo::StreamFault::InputEnded ||
-                           (!result.damaged() && !result.checksumPresent);
-                std::size_t end = std::size_t(std::max(entry.dataSize, 0));
-                if (result.intact() || cut) {
-                    offset += result.inputUsed;
-                    if (cut) block.problem = BlockProblem::cut;
-                } else if (end < 4 || end > rest.size()) {
+                const pbo::BlockEnd end = pbo::FindBlockEnd(result, entry.dataSize, rest.size());
+                if (end.lost) {
                     block.problem = BlockProblem::lost;
+                } else if (!end.checksumAtEnd) {
+                    offset += std::size_t(end.size);
+                    if (end.cut) block.problem = BlockProblem::cut;
                 } else {
-                    const uint8_t* stored = rest.data() + end - 4;
+                    const uint8_t* stored = rest.data() + end.size - 4;
                     result.storedChecksum = uint32_t(stored[0]) | uint32_t(stored[1]) << 8 |
                                             uint32_t(stored[2]) << 16 | uint32_t(stored[3]) << 24;
-                    offset += end;
+                    offset += std::size_t(end.size);
                     block.problem =
                         result.damaged() ? BlockProblem::stream : BlockProblem::checksum;
                 }

@@ -1,5 +1,6 @@
 #include "pbo/entry_feed.h"
 
+#include "pbo/core/block_end.h"
 #include "pbo/files.h"
 
 #include <algorithm>
@@ -221,17 +222,18 @@ EntryData EntryFeed::Next(int64_t processed, ProgressHook live) {
     data.bytes = *entryData.output;
     data.decoded = true;
     data.result = result;
-    data.cut = result.fault == StreamFault::InputEnded ||
-               (result.fault == StreamFault::None && !result.checksumPresent);
-    if (result.intact() || data.cut) {
-        position_ = entryData.start + result.inputUsed;
-        return data;
-    }
-    const uint64_t blockEnd = uint64_t(std::max(entry.dataSize, 0));
-    if (blockEnd < 4 || blockEnd > (end_ > entryData.start ? end_ - entryData.start : 0)) {
+    const BlockEnd found =
+        FindBlockEnd(result, entry.dataSize, end_ > entryData.start ? end_ - entryData.start : 0);
+    data.cut = found.cut;
+    if (found.lost) {
         data.endLost = true;
         return data;
     }
+    if (!found.checksumAtEnd) {
+        position_ = entryData.start + found.size;
+        return data;
+    }
+    const uint64_t blockEnd = found.size;
     ReadBytes sum;
     const ReadBytes& input = *entryData.input;
     if (blockEnd <= input.size())
