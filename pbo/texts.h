@@ -2,7 +2,9 @@
 // label. Hosts, scripts and tests compare them byte for byte, misspellings included
 // ("Cann't", "abortred", "occured", "does not exists"): they are the texts users of the
 // library know, so none of them is to be corrected. A box that ends a call is AbortText of
-// a problem below and a path (pbo/report.h).
+// a problem below and a path (pbo/report.h). Two texts stand elsewhere: the info export's
+// banner (info.cpp) and the header files' problems after kCannotReadHeaderTexts, which the
+// pure core gives (core/header_files.cpp).
 #pragma once
 
 namespace pbo::texts {
