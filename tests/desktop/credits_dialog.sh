@@ -13,30 +13,18 @@ set -euo pipefail
 bin=${1:?usage: credits_dialog.sh BIN_DIR SOURCE_DIR DOCS_DIR}
 docs=${3:-}
 program=$bin/brannock-patch
-need() { command -v "$1" >/dev/null || { echo "skipped: $1 is missing" >&2; exit 77; }; }
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=desktop_lib.sh
+source "$here/desktop_lib.sh"
 need xdotool
 need import
 need convert
 need compare
 [ -x "$program" ] || { echo "skipped: no brannock-patch" >&2; exit 77; }
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=desktop_lib.sh
-source "$here/desktop_lib.sh"
 need xwininfo
 need xprop
 screenshot=${docs:+$docs/credits-dialog$shot_suffix.png}
-scratch=$(mktemp -d)
-pid=
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-export HOME=$scratch/home TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/run \
-    XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
-mkdir -p "$HOME" "$TMPDIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-unset BRANNOCK_BACKEND
+use_scratch_home
 # The link starts no browser: the opener records its arguments, one run a line.
 opener=$scratch/opener.sh
 opened=$scratch/opened.txt
@@ -82,7 +70,7 @@ shoot() {
 }
 
 "$program" &
-pid=$!
+app=$!
 main=$(find_window "Brannock v1.01 Patch") || fail "the main window did not appear"
 check_centred "$main" "main window"
 check_actions "$main" "main window" +MOVE +CLOSE +MINIMIZE -MAXIMIZE_HORZ -MAXIMIZE_VERT -RESIZE
@@ -160,12 +148,12 @@ window_shown "Brannock v1.01 Patch" || fail "the main window went with the dialo
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+F4
 for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
+    kill -0 "$app" 2>/dev/null || break
     sleep 0.1
 done
-if kill -0 "$pid" 2>/dev/null; then fail "the program did not end on Alt+F4"; fi
+if kill -0 "$app" 2>/dev/null; then fail "the program did not end on Alt+F4"; fi
 status=0
-wait "$pid" || status=$?
-pid=
+wait "$app" || status=$?
+app=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "credits_dialog: ok"

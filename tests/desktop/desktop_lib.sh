@@ -2,6 +2,22 @@
 # (xwininfo, xprop): the client window's place and size, and the frame the window manager
 # says it draws around it (_NET_FRAME_EXTENTS; none without a window manager).
 
+# need COMMAND: skips the test (exit status 77) when a command it needs is missing.
+need() { command -v "$1" >/dev/null || { echo "skipped: $1 is missing" >&2; exit 77; }; }
+
+# use_scratch_home: makes $scratch, a folder removed at exit, and points the program's home,
+# temporary and XDG folders into it; the program started as $app is ended at exit too.
+use_scratch_home() {
+    scratch=$(mktemp -d)
+    app=""
+    trap 'if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi; rm -rf "$scratch"' EXIT
+    export HOME=$scratch/home TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/run \
+        XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
+    mkdir -p "$HOME" "$TMPDIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    unset BRANNOCK_BACKEND
+}
+
 # Under a window manager (with_openbox.sh sets BRANNOCK_TEST_WM), screenshots get this suffix.
 shot_suffix=${BRANNOCK_TEST_WM:+-$BRANNOCK_TEST_WM}
 

@@ -11,27 +11,16 @@ set -uo pipefail
 bin=$1 docs=$3
 
 fail() { echo "message_box: $*" >&2; exit 1; }
-need() { command -v "$1" >/dev/null || { echo "skipped: $1 is missing" >&2; exit 77; }; }
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=desktop_lib.sh
+source "$here/desktop_lib.sh"
 need xdotool
 need import
 need xwininfo
 need xprop
 [ -x "$bin/brannock-patch" ] || { echo "skipped: no brannock-patch" >&2; exit 77; }
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=desktop_lib.sh
-source "$here/desktop_lib.sh"
 
-scratch=$(mktemp -d)
-app=""
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-export HOME=$scratch/home TMPDIR=$scratch/tmp XDG_DATA_HOME=$scratch/data \
-    XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/run
-mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset BRANNOCK_BACKEND
+use_scratch_home
 archive=$scratch/Brannock_Scripts.pbo
 printf 'not an archive at all' >"$archive"
 
