@@ -10,8 +10,10 @@
 namespace pbo {
 namespace {
 
-// Blocks read ahead and their outputs, the largest entry's aside, stay under this many bytes.
-constexpr int64_t kOthersInFlight = int64_t(40) << 20;
+// Blocks read ahead and their outputs, with the entries handed out, stay under the largest
+// entry's size and this many bytes: what the rest of the unpacker holds stays within the
+// difference to 64 MB.
+constexpr int64_t kBeyondLargest = int64_t(56) << 20;
 // And at most this many entries: reading further ahead was measured slower, the blocks going
 // cold in the cache before they are written.
 constexpr std::size_t kMostReadAhead = 128;
@@ -21,6 +23,14 @@ constexpr std::size_t kMostReadAhead = 128;
 uint64_t MostInputFor(int32_t size) {
     const uint64_t n = uint64_t(size);
     return n + n / 8 + 16;
+}
+
+// The most bytes of data one entry can give: a compressed entry's size as its block could
+// decode to if it were the whole archive.
+int64_t MostDataOf(const PboEntry& entry, uint64_t archiveSize) {
+    const uint64_t cap = IsCompressed(entry) ? archiveSize / 17 * 144 + 144 : archiveSize;
+    const int32_t size = IsCompressed(entry) ? entry.originalSize : entry.dataSize;
+    return int64_t(std::min(uint64_t(std::max(size, 0)), cap));
 }
 
 // Whether decoding with more input after the block could have gone otherwise: only when it
@@ -66,7 +76,13 @@ struct EntryFeed::Pending {
 EntryFeed::EntryFeed(HANDLE file, uint64_t size, uint64_t dataStart,
                      std::span<const PboEntry> entries, int threads)
     : file_(file), end_(size), entries_(entries), mostPending_(threads > 1 ? kMostReadAhead : 1),
-      readAt_(std::min(dataStart, size)), position_(readAt_), pool_(threads > 1 ? threads : 0) {}
+      budget_(kBeyondLargest), readAt_(std::min(dataStart, size)), position_(readAt_),
+      pool_(threads > 1 ? threads : 0) {
+    int64_t largest = 0;
+    for (const PboEntry& entry : entries)
+        largest = std::max(largest, MostDataOf(entry, size));
+    budget_ += largest;
+}
 
 bool EntryFeed::ReadAt(uint64_t offset, std::size_t count, ReadBytes& into) {
     if (count == 0) return true;
@@ -83,24 +99,36 @@ bool EntryFeed::ReadAt(uint64_t offset, std::size_t count, ReadBytes& into) {
 }
 
 bool EntryFeed::Admits(int64_t cost) const {
-    if (pending_.empty()) return true;
-    const int64_t total = held_ - released_->load(std::memory_order_acquire) + cost;
-    return total - std::max(cost, *heldSizes_.rbegin()) <= kOthersInFlight;
+    if (pending_.empty() && handedOut_.empty()) return true;
+    return held_ - released_->load(std::memory_order_acquire) + cost <= budget_;
 }
 
 void EntryFeed::Hold(const Pending& pending) {
     held_ += pending.outputCost + pending.inputCost;
-    heldSizes_.insert(pending.outputCost + pending.inputCost);
 }
 
 void EntryFeed::LetGo(const Pending& pending) {
     held_ -= pending.outputCost + pending.inputCost;
-    heldSizes_.erase(heldSizes_.find(pending.outputCost + pending.inputCost));
     if (pending.inputReleased->load(std::memory_order_acquire))
         released_->fetch_sub(pending.inputCost, std::memory_order_relaxed);
 }
 
-void EntryFeed::TopUp() {
+void EntryFeed::Settle(Pending& pending) {
+    LetGo(pending);
+    if (pending.inputReleased->load(std::memory_order_acquire)) {
+        pending.inputCost = 0;
+        pending.inputReleased = std::make_shared<std::atomic<bool>>(false);
+    }
+    Hold(pending);
+}
+
+void EntryFeed::Release() {
+    if (handedOut_.empty()) return;
+    LetGo(*handedOut_.front());
+    handedOut_.pop_front();
+}
+
+void EntryFeed::TopUp(RoomHook room) {
     while (!stopped_ && nextRead_ < entries_.size() && pending_.size() < mostPending_) {
         const PboEntry& entry = entries_[nextRead_];
         const bool compressed = IsCompressed(entry);
@@ -115,7 +143,11 @@ void EntryFeed::TopUp() {
                             left);
             produces = entry.originalSize;
         }
-        if (!Admits(int64_t(want) + produces)) return;
+        if (!Admits(int64_t(want) + produces)) {
+            if (!pending_.empty()) return;
+            // Nothing read ahead: the entry is read now, once what is handed out may go.
+            if (room.make) room.make(room.context);
+        }
 
         auto pending = std::make_shared<Pending>();
         pending->index = nextRead_;
@@ -159,7 +191,8 @@ void EntryFeed::TopUp() {
 void EntryFeed::StartAgain(int64_t processed) {
     pending_.clear(); // workers finish or drop what they hold; nothing of it is used
     held_ = 0;
-    heldSizes_.clear();
+    for (const std::shared_ptr<Pending>& kept : handedOut_)
+        Hold(*kept);
     released_ = std::make_shared<std::atomic<int64_t>>(0); // late releases count elsewhere
     stopped_ = false;
     nextRead_ = taken_;
@@ -167,16 +200,15 @@ void EntryFeed::StartAgain(int64_t processed) {
     readBase_ = processed;
 }
 
-EntryData EntryFeed::Next(int64_t processed, ProgressHook live) {
-    current_.reset();
+EntryData EntryFeed::Next(int64_t processed, ProgressHook live, RoomHook room) {
     // With nothing read ahead (always so on one thread) the entry is read where it truly starts.
     if (pending_.empty()) StartAgain(processed);
-    TopUp();
+    TopUp(room);
     if (!pending_.empty()) {
         const Pending& head = *pending_.front();
         if (head.start != position_ || head.base != processed) {
             StartAgain(processed);
-            TopUp();
+            TopUp(room);
         }
     }
     EntryData data;
@@ -184,12 +216,12 @@ EntryData EntryFeed::Next(int64_t processed, ProgressHook live) {
         data.readFailed = true;
         return data;
     }
-    current_ = std::move(pending_.front());
+    handedOut_.push_back(std::move(pending_.front()));
     pending_.pop_front();
-    LetGo(*current_);
     ++taken_;
-    Pending& entryData = *current_;
+    Pending& entryData = *handedOut_.back();
     const PboEntry& entry = entries_[entryData.index];
+    if (!entryData.job) Settle(entryData);
     if (entryData.readFailed) {
         data.readFailed = true;
         return data;
@@ -218,6 +250,7 @@ EntryData EntryFeed::Next(int64_t processed, ProgressHook live) {
         *entryData.result = DecodeBlock(input, uint32_t(entry.originalSize), *entryData.output,
                                         entryData.base, marks.Hook());
     }
+    Settle(entryData);
     const DecodeResult& result = *entryData.result;
     data.bytes = *entryData.output;
     data.decoded = true;

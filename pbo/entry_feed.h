@@ -1,7 +1,8 @@
 // The unpacker's data pass: each entry's data in table order, read from the archive in pieces
 // no larger than one entry's block, and compressed blocks decoded on worker threads while
-// the calling thread writes the files before them. Memory in flight is bounded by a byte
-// budget (an entry larger than it is taken alone), so it does not grow with the archive.
+// the files before them are written. Memory in flight, with the entries handed out and not
+// yet let go of, is bounded by a byte budget (an entry larger than it is taken alone), so it
+// does not grow with the archive.
 //
 // Blocks are read ahead where the table says they lie (dataSize) and decoded from there,
 // with the progress count the entries before would give if intact. The pass checks both
@@ -16,7 +17,6 @@
 #include <deque>
 #include <limits>
 #include <memory>
-#include <set>
 #include <span>
 #include <vector>
 
@@ -27,7 +27,7 @@
 
 namespace pbo {
 
-// One entry's data, as the unpacker writes it. Valid until the next call of Next.
+// One entry's data, as the unpacker writes it. Valid until Release lets go of it.
 struct EntryData {
     std::span<const uint8_t> bytes;
     bool cut = false;        // the archive ends inside the entry's data
@@ -54,6 +54,13 @@ template <class T> struct UninitialisedAllocator : std::allocator<T> {
 };
 using ReadBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
+// Called when the next entry does not fit in the budget beside the entries handed out and
+// nothing is read ahead: the caller lets go of what it can (Release) before it is read.
+struct RoomHook {
+    void (*make)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
 class EntryFeed {
   public:
     // `file` is the open archive, of `size` bytes, whose data starts at `dataStart` (the size
@@ -64,16 +71,21 @@ class EntryFeed {
     // The next entry's data. `processed` is the count of bytes produced before it; `live`
     // receives the decoder's progress marks (counted from there) as they are reached.
     // Throws std::bad_alloc when memory runs out.
-    EntryData Next(int64_t processed, ProgressHook live);
+    EntryData Next(int64_t processed, ProgressHook live, RoomHook room = {});
+    // Lets go of the oldest entry handed out whose data is still held. What is held counts
+    // against the budget of what may be read ahead.
+    void Release();
 
   private:
     struct Pending;
-    // Whether an entry holding `cost` bytes may be read ahead: what is in flight, the largest
-    // entry's aside, stays within a budget.
+    // Whether an entry holding `cost` bytes may be read ahead: what is in flight and what is
+    // handed out stays within the budget, else the entry is taken alone.
     bool Admits(int64_t cost) const;
     void Hold(const Pending& pending);  // counts an entry read ahead
-    void LetGo(const Pending& pending); // and no more, once handed out
-    void TopUp();
+    void LetGo(const Pending& pending); // and no more, once let go of
+    // Once an entry's decoding is over: counted again as what it still holds.
+    void Settle(Pending& pending);
+    void TopUp(RoomHook room);
     void StartAgain(int64_t processed);
     // Appends up to `count` bytes read at `offset`; false when the read fails. A short read
     // marks the archive's end there.
@@ -85,18 +97,18 @@ class EntryFeed {
     std::span<const PboEntry> entries_;
     std::size_t mostPending_;
     std::deque<std::shared_ptr<Pending>> pending_;
-    int64_t held_ = 0;                 // bytes the entries read ahead were taken to hold
-    std::multiset<int64_t> heldSizes_; // each one's, for the largest
+    int64_t held_ = 0; // bytes the entries read ahead were taken to hold
+    int64_t budget_;   // the most they may hold together
     // Inputs that workers have let go of, of the entries read ahead.
     std::shared_ptr<std::atomic<int64_t>> released_ = std::make_shared<std::atomic<int64_t>>(0);
-    std::size_t taken_ = 0;            // entries handed out
-    std::size_t nextRead_ = 0;         // the next entry to read ahead
-    uint64_t readAt_;                  // where its data is taken to start
-    int64_t readBase_ = 0;             // and the count of bytes produced before it, if all intact
-    bool stopped_ = false;             // a read failed: nothing further is read ahead
-    uint64_t position_;                // where the next entry handed out truly starts
-    std::shared_ptr<Pending> current_; // the entry handed out last
-    WorkerPool pool_;                  // last: its workers end before the rest goes
+    std::size_t taken_ = 0;    // entries handed out
+    std::size_t nextRead_ = 0; // the next entry to read ahead
+    uint64_t readAt_;          // where its data is taken to start
+    int64_t readBase_ = 0;     // and the count of bytes produced before it, if all intact
+    bool stopped_ = false;     // a read failed: nothing further is read ahead
+    uint64_t position_;        // where the next entry handed out truly starts
+    std::deque<std::shared_ptr<Pending>> handedOut_; // and not yet let go of
+    WorkerPool pool_;                                // last: its workers end before the rest goes
 };
 
 } // namespace pbo

@@ -1,6 +1,7 @@
 // Unpacking: the archive is read whole, its table read, the old output folder deleted, and
 // every entry written as a file with its stored time.
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <new>
@@ -11,6 +12,7 @@
 #include "pbo/core/entry_table.h"
 #include "pbo/delete_tree.h"
 #include "pbo/entry_feed.h"
+#include "pbo/entry_writer.h"
 #include "pbo/file_times.h"
 #include "pbo/files.h"
 #include "pbo/operations.h"
@@ -102,6 +104,79 @@ bool LoadArchive(const std::string& archive, ArchiveFile& image, EntryTable& tab
     }
 }
 
+// The entries' writes, which go on while the entries after them are read and decoded. What
+// the host sees of an entry, its decoder marks, its box or its progress update, comes in the
+// order it comes when each entry is written before the next is read: the marks of an entry
+// are kept until the writes before it are done, and a box waits for all of them.
+class WritesInTurn {
+  public:
+    WritesInTurn(const Report& report, EntryFeed& feed, StepProgress& progress)
+        : report_(report), feed_(feed), progress_(progress), writer_(CodecThreads() > 1) {}
+
+    // Hands on an entry's write (or nothing to write), with the count its update shows.
+    void Add(EntryWriter::Work work, int64_t processed) {
+        records_.push_back({processed, std::move(marks_)});
+        marks_.clear();
+        writer_.Add(std::move(work));
+        Collect(records_.size() > kMostQueued);
+    }
+    // Takes the outcomes of the writes that are done, or waits for all when `all`: for each,
+    // its entry's marks then its update, or its box (false).
+    bool Collect(bool all) {
+        if (failed_) return false;
+        while (!records_.empty()) {
+            std::optional<WriteFailure> outcome = writer_.Take(all);
+            if (!outcome) break;
+            Record record = std::move(records_.front());
+            records_.pop_front();
+            feed_.Release();
+            for (int64_t count : record.marks)
+                OnProgressStep(&progress_, count);
+            if (outcome->problem) {
+                failed_ = true;
+                ShowErrorBox(report_, AbortText(outcome->problem, outcome->path));
+                return false;
+            }
+            UpdateProgress(report_, record.processed, progress_.total);
+        }
+        if (!records_.empty()) return true;
+        for (int64_t count : marks_)
+            OnProgressStep(&progress_, count);
+        marks_.clear();
+        return true;
+    }
+    // A box was shown: nothing more goes to the host.
+    bool Failed() const { return failed_; }
+    ProgressHook Hook() { return ProgressHook{&Step, this}; }
+    RoomHook Room() { return RoomHook{&MakeRoom, this}; }
+
+  private:
+    // Queued beyond this many, the calling thread waits for the writes.
+    static constexpr std::size_t kMostQueued = 256;
+    struct Record {
+        int64_t processed;
+        std::vector<int64_t> marks;
+    };
+    static void Step(void* context, int64_t count) {
+        auto* self = static_cast<WritesInTurn*>(context);
+        if (!self->Collect(false)) return;
+        if (self->records_.empty())
+            OnProgressStep(&self->progress_, count);
+        else
+            self->marks_.push_back(count);
+    }
+    // The next entry does not fit beside those handed on: their writes are waited for.
+    static void MakeRoom(void* context) { static_cast<WritesInTurn*>(context)->Collect(true); }
+
+    const Report& report_;
+    EntryFeed& feed_;
+    StepProgress& progress_;
+    std::deque<Record> records_; // one per write handed on whose outcome is not taken
+    std::vector<int64_t> marks_; // of the entry being read, while writes are under way
+    bool failed_ = false;
+    EntryWriter writer_; // last: it ends first, while what its works use is still there
+};
+
 bool Unpack(const Report& report, const std::string& archive, const std::string& destination) {
     if (!IsExistingFile(archive)) {
         ShowErrorBox(report, AbortText(texts::kFileDoesNotExist, archive));
@@ -154,14 +229,26 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
                    table.entries, CodecThreads());
     StepProgress progress{&report, table.progressTotal};
     // Folders of entries already made (and checked for links) in this call: each is made once.
+    // The writer's alone while it runs.
     std::unordered_set<std::string> madeFolders;
     TimeCache times{bias, 0, std::nullopt, false};
     // The first entry whose data the archive ends inside: it and those after it are written
     // with what is left, and the call fails at the end.
     const PboEntry* firstCut = nullptr;
+    WritesInTurn writes(report, feed, progress);
     for (const PboEntry& entry : table.entries) {
         // A stored entry is written as read; a compressed one is decoded.
-        const EntryData entryData = feed.Next(processed, ProgressHook{&OnProgressStep, &progress});
+        EntryData entryData;
+        try {
+            entryData = feed.Next(processed, writes.Hook(), writes.Room());
+        } catch (const std::bad_alloc&) {
+            if (!writes.Collect(true)) return false;
+            throw;
+        }
+        if (writes.Failed()) return false;
+        const bool damaged = entryData.decoded && !entryData.result.intact() && !entryData.cut;
+        if ((entryData.readFailed || entryData.endLost || damaged) && !writes.Collect(true))
+            return false;
         if (entryData.readFailed) {
             ShowErrorBox(report, AbortText(texts::kCannotReadFile, archive));
             return false;
@@ -177,27 +264,34 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         if (entryData.decoded) ReportDamage(report, entry, entryData);
         if (cut && !firstCut) firstCut = &entry;
 
-        if (!LeadsOut(entry.fileName)) {
-            std::size_t folderEnd = entry.fileName.rfind('\\');
-            std::string folderPart = folderEnd == std::string::npos
-                                         ? std::string()
-                                         : entry.fileName.substr(0, folderEnd);
-            std::string path = JoinPath(output, entry.fileName);
-            if (!madeFolders.contains(folderPart)) {
-                if (!CreateFoldersBelow(output, folderPart)) {
-                    ShowErrorBox(report, AbortText(texts::kCannotCreateFolder,
-                                                   JoinPath(output, folderPart)));
-                    return false;
-                }
-                madeFolders.insert(folderPart);
-            }
-            if (WriteProblem problem = WriteEntryFile(path, data, times.Get(entry.timeStamp))) {
-                ShowErrorBox(report, AbortText(problem, path));
-                return false;
-            }
+        if (LeadsOut(entry.fileName)) {
+            writes.Add([] { return WriteFailure{}; }, processed);
+            continue;
         }
-        UpdateProgress(report, processed, table.progressTotal);
+        std::size_t folderEnd = entry.fileName.rfind('\\');
+        std::string folderPart =
+            folderEnd == std::string::npos ? std::string() : entry.fileName.substr(0, folderEnd);
+        std::string path = JoinPath(output, entry.fileName);
+        const std::optional<FILETIME> time = times.Get(entry.timeStamp);
+        writes.Add(
+            [&output, &madeFolders, &archive, folderPart = std::move(folderPart),
+             path = std::move(path), data, time]() -> WriteFailure {
+                try {
+                    if (!madeFolders.contains(folderPart)) {
+                        if (!CreateFoldersBelow(output, folderPart))
+                            return {texts::kCannotCreateFolder, JoinPath(output, folderPart)};
+                        madeFolders.insert(folderPart);
+                    }
+                    if (WriteProblem problem = WriteEntryFile(path, data, time))
+                        return {problem, path};
+                    return {};
+                } catch (const std::bad_alloc&) {
+                    return {texts::kNoMemoryToUnpack, archive};
+                }
+            },
+            processed);
     }
+    if (!writes.Collect(true)) return false;
 
     if (table.status == TableStatus::truncated) {
         ShowErrorBox(report, AbortText(texts::kTableCut, archive));
