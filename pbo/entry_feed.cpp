@@ -10,10 +10,9 @@
 namespace pbo {
 namespace {
 
-// Blocks read ahead and their outputs, with the entries handed out, stay under the largest
-// entry's size and this many bytes: what the rest of the unpacker holds stays within the
-// difference to 64 MB.
-constexpr int64_t kBeyondLargest = int64_t(56) << 20;
+// Blocks read ahead and their outputs, with the entries handed out and not yet written, stay
+// under the largest entry's size and this many bytes, well within the largest entry + 64 MB.
+constexpr int64_t kBeyondLargest = int64_t(40) << 20;
 // And at most this many entries: reading further ahead was measured slower, the blocks going
 // cold in the cache before they are written.
 constexpr std::size_t kMostReadAhead = 128;

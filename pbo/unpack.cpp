@@ -110,8 +110,8 @@ bool LoadArchive(const std::string& archive, ArchiveFile& image, EntryTable& tab
 // are kept until the writes before it are done, and a box waits for all of them.
 class WritesInTurn {
   public:
-    WritesInTurn(const Report& report, EntryFeed& feed, StepProgress& progress)
-        : report_(report), feed_(feed), progress_(progress), writer_(CodecThreads() > 1) {}
+    WritesInTurn(const Report& report, EntryFeed& feed, StepProgress& progress, bool ownThread)
+        : report_(report), feed_(feed), progress_(progress), writer_(ownThread) {}
 
     // Hands on an entry's write (or nothing to write), with the count its update shows.
     void Add(EntryWriter::Work work, int64_t processed) {
@@ -235,7 +235,11 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     // The first entry whose data the archive ends inside: it and those after it are written
     // with what is left, and the call fails at the end.
     const PboEntry* firstCut = nullptr;
-    WritesInTurn writes(report, feed, progress);
+    // A thread of its own writes while blocks are decoded; with none to decode, the calling
+    // thread writes each entry as it reads it, from memory still in the cache.
+    const bool decodes = std::any_of(table.entries.begin(), table.entries.end(),
+                                     [](const PboEntry& entry) { return IsCompressed(entry); });
+    WritesInTurn writes(report, feed, progress, decodes && CodecThreads() > 1);
     for (const PboEntry& entry : table.entries) {
         // A stored entry is written as read; a compressed one is decoded.
         EntryData entryData;
