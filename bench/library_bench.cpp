@@ -239,21 +239,31 @@ int main(int argc, char** argv) {
     }
     ok = ok && TreeBytes(out / "Tree") == bytes;
 
-    // The codec's rows on one thread, then on all cores.
+    // The codec's rows on one thread, then on all cores. Each round of the compressed unpack
+    // is followed by a tar -xf of the stored tree, and the rounds' own ratios are kept.
+    constexpr int kUnpackRounds = 7;
     double compress[2] = {1e30, 1e30}, unpackZ[2] = {1e30, 1e30};
+    std::vector<double> unpackRatios[2];
     for (int i = 0; i < 2; ++i) {
         UseThreads(i == 0 ? 1 : cores);
         compress[i] = bench::BestOf(i == 0 ? 1 : 3, [&] {
             fs::remove(packed / "Tree.pbo.bak");
             ok = Call(velkor.compress, tree, packed) && ok;
         });
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < kUnpackRounds; ++run) {
             fresh(out);
-            unpackZ[i] = std::min(unpackZ[i], bench::BestOf(1, [&] {
-                                      ok = Call(velkor.decompress, packed / "Tree.pbo", out) && ok;
-                                  }));
+            const double ours = bench::BestOf(
+                1, [&] { ok = Call(velkor.decompress, packed / "Tree.pbo", out) && ok; });
+            ok = ok && TreeBytes(out / "Tree") == bytes;
+            fresh(tarOut);
+            const double reference = bench::BestOf(1, [&] {
+                ok = bench::Run({"tar", "-xf", tar, "-C", tarOut}) && ok;
+            });
+            unpackZ[i] = std::min(unpackZ[i], ours);
+            tarX = std::min(tarX, reference);
+            unpackRatios[i].push_back(reference / ours);
         }
-        ok = ok && TreeBytes(out / "Tree") == bytes;
+        std::sort(unpackRatios[i].begin(), unpackRatios[i].end());
     }
     const double tarZ = bench::BestOf(1, [&] {
         ok = bench::Run({"tar", "-czf", tgz, "-C", scratch.path, "Tree"}) && ok;
@@ -284,7 +294,15 @@ int main(int argc, char** argv) {
     std::printf("(reference times: tar -cf %.3f s, tar -xf %.3f s, tar -czf %.3f s, tar -xzf %.3f "
                 "s; gzip archive %.1f MB)\n",
                 tarC, tarX, tarZ, tarXZ, bench::Mb(double(fs::file_size(tgz))));
-    std::printf("ratio: reference time / our time (above 1: we are faster)\n\n");
+    std::printf("ratio: reference time / our time (above 1: we are faster)\n");
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<double>& ratios = unpackRatios[i];
+        std::printf("_DecompressPbo (compr.), %d th., against tar -xf in the same round: median "
+                    "%.2fx, %.2fx to %.2fx over %zu rounds\n",
+                    i == 0 ? 1 : cores, ratios[ratios.size() / 2], ratios.front(), ratios.back(),
+                    ratios.size());
+    }
+    std::printf("\n");
 
     // Peak memory of one unpack in a fresh process, on one thread and on all cores.
     for (int threads : {1, cores}) {
