@@ -118,14 +118,14 @@ class WritesInTurn {
         records_.push_back({processed, std::move(marks_)});
         marks_.clear();
         writer_.Add(std::move(work));
-        Collect(records_.size() > kMostQueued);
+        Collect(kMostQueued);
     }
-    // Takes the outcomes of the writes that are done, or waits for all when `all`: for each,
-    // its entry's marks then its update, or its box (false).
-    bool Collect(bool all) {
+    // Takes the outcomes of the writes that are done, waiting while more than `most` are not:
+    // for each, its entry's marks then its update, or its box (false).
+    bool Collect(std::size_t most = std::numeric_limits<std::size_t>::max()) {
         if (failed_) return false;
         while (!records_.empty()) {
-            std::optional<WriteFailure> outcome = writer_.Take(all);
+            std::optional<WriteFailure> outcome = writer_.Take(records_.size() > most);
             if (!outcome) break;
             Record record = std::move(records_.front());
             records_.pop_front();
@@ -159,14 +159,14 @@ class WritesInTurn {
     };
     static void Step(void* context, int64_t count) {
         auto* self = static_cast<WritesInTurn*>(context);
-        if (!self->Collect(false)) return;
+        if (!self->Collect()) return;
         if (self->records_.empty())
             OnProgressStep(&self->progress_, count);
         else
             self->marks_.push_back(count);
     }
     // The next entry does not fit beside those handed on: their writes are waited for.
-    static void MakeRoom(void* context) { static_cast<WritesInTurn*>(context)->Collect(true); }
+    static void MakeRoom(void* context) { static_cast<WritesInTurn*>(context)->Collect(0); }
 
     const Report& report_;
     EntryFeed& feed_;
@@ -246,12 +246,12 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         try {
             entryData = feed.Next(processed, writes.Hook(), writes.Room());
         } catch (const std::bad_alloc&) {
-            if (!writes.Collect(true)) return false;
+            if (!writes.Collect(0)) return false;
             throw;
         }
         if (writes.Failed()) return false;
         const bool damaged = entryData.decoded && !entryData.result.intact() && !entryData.cut;
-        if ((entryData.readFailed || entryData.endLost || damaged) && !writes.Collect(true))
+        if ((entryData.readFailed || entryData.endLost || damaged) && !writes.Collect(0))
             return false;
         if (entryData.readFailed) {
             ShowErrorBox(report, AbortText(texts::kCannotReadFile, archive));
@@ -295,7 +295,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
             },
             processed);
     }
-    if (!writes.Collect(true)) return false;
+    if (!writes.Collect(0)) return false;
 
     if (table.status == TableStatus::truncated) {
         ShowErrorBox(report, AbortText(texts::kTableCut, archive));
