@@ -311,3 +311,34 @@ TEST_F(ParallelTest, UnpackingGivesTheSameFilesAndMessagesOnEveryCount) {
         }
     }
 }
+
+TEST_F(ParallelTest, UnpackingEntriesTooLargeToHoldTogetherGivesTheSameOnEveryCount) {
+    // Two stored entries of 45 MiB side by side are more than may be held at once (the largest
+    // entry and 40 MiB): the second is read only once the first is written. Compressed entries
+    // around them put the writes on a thread of their own.
+    Bytes large[2] = {Bytes(45 << 20), Bytes(45 << 20)};
+    for (int which = 0; which < 2; ++which)
+        for (std::size_t i = 0; i < large[which].size(); ++i)
+            large[which][i] = uint8_t(i * (which ? 31 : 7) + (i >> 12));
+    Bytes archive;
+    PutRecord(archive, "first", kCompressedMethod, 5, 0, int32_t(kFiveA.size()));
+    PutRecord(archive, "a.bin", 0, 0, 0, int32_t(large[0].size()));
+    PutRecord(archive, "b.bin", 0, 0, 0, int32_t(large[1].size()));
+    PutRecord(archive, "last", kCompressedMethod, 5, 0, int32_t(kFiveA.size()));
+    PutEnd(archive);
+    Append(archive, kFiveA);
+    Append(archive, large[0]);
+    Append(archive, large[1]);
+    Append(archive, kFiveA);
+    WriteBytes(dir / "game.pbo", archive);
+    archive = Bytes();
+
+    const Outcome one = Unpack(1, dir / "game.pbo", dir / "out");
+    ASSERT_TRUE(one.result);
+    EXPECT_TRUE(one.tree.at("game/a.bin") == large[0]);
+    EXPECT_TRUE(one.tree.at("game/b.bin") == large[1]);
+    for (int threads : kThreadCounts) {
+        SCOPED_TRACE(threads);
+        ExpectSame(Unpack(threads, dir / "game.pbo", dir / "out"), one);
+    }
+}
