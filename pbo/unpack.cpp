@@ -1,5 +1,6 @@
-// Unpacking: the archive is read whole, its table read, the old output folder deleted, and
-// every entry written as a file with its stored time.
+// Unpacking: the archive's table read, the old output folder deleted, and every entry written
+// as a file with its stored time, its data read entry by entry (and decoded ahead on worker
+// threads, pbo/entry_feed.h).
 #include <algorithm>
 #include <deque>
 #include <limits>
