@@ -37,8 +37,9 @@ fail() {
     exit 1
 }
 
-# The id of the visible window with exactly this caption, waiting up to 10 s for it.
-find_window() {
+# The id of the visible window with exactly this caption, waiting up to 10 s for it, without
+# the second look of find_window: the scrolling checks take their screenshots on time.
+visible_window() {
     local caption=$1 id
     for _ in $(seq 100); do
         id=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -n 1 || true)
@@ -65,13 +66,13 @@ count_colour() {
 # A screenshot of the dialog, looked up afresh: the display may have given it a new window.
 shoot() {
     local id
-    id=$(find_window "Change log & Credits") || fail "the dialog went away"
+    id=$(visible_window "Change log & Credits") || fail "the dialog went away"
     import -window "$id" "$1" || fail "no screenshot of the dialog"
 }
 
 "$program" &
 app=$!
-main=$(find_window "Brannock v1.01 Patch") || fail "the main window did not appear"
+main=$(visible_window "Brannock v1.01 Patch") || fail "the main window did not appear"
 check_centred "$main" "main window"
 check_actions "$main" "main window" +MOVE +CLOSE +MINIMIZE -MAXIMIZE_HORZ -MAXIMIZE_VERT -RESIZE
 check_motif "$main" "main window" 18
@@ -82,7 +83,7 @@ sleep 0.3
 xdotool key --clearmodifiers Tab
 sleep 0.2
 xdotool key --clearmodifiers space
-dialog=$(find_window "Change log & Credits") || fail "Tab and Space did not open the dialog"
+dialog=$(visible_window "Change log & Credits") || fail "Tab and Space did not open the dialog"
 check_centred "$dialog" "credits dialog"
 check_owned "$dialog" "$main" "the credits dialog"
 check_actions "$dialog" "credits dialog" +MOVE +CLOSE -MAXIMIZE_HORZ -MAXIMIZE_VERT -RESIZE
@@ -105,7 +106,7 @@ moved=${moved%% *}
 if [ -n "$screenshot" ]; then
     sleep 4
     if [ -n "${BRANNOCK_TEST_WM:-}" ]; then
-        shoot_framed "$(find_window "Change log & Credits")" "$screenshot"
+        shoot_framed "$(visible_window "Change log & Credits")" "$screenshot"
     else
         shoot "$screenshot"
     fi

@@ -18,6 +18,23 @@ use_scratch_home() {
     unset BRANNOCK_BACKEND
 }
 
+# A window's id by its exact caption, waiting up to 30 s (a loaded machine starts slowly).
+# A window just opened can be briefly stood in for by another of the same caption, so the
+# id is read again once it has been there for half a second.
+find_window() {
+    local id
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1)
+        if [ -n "$id" ]; then
+            sleep 0.5
+            id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1)
+            [ -n "$id" ] && { echo "$id"; return 0; }
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
 # Under a window manager (with_openbox.sh sets BRANNOCK_TEST_WM), screenshots get this suffix.
 shot_suffix=${BRANNOCK_TEST_WM:+-$BRANNOCK_TEST_WM}
 

@@ -29,22 +29,6 @@ mkdir -p "$addons"
 archive=$addons/Brannock_Scripts.pbo
 cp "$archive" "$scratch/original.pbo"
 
-# A window's id by its exact caption, waiting up to 30 s (a loaded machine starts slowly).
-# A window just opened can be briefly stood in for by another of the same caption, so the
-# id is read again once it has been there for half a second.
-find_window() {
-    local id
-    for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1)
-        if [ -n "$id" ]; then
-            sleep 0.5
-            id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1)
-            [ -n "$id" ] && { echo "$id"; return 0; }
-        fi
-        sleep 0.2
-    done
-    return 1
-}
 alive() { kill -0 "$app" 2>/dev/null; }
 
 "$bin/brannock-patch" >"$scratch/out" 2>&1 &

@@ -24,16 +24,6 @@ use_scratch_home
 archive=$scratch/Brannock_Scripts.pbo
 printf 'not an archive at all' >"$archive"
 
-# A visible window's id by its exact caption, waiting up to 30 s.
-find_window() {
-    local id
-    for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.2
-    done
-    return 1
-}
 gone() {
     for _ in $(seq 50); do
         xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
