@@ -7,7 +7,7 @@ namespace {
 
 const OptionSpec* Find(std::span<const OptionSpec> known, const std::string& name) {
     auto found = std::find_if(known.begin(), known.end(),
-                              [&](const OptionSpec& spec) { return name == spec.name; });
+                              [&](const OptionSpec& option) { return name == option.name; });
     return found == known.end() ? nullptr : &*found;
 }
 
@@ -42,8 +42,8 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments,
             value = argument.substr(2);
             attached = true;
         }
-        const OptionSpec* spec = Find(known, name);
-        if (spec == nullptr) {
+        const OptionSpec* option = Find(known, name);
+        if (option == nullptr) {
             line.error =
                 "unknown option " + (attached && !name.starts_with("--") ? argument : name);
             return line;
@@ -52,13 +52,13 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments,
             line.error = "option " + name + " given twice";
             return line;
         }
-        if (spec->takesValue && !attached) {
+        if (option->takesValue && !attached) {
             if (i + 1 == arguments.size()) {
                 line.error = "option " + name + " needs a value";
                 return line;
             }
             value = arguments[++i];
-        } else if (!spec->takesValue && attached) {
+        } else if (!option->takesValue && attached) {
             line.error = "option " + name + " takes no value";
             return line;
         }
