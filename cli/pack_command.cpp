@@ -34,21 +34,11 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// A private folder beside the archive -o names: the library writes FOLDER.pbo into it, which
-// then takes the archive's name. Removed on every path, with that file if it is still there.
-struct Staging {
-    std::string path;
-    std::string written;
-    ~Staging() {
-        if (path.empty()) return;
-        ::unlink(written.c_str());
-        ::rmdir(path.c_str());
-    }
-};
-
+// Through the exports where they serve; a prefix or an archive name of its own needs the
+// library's packing options.
 bool Pack(const PackRequest& request, const Library& library, const std::string& folder,
           const std::string& destination) {
-    if (!request.prefix) {
+    if (!request.prefix && !request.archive) {
         std::optional<bool> done =
             library.Run(request.compress ? VELKOR_COMPRESS : VELKOR_PACK, folder, destination);
         return done.value_or(false);
@@ -57,9 +47,10 @@ bool Pack(const PackRequest& request, const Library& library, const std::string&
     bool done = false;
     try {
         report = pbo::MakeReport(nullptr, ProgressBar(), PercentLabel());
-        done = pbo::PackFolder(report, folder, destination,
-                               request.compress ? pbo::PackKind::compressed : pbo::PackKind::stored,
-                               pbo::PackOptions{.prefix = request.prefix});
+        done =
+            pbo::PackFolder(report, folder, destination,
+                            request.compress ? pbo::PackKind::compressed : pbo::PackKind::stored,
+                            pbo::PackOptions{.prefix = request.prefix, .archive = request.archive});
     } catch (const std::bad_alloc&) {
         Say("not enough memory to pack " + folder);
     } catch (const std::exception& error) {
@@ -67,24 +58,6 @@ bool Pack(const PackRequest& request, const Library& library, const std::string&
     }
     FinishProgress();
     return done;
-}
-
-// The archive under its final name: the one there before becomes the backup, the backup
-// there before is deleted, as the library does for an archive it writes itself.
-bool TakeName(const std::string& written, const std::string& archive) {
-    if (IsFile(archive)) {
-        std::string backup = archive + ".bak";
-        if (IsFile(backup)) ::unlink(backup.c_str());
-        if (::rename(archive.c_str(), backup.c_str()) != 0) {
-            Say("cannot make the backup file " + backup + ": " + std::strerror(errno));
-            return false;
-        }
-    }
-    if (::rename(written.c_str(), archive.c_str()) != 0) {
-        Say("cannot write " + archive + ": " + std::strerror(errno));
-        return false;
-    }
-    return true;
 }
 
 void ListPacked(const std::string& folder, const std::string& archive) {
@@ -110,13 +83,10 @@ int PackCommand(const PackRequest& request, const Library& library) {
     const std::string& folder = request.folder;
     std::string destination = request.destination;
     std::string archive;
-    Staging staging;
     // A folder that is missing is the library's to report; only for one that is there are the
     // folders of the archive made.
     bool folderThere = IsFolder(folder);
-    std::optional<std::string> beside = LibraryArchive(folder, "");
-    if (!beside) folderThere = false;
-    const std::string name = beside ? LastName(*beside) : std::string();
+    if (!LibraryArchive(folder, "")) folderThere = false;
     if (request.archive) {
         archive = *request.archive;
         if (LastName(archive).empty() || archive.back() == '/') {
@@ -129,25 +99,13 @@ int PackCommand(const PackRequest& request, const Library& library) {
         }
         std::string archiveFolder = FolderPart(archive);
         if (folderThere && !archiveFolder.empty() && !MakeFolders(archiveFolder)) return 1;
-        if (LastName(archive) == name) {
-            destination = archiveFolder.empty() ? "." : archiveFolder;
-        } else if (folderThere) {
-            std::string pattern = Join(archiveFolder.empty() ? "." : archiveFolder, ".pbo-XXXXXX");
-            if (::mkdtemp(pattern.data()) == nullptr) {
-                Say("cannot create a folder beside " + archive + ": " + std::strerror(errno));
-                return 1;
-            }
-            staging.path = pattern;
-            staging.written = LibraryArchive(folder, pattern).value_or("");
-            destination = pattern;
-        }
+        destination.clear();
     } else {
         if (folderThere && !destination.empty() && !MakeFolders(destination)) return 1;
         archive = LibraryArchive(folder, destination).value_or("");
     }
 
     if (!Pack(request, library, folder, destination)) return 1;
-    if (!staging.path.empty() && !TakeName(staging.written, archive)) return 1;
     if (request.verbose) ListPacked(folder, archive);
     std::vector<std::string> leftOut = LeftOutOfWalk(folder);
     for (const std::string& line : leftOut)

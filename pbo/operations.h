@@ -20,6 +20,9 @@ enum class PackKind { stored, compressed };
 struct PackOptions {
     // Written as the "prefix" pair's value, over what the folder's header files say.
     std::optional<std::string> prefix;
+    // The archive's path in place of the one the destination and the folder's name give; the
+    // backup rule applies to it the same way.
+    std::optional<std::string> archive;
 };
 
 // Packs the folder into destination + its last name + ".pbo" (or beside the folder). Header

@@ -114,7 +114,8 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
 
     source = WithoutTrailingSeparators(std::move(source));
     if (!destination.empty() && !IsSeparator(destination.back())) destination += "\\";
-    std::optional<std::string> named = ArchiveName(source, destination);
+    std::optional<std::string> named =
+        options.archive ? options.archive : ArchiveName(source, destination);
     if (!named) {
         ShowErrorBox(report, AbortText(texts::kNoArchiveName, source));
         return false;

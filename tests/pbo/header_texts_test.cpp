@@ -113,9 +113,9 @@ TEST_F(HeaderTextsTest, FolderFormsGiveTheirHeaders) {
         {"neither", {}, {}, std::nullopt},
         {"option over the file",
          {{"$PBOPREFIX$", "old\n"}},
-         {.prefix = "x\\new"},
+         {.prefix = "x\\new", .archive = {}},
          Texts{"prefix", "x\\new"}},
-        {"option alone", {}, {.prefix = "x\\new"}, Texts{"prefix", "x\\new"}},
+        {"option alone", {}, {.prefix = "x\\new", .archive = {}}, Texts{"prefix", "x\\new"}},
         {"header files in a subfolder are entries", {{"sub/$PBOPREFIX$", "x\n"}}, {}, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -202,6 +202,32 @@ TEST_F(PackTest, BackupKeepsThePreviousArchive) {
     EXPECT_EQ(ReadBytes(dir / "dest/src.pbo.bak"), second);
 }
 
+// An archive path of the host's own takes the folder's archive's place: the same bytes, the
+// same backup rule, and the walk leaves it out when it lies in the folder (its backup, an
+// ordinary file there, is packed like any other).
+TEST_F(PackTest, ArchivePathOfItsOwnKeepsTheBackupRule) {
+    WriteText(dir / "src/f.txt", "1");
+    EXPECT_TRUE(Pack(PackKind::stored));
+    const Bytes expected = Archive();
+    struct Case {
+        std::string path;
+        std::vector<std::string> secondNames;
+    };
+    for (const Case& c : {Case{dir / "dest/other.pbo", {"f.txt"}},
+                          Case{dir / "src/inside.pbo", {"f.txt", "inside.pbo.bak"}}}) {
+        SCOPED_TRACE(c.path);
+        const PackOptions options{.prefix = {}, .archive = c.path};
+        report = RecordingReport();
+        EXPECT_TRUE(PackFolder(report, dir / "src", "", PackKind::stored, options));
+        EXPECT_EQ(ReadBytes(c.path), expected);
+        EXPECT_TRUE(PackFolder(report, dir / "src", "", PackKind::stored, options));
+        EXPECT_EQ(ReadBytes(c.path + ".bak"), expected);
+        EXPECT_EQ(Names(ReadBytes(c.path)), c.secondNames);
+        fs::remove(c.path);
+        fs::remove(c.path + ".bak");
+    }
+}
+
 // Every spelling of the source folder gives the names the walk defines, relative to the
 // folder, and an archive named after the folder's own name beside it (or in dest).
 TEST_F(PackTest, ArchiveAndEntryNamesFromEverySpelling) {
