@@ -37,14 +37,20 @@ void SetPathError(int error, const std::string& path) {
 }
 
 // Opens without waiting: a named pipe with no writer would hold the open forever. The handle
-// then blocks as usual; such a pipe reads as empty.
+// then blocks as usual (see Blocking); such a pipe reads as empty.
 int OpenFile(const std::string& path, int flags) {
     int fd;
     do {
         fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+// Makes an open descriptor block again, unless it is known (`info`) to be a regular file or a
+// folder, on which the flag has no effect: the calls are saved on every ordinary open.
+void Blocking(int fd, const struct stat* info) {
+    if (info && (S_ISREG(info->st_mode) || S_ISDIR(info->st_mode))) return;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 }
 
 std::shared_ptr<FileObject> FileOf(HANDLE handle) {
@@ -86,14 +92,17 @@ HANDLE Create(LPCSTR name, DWORD access, DWORD creation, DWORD attributes) {
 
     int fd = -1;
     bool existed = false;
+    bool made = false; // a new regular file: nothing about it needs looking at
     switch (creation) {
     case CREATE_NEW:
         fd = OpenFile(path, flags | O_CREAT | O_EXCL);
+        made = fd >= 0;
         break;
     case CREATE_ALWAYS:
     case OPEN_ALWAYS:
         // Try to make it first, so that an existing file can be reported as such.
         fd = OpenFile(path, flags | O_CREAT | O_EXCL);
+        made = fd >= 0;
         if (fd < 0 && errno == EEXIST) {
             existed = true;
             fd = OpenFile(path, flags | (creation == CREATE_ALWAYS ? O_TRUNC : 0));
@@ -121,13 +130,17 @@ HANDLE Create(LPCSTR name, DWORD access, DWORD creation, DWORD attributes) {
         return INVALID_HANDLE_VALUE;
     }
     auto file = std::make_shared<FileObject>(fd);
-    // A folder is not a file. Opening one for writing already fails (EISDIR, reported as
-    // access denied), so only a reading handle needs the check.
-    struct stat info;
-    const bool folders = (attributes & FILE_FLAG_BACKUP_SEMANTICS) != 0;
-    if (!writing && (::fstat(fd, &info) != 0 || (S_ISDIR(info.st_mode) && !folders))) {
-        SetLastError(ERROR_ACCESS_DENIED); // a folder is not a file
-        return INVALID_HANDLE_VALUE;
+    if (!made) {
+        // A folder is not a file. Opening one for writing already fails (EISDIR, reported
+        // as access denied), so only a reading handle needs the check.
+        struct stat info;
+        const bool folders = (attributes & FILE_FLAG_BACKUP_SEMANTICS) != 0;
+        const bool known = ::fstat(fd, &info) == 0;
+        if (!writing && (!known || (S_ISDIR(info.st_mode) && !folders))) {
+            SetLastError(ERROR_ACCESS_DENIED); // a folder is not a file
+            return INVALID_HANDLE_VALUE;
+        }
+        Blocking(fd, known ? &info : nullptr);
     }
     HANDLE handle = AddObject(std::move(file));
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -248,7 +261,8 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DW
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
-    const off_t before = ::lseek(file->fd, 0, SEEK_CUR);
+    // Only a caller without a high part can need the old position back.
+    const off_t before = distanceHigh ? 0 : ::lseek(file->fd, 0, SEEK_CUR);
     const off_t position = ::lseek(file->fd, static_cast<off_t>(offset), whence);
     if (position < 0) {
         SetLastError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : ErrorFromErrno(errno));
