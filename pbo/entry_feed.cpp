@@ -1,6 +1,7 @@
 #include "pbo/entry_feed.h"
 
 #include "pbo/core/block_end.h"
+#include "pbo/core/decode_block.h"
 #include "pbo/files.h"
 
 #include <algorithm>
@@ -66,8 +67,8 @@ struct EntryFeed::Pending {
     std::shared_ptr<std::atomic<bool>> inputReleased = std::make_shared<std::atomic<bool>>(false);
     bool readFailed = false;
     bool reachesAll = false; // input holds all the block could use
-    std::shared_ptr<ReadBytes> input = std::make_shared<ReadBytes>();
-    std::shared_ptr<std::vector<uint8_t>> output;
+    std::shared_ptr<EntryBytes> input = std::make_shared<EntryBytes>();
+    std::shared_ptr<EntryBytes> output;
     std::shared_ptr<DecodeResult> result;
     std::shared_ptr<CodecJob> job; // compressed entries with a size
 };
@@ -83,7 +84,7 @@ EntryFeed::EntryFeed(HANDLE file, uint64_t size, uint64_t dataStart,
     budget_ += largest;
 }
 
-bool EntryFeed::ReadAt(uint64_t offset, std::size_t count, ReadBytes& into) {
+bool EntryFeed::ReadAt(uint64_t offset, std::size_t count, EntryBytes& into) {
     if (count == 0) return true;
     if (offset != filePosition_ && !SeekTo(file_, int64_t(offset))) return false;
     filePosition_ = std::numeric_limits<uint64_t>::max(); // unknown until the read succeeds
@@ -164,7 +165,7 @@ void EntryFeed::TopUp(RoomHook room) {
             const uint64_t reach =
                 std::min(MostInputFor(entry.originalSize), end_ > readAt_ ? end_ - readAt_ : 0);
             pending->reachesAll = got >= reach;
-            pending->output = std::make_shared<std::vector<uint8_t>>();
+            pending->output = std::make_shared<EntryBytes>();
             pending->result = std::make_shared<DecodeResult>();
             pending->job = std::make_shared<CodecJob>(
                 [input = pending->input, output = pending->output, result = pending->result,
@@ -173,7 +174,7 @@ void EntryFeed::TopUp(RoomHook room) {
                     *result = DecodeBlock(*input, size, *output, base, hook);
                     // Only a block that did not decode intact is looked at again.
                     if (!result->intact()) return;
-                    ReadBytes().swap(*input);
+                    EntryBytes().swap(*input);
                     count->fetch_add(cost, std::memory_order_relaxed);
                     released->store(true, std::memory_order_release);
                 });
@@ -240,7 +241,7 @@ EntryData EntryFeed::Next(int64_t processed, ProgressHook live, RoomHook room) {
         // Read all the block could reach and decode it here, as one pass would have.
         const uint64_t reach = std::min(MostInputFor(entry.originalSize),
                                         end_ > entryData.start ? end_ - entryData.start : 0);
-        ReadBytes& input = *entryData.input;
+        EntryBytes& input = *entryData.input;
         const uint64_t more = reach > input.size() ? reach - input.size() : 0;
         if (!ReadAt(entryData.start + input.size(), std::size_t(more), input)) {
             data.readFailed = true;
@@ -266,8 +267,8 @@ EntryData EntryFeed::Next(int64_t processed, ProgressHook live, RoomHook room) {
         return data;
     }
     const uint64_t blockEnd = found.size;
-    ReadBytes sum;
-    const ReadBytes& input = *entryData.input;
+    EntryBytes sum;
+    const EntryBytes& input = *entryData.input;
     if (blockEnd <= input.size())
         sum.assign(input.begin() + std::ptrdiff_t(blockEnd - 4),
                    input.begin() + std::ptrdiff_t(blockEnd));

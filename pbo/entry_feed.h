@@ -22,6 +22,7 @@
 
 #include "pbo/core/decoder.h"
 #include "pbo/core/entry_table.h"
+#include "pbo/entry_bytes.h"
 #include "pbo/worker_pool.h"
 #include "win32/kernel.h"
 
@@ -40,19 +41,6 @@ struct EntryData {
     uint32_t storedChecksum = 0;
     DecodeResult result;
 };
-
-// Bytes read from the archive: a vector whose growth leaves the new bytes uninitialised,
-// since a read fills them at once.
-template <class T> struct UninitialisedAllocator : std::allocator<T> {
-    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
-    UninitialisedAllocator() = default;
-    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
-    template <class U> void construct(U* place) { ::new (static_cast<void*>(place)) U; }
-    template <class U, class... Args> void construct(U* place, Args&&... args) {
-        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
-    }
-};
-using ReadBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
 // Called when the next entry does not fit in the budget beside the entries handed out and
 // nothing is read ahead: the caller lets go of what it can (Release) before it is read.
@@ -89,7 +77,7 @@ class EntryFeed {
     void StartAgain(int64_t processed);
     // Appends up to `count` bytes read at `offset`; false when the read fails. A short read
     // marks the archive's end there.
-    bool ReadAt(uint64_t offset, std::size_t count, ReadBytes& into);
+    bool ReadAt(uint64_t offset, std::size_t count, EntryBytes& into);
 
     HANDLE file_;
     uint64_t filePosition_ = std::numeric_limits<uint64_t>::max(); // the handle's, if known

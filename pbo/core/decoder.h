@@ -33,13 +33,20 @@ struct DecodeResult {
     }
 };
 
-// Decodes the block that starts at input[0] into `output` (cleared first). The block ends
+// Decodes the block that starts at input[0] into `output` (cleared first), a std::vector of
+// bytes with any allocator: one whose growth leaves new bytes uninitialised is filled only as
+// it is written. The block ends
 // where originalSize bytes have been produced; the 4 checksum bytes follow it, and `input`
 // may run on past them. Positions before the output's first byte read as spaces.
 // Never reads or writes out of bounds and never loops, whatever `input` holds; the output
 // grows only with what the input actually encodes. `hook` is called at group ends where
 // base + produced is an exact multiple of 1000.
-DecodeResult DecodeBlock(std::span<const uint8_t> input, uint32_t originalSize,
-                         std::vector<uint8_t>& output, int64_t base = 0, ProgressHook hook = {});
+template <class Buffer>
+DecodeResult DecodeBlock(std::span<const uint8_t> input, uint32_t originalSize, Buffer& output,
+                         int64_t base = 0, ProgressHook hook = {});
+
+// Built once in the core; another buffer type includes pbo/core/decode_block.h.
+extern template DecodeResult DecodeBlock(std::span<const uint8_t>, uint32_t, std::vector<uint8_t>&,
+                                         int64_t, ProgressHook);
 
 } // namespace pbo

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
-#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,17 +64,6 @@ struct MappingObject : KernelObject {
     const int fd;
     const uint64_t size;
 };
-
-// The length of every view, by its address, for UnmapViewOfFile.
-struct ViewTable {
-    std::mutex lock;
-    std::map<const void*, size_t> lengths;
-};
-
-ViewTable& Views() {
-    static ViewTable* table = new ViewTable; // never destroyed: views may outlive statics
-    return *table;
-}
 
 HANDLE Create(LPCSTR name, DWORD access, DWORD creation, DWORD attributes) {
     if (!name || !*name) {
@@ -430,9 +417,7 @@ LPVOID WINAPI MapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWORD
             return nullptr;
         }
         try {
-            ViewTable& views = Views();
-            std::lock_guard<std::mutex> hold(views.lock);
-            views.lengths[view] = length;
+            KeepMapping(view, length, MappingKind::View);
         } catch (...) {
             ::munmap(view, length);
             throw;
@@ -443,17 +428,10 @@ LPVOID WINAPI MapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWORD
 
 BOOL WINAPI UnmapViewOfFile(LPCVOID address) {
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
-        ViewTable& views = Views();
-        size_t length = 0;
-        {
-            std::lock_guard<std::mutex> hold(views.lock);
-            const auto found = views.lengths.find(address);
-            if (found == views.lengths.end()) {
-                SetLastError(ERROR_INVALID_PARAMETER);
-                return FALSE;
-            }
-            length = found->second;
-            views.lengths.erase(found);
+        const size_t length = ForgetMapping(address, MappingKind::View);
+        if (length == 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
         }
         ::munmap(const_cast<void*>(address), length);
         return TRUE;

@@ -65,6 +65,16 @@ template <class T> std::shared_ptr<T> Lookup(HANDLE handle) {
     return std::static_pointer_cast<T>(LookupObject(handle, T::kKind));
 }
 
+// ---- mappings ----
+// The mappings the layer hands out, file views and memory regions, are recorded with their
+// length, for the call that releases each kind.
+enum class MappingKind { View, Region };
+// Records a mapping; throws std::bad_alloc when it cannot.
+void KeepMapping(const void* address, size_t length, MappingKind kind);
+// Takes a mapping's record out: its length, or 0 for an address the layer did not hand out
+// as that kind.
+size_t ForgetMapping(const void* address, MappingKind kind);
+
 // ---- times ----
 // FILETIME counts 100-ns intervals since 1601-01-01 00:00 UTC.
 constexpr int64_t kTicksPerSecond = 10000000;

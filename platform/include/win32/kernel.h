@@ -174,6 +174,20 @@ WIN32_EXTERN_C LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access, DWORD o
                                            DWORD offsetLow, size_t bytes);
 WIN32_EXTERN_C BOOL WINAPI UnmapViewOfFile(LPCVOID address);
 
+// ---- memory ----
+#define MEM_COMMIT 0x00001000
+#define MEM_RESERVE 0x00002000
+#define MEM_RELEASE 0x00008000
+#define PAGE_READWRITE 0x04
+
+// Zeroed read-write memory of `size` bytes, taken from the system apart from the heap: only
+// a new region (no address) reserved and committed at once. A region of 2 MB or more starts
+// on a 2 MB boundary and is backed by huge pages where the system offers them, which makes
+// touching it for the first time several times cheaper. Released whole with VirtualFree
+// (size 0, MEM_RELEASE).
+WIN32_EXTERN_C LPVOID WINAPI VirtualAlloc(LPVOID address, size_t size, DWORD type, DWORD protect);
+WIN32_EXTERN_C BOOL WINAPI VirtualFree(LPVOID address, size_t size, DWORD type);
+
 // Attributes as the entry itself has them: DIRECTORY for a folder, ARCHIVE for any other file,
 // READONLY when the owner may not write, HIDDEN for a name beginning with ".", and
 // REPARSE_POINT for a symbolic link (with DIRECTORY when it points at a folder).

@@ -1,4 +1,4 @@
-// Modules, resources, threads and the text helpers.
+// Modules, resources, threads, memory regions and the text helpers.
 #include "win32.h"
 
 #include "platform/resources.h"
@@ -149,6 +149,27 @@ TEST(Threads, InterlockedResults) {
     EXPECT_EQ(InterlockedDecrement(&value), 5);
     EXPECT_EQ(InterlockedExchange(&value, 0), 5);
     EXPECT_EQ(value, 0);
+}
+
+TEST(Memory, RegionsAreZeroedLargeOnesAlignedForHugePagesAndReleasedOnce) {
+    for (size_t size : {size_t(1), size_t(5000), size_t(2) << 20, (size_t(5) << 20) + 3}) {
+        auto* region = static_cast<unsigned char*>(
+            VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        ASSERT_NE(region, nullptr) << size;
+        if (size >= (size_t(2) << 20)) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(region) % (2 << 20), 0u);
+        }
+        EXPECT_EQ(region[0], 0);
+        EXPECT_EQ(region[size - 1], 0);
+        region[size - 1] = 1; // writable to its last byte
+        EXPECT_TRUE(VirtualFree(region, 0, MEM_RELEASE));
+        EXPECT_FALSE(VirtualFree(region, 0, MEM_RELEASE)) << "released twice";
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+    }
+    EXPECT_EQ(VirtualAlloc(nullptr, 0, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE), nullptr);
+    EXPECT_EQ(VirtualAlloc(nullptr, 64, MEM_COMMIT, PAGE_READWRITE), nullptr);
+    int local = 0;
+    EXPECT_FALSE(VirtualFree(&local, 0, MEM_RELEASE)); // not a region
 }
 
 TEST(Texts, Helpers) {
