@@ -9,69 +9,92 @@ EntryWriter::~EntryWriter() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        todo_.clear();
+        closed_ = true;
         changed_.notify_all();
     }
-    if (thread_.joinable()) thread_.join();
+    for (std::thread& worker : workers_)
+        worker.join();
 }
 
-EntryWriter::Outcome EntryWriter::Run(Work& work) {
-    Outcome outcome;
+void EntryWriter::Run(Slot& slot) {
     try {
-        outcome.failure = work();
+        slot.failure = slot.work();
     } catch (...) {
-        outcome.thrown = std::current_exception();
+        slot.thrown = std::current_exception();
     }
-    work = nullptr; // what the work holds goes before its outcome is told
-    return outcome;
+    slot.work = nullptr; // what the work holds goes before its outcome is told
 }
 
-void EntryWriter::Add(Work work) {
-    if (ownThread_ && !thread_.joinable()) {
+bool EntryWriter::NextMayStart() const {
+    if (closed_ || aloneRunning_ || started_ == slots_.size()) return false;
+    return !slots_[started_].alone || running_ == 0;
+}
+
+void EntryWriter::Add(Work work, bool alone) {
+    std::unique_lock lock(mutex_);
+    Slot& slot = slots_.emplace_back();
+    slot.work = std::move(work);
+    slot.alone = alone;
+    if (threads_ > 0 && idle_ == 0 && int(workers_.size()) < threads_) {
         try {
-            thread_ = std::thread([this] { Serve(); });
+            workers_.emplace_back([this] { Serve(); });
         } catch (const std::system_error&) {
-            ownThread_ = false; // no thread: the works run here
+            if (workers_.empty()) threads_ = 0; // no thread at all: the works run here
         }
     }
-    if (!ownThread_) {
-        if (failed_) return;
-        Outcome outcome = Run(work);
-        failed_ = outcome.failure.problem || outcome.thrown;
-        done_.push_back(std::move(outcome));
+    if (threads_ > 0) {
+        changed_.notify_all();
         return;
     }
-    std::lock_guard lock(mutex_);
-    todo_.push_back(std::move(work));
-    changed_.notify_all();
+    // Works before this one have all run here; a failure among them leaves it queued.
+    if (closed_) return;
+    ++started_;
+    Run(slot);
+    slot.state = State::done;
+    closed_ = slot.failure.problem || slot.thrown;
 }
 
 std::optional<WriteFailure> EntryWriter::Take(bool wait) {
     std::unique_lock lock(mutex_);
-    if (wait) changed_.wait(lock, [&] { return !done_.empty() || (todo_.empty() && failed_); });
-    if (done_.empty()) return std::nullopt;
-    Outcome outcome = std::move(done_.front());
-    done_.pop_front();
+    auto settled = [&] {
+        if (slots_.empty()) return true;
+        const State state = slots_.front().state;
+        return state == State::done || (state == State::queued && closed_);
+    };
+    if (wait) changed_.wait(lock, settled);
+    if (slots_.empty() || slots_.front().state != State::done) return std::nullopt;
+    Slot slot = std::move(slots_.front());
+    slots_.pop_front();
+    --started_;
     lock.unlock();
-    if (outcome.thrown) std::rethrow_exception(outcome.thrown);
-    return std::move(outcome.failure);
+    if (slot.thrown) std::rethrow_exception(slot.thrown);
+    return std::move(slot.failure);
+}
+
+void EntryWriter::Halt() {
+    std::unique_lock lock(mutex_);
+    closed_ = true;
+    changed_.wait(lock, [&] { return running_ == 0; });
 }
 
 void EntryWriter::Serve() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [&] { return stopping_ || !todo_.empty(); });
+        ++idle_;
+        changed_.wait(lock, [&] { return stopping_ || NextMayStart(); });
+        --idle_;
         if (stopping_) return;
-        Work work = std::move(todo_.front());
-        todo_.pop_front();
+        Slot& slot = slots_[started_++];
+        slot.state = State::running;
+        ++running_;
+        aloneRunning_ = slot.alone;
         lock.unlock();
-        Outcome outcome = Run(work);
+        Run(slot);
         lock.lock();
-        if (outcome.failure.problem || outcome.thrown) {
-            failed_ = true;
-            todo_.clear();
-        }
-        done_.push_back(std::move(outcome));
+        --running_;
+        if (slot.alone) aloneRunning_ = false;
+        slot.state = State::done;
+        if (slot.failure.problem || slot.thrown) closed_ = true;
         changed_.notify_all();
     }
 }

@@ -3,8 +3,10 @@
 // threads, pbo/entry_feed.h).
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <unordered_set>
 
@@ -23,6 +25,7 @@
 #include "pbo/unpack_folder.h"
 #include "pbo/unpack_safety.h"
 #include "pbo/worker_pool.h"
+#include "pbo/write_order.h"
 
 namespace pbo {
 namespace {
@@ -30,13 +33,21 @@ namespace {
 // The problem of an entry's file that could not be written; nothing when it was written.
 using WriteProblem = const char*;
 
+// What an entry's write made, so that it can be taken back: the file, once it is there, and
+// the folders made for it.
+struct WriteEffects {
+    std::string file;
+    std::vector<std::string> folders;
+};
+
 // Opening for writing never follows a link standing at the path: such a link fails the open.
 WriteProblem WriteEntryFile(const std::string& path, std::span<const uint8_t> data,
-                            std::optional<FILETIME> time) {
+                            std::optional<FILETIME> time, WriteEffects& effects) {
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) return texts::kCannotCreateFile;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) effects.file = path;
     if (!WriteAll(file.Get(), data)) return texts::kCannotWriteFile;
     if (time) SetFileTime(file.Get(), nullptr, nullptr, &*time); // a failure here is ignored
     return file.Close() ? nullptr : texts::kCannotWriteFile;
@@ -105,20 +116,46 @@ bool LoadArchive(const std::string& archive, ArchiveFile& image, EntryTable& tab
     }
 }
 
+// Whether the output folder's volume has room for every entry's file with a margin. Only
+// then are files written side by side: on a disk that fills up, which file does not fit
+// would depend on how the writes meet.
+bool RoomForAll(const std::string& output, const EntryTable& table) {
+    ULARGE_INTEGER room{};
+    if (!GetDiskFreeSpaceExA(output.c_str(), &room, nullptr, nullptr)) return false;
+    constexpr uint64_t kPerFile = 8 << 10, kMargin = uint64_t(64) << 20;
+    const uint64_t needed =
+        uint64_t(std::max<int64_t>(table.progressTotal, 0)) + table.entries.size() * kPerFile;
+    return room.QuadPart >= needed + kMargin;
+}
+
+// The threads that write the files while blocks are decoded: with none to decode, the
+// calling thread writes each entry as it reads it, from memory still in the cache. File
+// writes are mostly the system's work and scale to a few threads, not to every core; one
+// thread writes them in turn when the disk might fill up.
+int WriterThreads(bool decodes, const std::string& output, const EntryTable& table) {
+    const int threads = CodecThreads();
+    if (!decodes || threads < 2) return 0;
+    if (!RoomForAll(output, table)) return 1;
+    return std::clamp(threads / 3, 1, 4);
+}
+
 // The entries' writes, which go on while the entries after them are read and decoded. What
 // the host sees of an entry, its decoder marks, its box or its progress update, comes in the
 // order it comes when each entry is written before the next is read: the marks of an entry
 // are kept until the writes before it are done, and a box waits for all of them.
 class WritesInTurn {
   public:
-    WritesInTurn(const Report& report, EntryFeed& feed, StepProgress& progress, bool ownThread)
-        : report_(report), feed_(feed), progress_(progress), writer_(ownThread) {}
+    WritesInTurn(const Report& report, EntryFeed& feed, StepProgress& progress, int threads)
+        : report_(report), feed_(feed), progress_(progress), writer_(threads) {}
 
-    // Hands on an entry's write (or nothing to write), with the count its update shows.
-    void Add(EntryWriter::Work work, int64_t processed) {
-        records_.push_back({processed, std::move(marks_)});
+    // Hands on an entry's write (or nothing to write), with the count its update shows: what
+    // it made goes in `effects`, and its folder is `folder`. An entry marked alone is written
+    // after those before it and before those after it.
+    void Add(EntryWriter::Work work, int64_t processed, bool alone = false,
+             std::shared_ptr<WriteEffects> effects = nullptr, std::string folder = {}) {
+        records_.push_back({processed, std::move(marks_), std::move(effects), std::move(folder)});
         marks_.clear();
-        writer_.Add(std::move(work));
+        writer_.Add(std::move(work), alone);
         Collect(kMostQueued);
     }
     // Takes the outcomes of the writes that are done, waiting while more than `most` are not:
@@ -126,15 +163,27 @@ class WritesInTurn {
     bool Collect(std::size_t most = std::numeric_limits<std::size_t>::max()) {
         if (failed_) return false;
         while (!records_.empty()) {
-            std::optional<WriteFailure> outcome = writer_.Take(records_.size() > most);
-            if (!outcome) break;
+            std::optional<WriteFailure> outcome;
+            std::exception_ptr thrown;
+            try {
+                outcome = writer_.Take(records_.size() > most);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            if (!outcome && !thrown) break;
             Record record = std::move(records_.front());
             records_.pop_front();
             feed_.Release();
+            if (thrown) {
+                failed_ = true;
+                TakeBackAfter(record.folder);
+                std::rethrow_exception(thrown);
+            }
             for (int64_t count : record.marks)
                 OnProgressStep(&progress_, count);
             if (outcome->problem) {
                 failed_ = true;
+                TakeBackAfter(record.folder);
                 ShowErrorBox(report_, AbortText(outcome->problem, outcome->path));
                 return false;
             }
@@ -157,7 +206,31 @@ class WritesInTurn {
     struct Record {
         int64_t processed;
         std::vector<int64_t> marks;
+        std::shared_ptr<WriteEffects> effects;
+        std::string folder;
     };
+    // A write failed (its folder given): the writes after it that ran beside it are taken
+    // back, their files first, then the folders made for them that nothing else holds (deepest
+    // first), leaving the failed entry's own folders. What is left is what the failure would
+    // leave if each entry were written before the next is read.
+    void TakeBackAfter(const std::string& failedFolder) {
+        writer_.Halt();
+        std::vector<std::string> folders;
+        for (const Record& later : records_) {
+            if (!later.effects) continue;
+            if (!later.effects->file.empty()) DeleteFileA(later.effects->file.c_str());
+            folders.insert(folders.end(), later.effects->folders.begin(),
+                           later.effects->folders.end());
+        }
+        std::sort(folders.begin(), folders.end(),
+                  [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+        for (const std::string& folder : folders) {
+            const bool needed =
+                failedFolder.compare(0, folder.size(), folder) == 0 &&
+                (failedFolder.size() == folder.size() || IsSeparator(failedFolder[folder.size()]));
+            if (!needed) RemoveDirectoryA(folder.c_str()); // fails while something is inside
+        }
+    }
     static void Step(void* context, int64_t count) {
         auto* self = static_cast<WritesInTurn*>(context);
         if (!self->Collect()) return;
@@ -230,18 +303,21 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
                    table.entries, CodecThreads());
     StepProgress progress{&report, table.progressTotal};
     // Folders of entries already made (and checked for links) in this call: each is made once.
-    // The writer's alone while it runs.
+    // The writers share it.
     std::unordered_set<std::string> madeFolders;
+    std::mutex madeFoldersLock;
     TimeCache times{bias, 0, std::nullopt, false};
     // The first entry whose data the archive ends inside: it and those after it are written
     // with what is left, and the call fails at the end.
     const PboEntry* firstCut = nullptr;
-    // A thread of its own writes while blocks are decoded; with none to decode, the calling
-    // thread writes each entry as it reads it, from memory still in the cache.
     const bool decodes = std::any_of(table.entries.begin(), table.entries.end(),
                                      [](const PboEntry& entry) { return IsCompressed(entry); });
-    WritesInTurn writes(report, feed, progress, decodes && CodecThreads() > 1);
-    for (const PboEntry& entry : table.entries) {
+    const int writers = WriterThreads(decodes, output, table);
+    const std::vector<bool> alone =
+        writers > 1 ? WritesThatMeet(table.entries, output) : std::vector<bool>();
+    WritesInTurn writes(report, feed, progress, writers);
+    for (std::size_t index = 0; index < table.entries.size(); ++index) {
+        const PboEntry& entry = table.entries[index];
         // A stored entry is written as read; a compressed one is decoded.
         EntryData entryData;
         try {
@@ -278,23 +354,29 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
             folderEnd == std::string::npos ? std::string() : entry.fileName.substr(0, folderEnd);
         std::string path = JoinPath(output, entry.fileName);
         const std::optional<FILETIME> time = times.Get(entry.timeStamp);
+        auto effects = std::make_shared<WriteEffects>();
+        std::string folder = JoinPath(output, folderPart);
         writes.Add(
-            [&output, &madeFolders, &archive, folderPart = std::move(folderPart),
-             path = std::move(path), data, time]() -> WriteFailure {
+            [&output, &madeFolders, &madeFoldersLock, &archive, folderPart, path = std::move(path),
+             data, time, effects]() -> WriteFailure {
                 try {
+                    std::unique_lock lock(madeFoldersLock);
                     if (!madeFolders.contains(folderPart)) {
-                        if (!CreateFoldersBelow(output, folderPart))
+                        lock.unlock();
+                        if (!CreateFoldersBelow(output, folderPart, &effects->folders))
                             return {texts::kCannotCreateFolder, JoinPath(output, folderPart)};
+                        lock.lock();
                         madeFolders.insert(folderPart);
                     }
-                    if (WriteProblem problem = WriteEntryFile(path, data, time))
+                    lock.unlock();
+                    if (WriteProblem problem = WriteEntryFile(path, data, time, *effects))
                         return {problem, path};
                     return {};
                 } catch (const std::bad_alloc&) {
                     return {texts::kNoMemoryToUnpack, archive};
                 }
             },
-            processed);
+            processed, !alone.empty() && alone[index], effects, std::move(folder));
     }
     if (!writes.Collect(0)) return false;
 

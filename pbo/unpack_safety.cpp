@@ -38,13 +38,20 @@ bool LeadsOut(const std::string& name) {
     return std::find(levels.begin(), levels.end(), "..") != levels.end();
 }
 
-bool CreateFoldersBelow(const std::string& root, const std::string& relative) {
+bool CreateFoldersBelow(const std::string& root, const std::string& relative,
+                        std::vector<std::string>* made) {
     std::string path = root;
     for (const std::string& level : Levels(relative)) {
         if (level.empty()) continue;
         path = CutPath(JoinPath(path, level));
         if (IsLinkAt(path)) return false;
-        if (!IsExistingFolder(path) && !CreateDirectoryA(path.c_str(), nullptr)) return false;
+        if (IsExistingFolder(path)) continue;
+        if (CreateDirectoryA(path.c_str(), nullptr)) {
+            if (made) made->push_back(path);
+        } else if (GetLastError() != ERROR_ALREADY_EXISTS || IsLinkAt(path) ||
+                   !IsExistingFolder(path)) {
+            return false;
+        }
     }
     return true;
 }

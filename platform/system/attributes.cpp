@@ -1,4 +1,5 @@
-// Attributes and the name operations: delete, rename, make and remove folders.
+// Attributes and the name operations: delete, rename, make and remove folders; the room on
+// a folder's volume.
 //
 // The attributes are read off the entry itself: DIRECTORY for a folder, ARCHIVE for any other
 // file, READONLY when the owner may not write, HIDDEN for a name beginning with ".", and
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace sys {
@@ -159,4 +161,17 @@ BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security) {
 
 BOOL WINAPI RemoveDirectoryA(LPCSTR name) {
     return Guarded<BOOL>(FALSE, [&] { return RemoveFolder(NativePath(name)); });
+}
+
+BOOL WINAPI GetDiskFreeSpaceExA(LPCSTR folder, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER total,
+                                PULARGE_INTEGER totalFree) {
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        struct statvfs volume;
+        if (::statvfs(NativePath(folder).c_str(), &volume) != 0) return Fail(errno);
+        const auto blocks = [&](fsblkcnt_t count) { return ULONGLONG(count) * volume.f_frsize; };
+        if (freeToCaller) freeToCaller->QuadPart = blocks(volume.f_bavail);
+        if (total) total->QuadPart = blocks(volume.f_blocks);
+        if (totalFree) totalFree->QuadPart = blocks(volume.f_bfree);
+        return TRUE;
+    });
 }

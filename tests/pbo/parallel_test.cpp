@@ -6,12 +6,15 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <mutex>
 #include <random>
 #include <thread>
 
 #include "fault_support.h"
 #include "pbo/core/encoder.h"
 #include "pbo/core/entry_table.h"
+#include "pbo/entry_writer.h"
+#include "pbo/write_order.h"
 #include "support/codec_threads.h"
 
 using namespace pbo;
@@ -223,7 +226,10 @@ namespace {
 
 // An archive of compressed and stored entries, some damaged in the ways a worker reading
 // ahead must not be misled by; `files` receives the entries' contents.
-Bytes ArchiveWithDamage(bool damaged, std::map<std::string, Bytes>* contents = nullptr) {
+// With `meeting`, some names meet: a duplicate, a file beside a folder spelled in another
+// case, and last a file below another entry's file, where the unpack stops.
+Bytes ArchiveWithDamage(bool damaged, std::map<std::string, Bytes>* contents = nullptr,
+                        bool meeting = false) {
     struct File {
         std::string name;
         Bytes data;
@@ -232,8 +238,17 @@ Bytes ArchiveWithDamage(bool damaged, std::map<std::string, Bytes>* contents = n
     std::vector<File> files;
     for (int i = 0; i < 60; ++i)
         files.push_back({"f" + std::to_string(i), Generated(i * 397 % 7000 + 1, i), i % 4 != 0});
+    if (meeting) {
+        const std::pair<int, const char*> names[] = {{5, "d\\x"}, {6, "D"}, {7, "dup"}, {8, "dup"}};
+        for (const auto& [index, name] : names)
+            files[std::size_t(index)].name = name;
+    }
     files.push_back({"large", Generated(1'300'000, 99), true});
     files.push_back({"after", Generated(5000, 98), true});
+    if (meeting) {
+        files.push_back({"e", Generated(300, 97), true});
+        files.push_back({"e\\y", Generated(300, 96), true});
+    }
     if (contents)
         for (const File& file : files)
             (*contents)["game/" + file.name] = file.data;
@@ -277,6 +292,7 @@ TEST_F(ParallelTest, UnpackingGivesTheSameFilesAndMessagesOnEveryCount) {
     const std::vector<Case> cases = {
         {"intact", whole},
         {"damaged entries", damaged},
+        {"names that meet", ArchiveWithDamage(false, nullptr, true)},
         {"cut inside the large entry", Bytes(whole.begin(), whole.end() - 400'000)},
         {"cut inside the last entry", Bytes(whole.begin(), whole.end() - 10)},
         {"a disk that fills up", whole, 512 << 10},
@@ -341,4 +357,82 @@ TEST_F(ParallelTest, UnpackingEntriesTooLargeToHoldTogetherGivesTheSameOnEveryCo
         SCOPED_TRACE(threads);
         ExpectSame(Unpack(threads, dir / "game.pbo", dir / "out"), one);
     }
+}
+
+TEST(WriteOrder, EntriesWhosePathsMeetAreWrittenInTurn) {
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<bool> alone;
+    };
+    const std::vector<Case> cases = {
+        {{"a", "b\\c", "b\\d"}, {false, false, false}},
+        {{"x", "y", "x"}, {true, false, true}},            // the same path twice
+        {{"d", "d\\e"}, {true, true}},                     // a file where a folder goes
+        {{"d\\e", "D"}, {true, true}},                     // only the case differs
+        {{"a\\\\b", "a\\.\\b"}, {true, true}},             // spelled apart, one file
+        {{"\u00e9", "\u00c9"}, {true, true}},              // case the system may fold
+        {{"..\\out", "in"}, {false, false}},               // left out: never written
+        {{std::string(300, 'n'), "short"}, {true, false}}, // cut to the longest path
+    };
+    for (const Case& c : cases) {
+        std::vector<PboEntry> entries;
+        for (const std::string& name : c.names)
+            entries.push_back(PboEntry{.fileName = name});
+        EXPECT_EQ(WritesThatMeet(entries, "/tmp/out"), c.alone) << c.names.front();
+    }
+}
+
+TEST_F(ParallelTest, WritersStartInOrderKeepAloneWorksApartAndStartNothingAfterAFailure) {
+    constexpr int kThreads = 4, kWorks = 60, kAlone = 20, kFails = 40;
+    std::mutex lock;
+    std::vector<std::pair<char, int>> events; // ('s' or 'e', index) as the works start and end
+    const int before = ThreadsOfThisProcess();
+    {
+        EntryWriter writer(kThreads);
+        for (int i = 0; i < kWorks; ++i) {
+            writer.Add(
+                [&, i]() -> WriteFailure {
+                    {
+                        std::lock_guard hold(lock);
+                        events.push_back({'s', i});
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(200 + i % 3 * 300));
+                    std::lock_guard hold(lock);
+                    events.push_back({'e', i});
+                    return i == kFails ? WriteFailure{"failed", "x"} : WriteFailure{};
+                },
+                i == kAlone);
+        }
+        for (int i = 0; i < kFails; ++i) {
+            std::optional<WriteFailure> outcome = writer.Take(true);
+            ASSERT_TRUE(outcome);
+            EXPECT_EQ(outcome->problem, nullptr) << i;
+        }
+        std::optional<WriteFailure> failure = writer.Take(true);
+        ASSERT_TRUE(failure);
+        EXPECT_STREQ(failure->problem, "failed");
+        writer.Halt();
+        std::lock_guard hold(lock);
+        std::vector<int> started;
+        for (std::size_t at = 0; at < events.size(); ++at) {
+            const auto [kind, index] = events[at];
+            if (kind != 's') continue;
+            started.push_back(index);
+            if (index == kAlone) {
+                const long ended = std::count_if(events.begin(), events.begin() + long(at),
+                                                 [](auto event) { return event.first == 'e'; });
+                EXPECT_EQ(ended, kAlone) << "works before it still ran";
+                EXPECT_EQ(events[at + 1], std::make_pair('e', kAlone)) << "a work ran beside it";
+            }
+        }
+        // Works start in order, and none is left running; once the failure is there nothing
+        // more starts, so the last works never run.
+        std::sort(started.begin(), started.end());
+        for (std::size_t i = 0; i < started.size(); ++i) {
+            EXPECT_EQ(started[i], int(i));
+            EXPECT_EQ(std::count(events.begin(), events.end(), std::make_pair('e', int(i))), 1);
+        }
+        EXPECT_LT(started.size(), std::size_t(kWorks));
+    }
+    EXPECT_TRUE(BackTo(before)) << "a writer outlived the writes";
 }

@@ -203,6 +203,18 @@ WIN32_EXTERN_C BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName);
 WIN32_EXTERN_C BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
 WIN32_EXTERN_C BOOL WINAPI RemoveDirectoryA(LPCSTR name);
 
+typedef union {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    };
+    ULONGLONG QuadPart;
+} ULARGE_INTEGER, *PULARGE_INTEGER;
+// The room on the volume that holds the folder: what the caller may still use, its whole
+// size and what is free in all. Any of the three may be null.
+WIN32_EXTERN_C BOOL WINAPI GetDiskFreeSpaceExA(LPCSTR folder, PULARGE_INTEGER freeToCaller,
+                                               PULARGE_INTEGER total, PULARGE_INTEGER totalFree);
+
 // The listing yields "." and "..", then the other entries in the platform's order (names
 // compared as bytes with a-z taken as A-Z, ties in byte order; platform/listing_order.h),
 // whatever order the file system keeps. Patterns take "*" and "?", letters match exactly as on
