@@ -209,10 +209,10 @@ class WritesInTurn {
         std::shared_ptr<WriteEffects> effects;
         std::string folder;
     };
-    // A write failed (its folder given): the writes after it that ran beside it are taken
-    // back, their files first, then the folders made for them that nothing else holds (deepest
-    // first), leaving the failed entry's own folders. What is left is what the failure would
-    // leave if each entry were written before the next is read.
+    // A write failed (its folder given, as FoldersBelow spells it): the writes after it that
+    // ran beside it are taken back, their files first, then the folders made for them that
+    // nothing else holds (deepest first), leaving the failed entry's own folders. What is left is
+    // what the failure would leave if each entry were written before the next is read.
     void TakeBackAfter(const std::string& failedFolder) {
         writer_.Halt();
         std::vector<std::string> folders;
@@ -355,7 +355,8 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         std::string path = JoinPath(output, entry.fileName);
         const std::optional<FILETIME> time = times.Get(entry.timeStamp);
         auto effects = std::make_shared<WriteEffects>();
-        std::string folder = JoinPath(output, folderPart);
+        std::vector<std::string> folders = FoldersBelow(output, folderPart);
+        std::string folder = folders.empty() ? output : std::move(folders.back());
         writes.Add(
             [&output, &madeFolders, &madeFoldersLock, &archive, folderPart, path = std::move(path),
              data, time, effects]() -> WriteFailure {

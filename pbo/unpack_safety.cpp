@@ -38,12 +38,20 @@ bool LeadsOut(const std::string& name) {
     return std::find(levels.begin(), levels.end(), "..") != levels.end();
 }
 
-bool CreateFoldersBelow(const std::string& root, const std::string& relative,
-                        std::vector<std::string>* made) {
+std::vector<std::string> FoldersBelow(const std::string& root, const std::string& relative) {
+    std::vector<std::string> folders;
     std::string path = root;
     for (const std::string& level : Levels(relative)) {
         if (level.empty()) continue;
         path = CutPath(JoinPath(path, level));
+        folders.push_back(path);
+    }
+    return folders;
+}
+
+bool CreateFoldersBelow(const std::string& root, const std::string& relative,
+                        std::vector<std::string>* made) {
+    for (const std::string& path : FoldersBelow(root, relative)) {
         if (IsLinkAt(path)) return false;
         if (IsExistingFolder(path)) continue;
         if (CreateDirectoryA(path.c_str(), nullptr)) {

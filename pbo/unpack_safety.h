@@ -24,6 +24,10 @@ std::vector<std::string> Levels(const std::string& name);
 // level. Such an entry is left out.
 bool LeadsOut(const std::string& name);
 
+// The paths of the folders of a relative path below root, outermost first, as
+// CreateFoldersBelow makes them.
+std::vector<std::string> FoldersBelow(const std::string& root, const std::string& relative);
+
 // Creates the folders of a relative path below root, refusing to pass through a link; a
 // folder another thread makes meanwhile is taken as made. The folders it made itself are
 // added to `made`, when given.
