@@ -50,7 +50,7 @@ bool CompressData(const PackJob& job) {
         return CompressDataInParallel(job, threads);
     BlockAppender appender{job, job.head, job.tableEnd};
     int64_t done = 0;
-    std::vector<uint8_t> source;
+    ReadBuffer source;
     std::vector<uint8_t> block;
     StepProgress progress{&job.report, job.total};
     for (std::size_t i = 0; i < job.entries.size(); ++i) {
@@ -58,11 +58,9 @@ bool CompressData(const PackJob& job) {
         if (entry.originalSize <= 0) continue;
         if (!ReadListedFile(job, entry, entry.originalSize, source)) return false;
         block.clear();
-        CompressEntry(source, block, done, ProgressHook{&OnProgressStep, &progress});
-        done += int64_t(source.size());
-        source = {};
+        CompressEntry(source.Bytes(), block, done, ProgressHook{&OnProgressStep, &progress});
+        done += entry.originalSize;
         if (!appender.Append(i, block)) return false;
-        block = {};
         UpdateProgress(job.report, done, job.total);
     }
     return true;

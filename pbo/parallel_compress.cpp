@@ -65,13 +65,13 @@ Pending Start(const PackJob& job, std::size_t index, int64_t base, WorkerPool& p
     const PboEntry& entry = job.entries[index];
     Pending pending{index, &entry, CostOf(entry), nullptr, nullptr, nullptr, nullptr};
     try {
-        auto source = std::make_shared<std::vector<uint8_t>>();
+        auto source = std::make_shared<ReadBuffer>();
         pending.problem = ReadListedProblem(job, entry, entry.originalSize, *source);
         if (pending.problem) return pending;
         auto block = std::make_shared<std::vector<uint8_t>>();
         pending.block = block;
         pending.job = std::make_shared<CodecJob>([source, block, base](ProgressHook hook) {
-            CompressEntry(*source, *block, base, hook);
+            CompressEntry(source->Bytes(), *block, base, hook);
             *source = {};
         });
         pool.Submit(pending.job);
