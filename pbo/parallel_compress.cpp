@@ -85,7 +85,10 @@ Pending Start(const PackJob& job, std::size_t index, int64_t base, WorkerPool& p
 } // namespace
 
 bool CompressDataInParallel(const PackJob& job, int threads) {
-    WorkerPool pool(threads); // first made, last gone: every worker has ended before return
+    // First made, last gone: every worker has ended before return. A file is mostly read in
+    // less time than it takes to encode it, but not in much less: a few busy workers keep up,
+    // and another is woken only when the files waiting outnumber them.
+    WorkerPool pool(threads, Wake::onBacklog);
     BlockAppender appender{job, job.head, job.tableEnd};
     StepProgress progress{&job.report, job.total};
     const ProgressHook live{&OnProgressStep, &progress};
