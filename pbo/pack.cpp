@@ -45,10 +45,11 @@ std::vector<PboEntry> ListEntries(const FolderScan& scan, PackKind kind, LONG bi
     std::vector<PboEntry> entries;
     entries.reserve(scan.files.size());
     total = 0;
+    const int64_t localOffset = LocalOffsetNow();
     for (const ScannedFile& file : scan.files) {
         PboEntry entry;
         entry.fileName = file.name;
-        entry.timeStamp = FileTimeToPboTime(file.lastWrite, bias);
+        entry.timeStamp = FileTimeToPboTime(file.lastWrite, bias, localOffset);
         entry.dataSize = int32_t(file.size);
         if (kind == PackKind::compressed) {
             entry.packingMethod = kCompressedMethod;
