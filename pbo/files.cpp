@@ -82,8 +82,8 @@ std::optional<std::size_t> ReadUpTo(HANDLE file, uint8_t* data, std::size_t coun
         DWORD piece = DWORD(std::min(kPiece, count - done));
         DWORD read = 0;
         if (!ReadFile(file, data + done, piece, &read, nullptr)) return std::nullopt;
-        if (read == 0) break;
         done += read;
+        if (read < piece) break; // ReadFile stops short only at the end
     }
     return done;
 }
