@@ -19,6 +19,7 @@ struct FileObject : KernelObject {
     explicit FileObject(int descriptor) : KernelObject(kKind), fd(descriptor) {}
     ~FileObject() override { ::close(fd); }
     const int fd;
+    bool regular = false; // a read of it that comes back short has reached the end
 };
 
 // ENOENT means a missing file when the folder exists, else a missing path.
@@ -130,6 +131,7 @@ HANDLE Create(LPCSTR name, DWORD access, DWORD creation, DWORD attributes) {
         return INVALID_HANDLE_VALUE;
     }
     auto file = std::make_shared<FileObject>(fd);
+    file->regular = made;
     if (!made) {
         // A folder is not a file. Opening one for writing already fails (EISDIR, reported
         // as access denied), so only a reading handle needs the check.
@@ -141,6 +143,7 @@ HANDLE Create(LPCSTR name, DWORD access, DWORD creation, DWORD attributes) {
             return INVALID_HANDLE_VALUE;
         }
         Blocking(fd, known ? &info : nullptr);
+        file->regular = known && S_ISREG(info.st_mode);
     }
     HANDLE handle = AddObject(std::move(file));
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -186,18 +189,21 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, L
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // A file read gives everything asked for unless the end comes first.
+    // A file read gives everything asked for unless the end comes first. A regular file's
+    // read gives less only at its end, or when asked for more than the system reads at once.
+    constexpr DWORD kMostAtOnce = 0x7FFFF000;
     DWORD done = 0;
     while (done < toRead) {
-        const ssize_t got = ::read(file->fd, static_cast<char*>(buffer) + done, toRead - done);
+        const DWORD asked = toRead - done;
+        const ssize_t got = ::read(file->fd, static_cast<char*>(buffer) + done, asked);
         if (got < 0) {
             if (errno == EINTR) continue;
             if (read) *read = done;
             SetLastError(errno == EISDIR ? ERROR_ACCESS_DENIED : ERROR_READ_FAULT);
             return FALSE;
         }
-        if (got == 0) break;
         done += static_cast<DWORD>(got);
+        if (got == 0 || (file->regular && DWORD(got) < asked && asked <= kMostAtOnce)) break;
     }
     if (read) *read = done;
     return TRUE;
