@@ -11,10 +11,12 @@
 namespace pbo {
 namespace {
 
-bool PatchDataSize(HANDLE file, int64_t fieldOffset, int64_t end, uint32_t size) {
+// Written where the field lies, without seeks there and back: the next block is written at
+// its own offset too.
+bool PatchDataSize(HANDLE file, int64_t fieldOffset, uint32_t size) {
     uint8_t field[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16),
                         uint8_t(size >> 24)};
-    return SeekTo(file, fieldOffset) && WriteAll(file, field) && SeekTo(file, end);
+    return WriteAllAt(file, fieldOffset, field);
 }
 
 // The start of the archive once a dataSize field there is patched must still read back.
@@ -36,8 +38,8 @@ bool BlockAppender::Append(std::size_t index, std::span<const uint8_t> block) {
         return false;
     }
     if (!PatchKeepsTableReadable(job, head, field, uint32_t(block.size()))) return false;
-    if (!WriteAll(job.file, block) ||
-        !PatchDataSize(job.file, field, end + int64_t(block.size()), uint32_t(block.size()))) {
+    if (!WriteAllAt(job.file, end, block) ||
+        !PatchDataSize(job.file, field, uint32_t(block.size()))) {
         ReportWriteFailure(job);
         return false;
     }

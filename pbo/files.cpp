@@ -88,14 +88,34 @@ std::optional<std::size_t> ReadUpTo(HANDLE file, uint8_t* data, std::size_t coun
     return done;
 }
 
-bool WriteAll(HANDLE file, std::span<const uint8_t> bytes) {
+namespace {
+
+// Writes the bytes at the handle's position, or from `offset` when there is one.
+bool WritePieces(HANDLE file, std::span<const uint8_t> bytes, std::optional<int64_t> offset) {
     while (!bytes.empty()) {
         DWORD piece = DWORD(std::min(kPiece, bytes.size()));
         DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), piece, &written, nullptr) || written == 0) return false;
+        OVERLAPPED at{};
+        if (offset) {
+            at.Offset = DWORD(uint64_t(*offset));
+            at.OffsetHigh = DWORD(uint64_t(*offset) >> 32);
+        }
+        if (!WriteFile(file, bytes.data(), piece, &written, offset ? &at : nullptr) || written == 0)
+            return false;
         bytes = bytes.subspan(written);
+        if (offset) *offset += written;
     }
     return true;
+}
+
+} // namespace
+
+bool WriteAll(HANDLE file, std::span<const uint8_t> bytes) {
+    return WritePieces(file, bytes, std::nullopt);
+}
+
+bool WriteAllAt(HANDLE file, int64_t offset, std::span<const uint8_t> bytes) {
+    return WritePieces(file, bytes, offset);
 }
 
 bool SeekTo(HANDLE file, int64_t offset) {

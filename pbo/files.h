@@ -82,6 +82,9 @@ std::optional<std::size_t> ReadUpTo(HANDLE file, uint8_t* data, std::size_t coun
 // Writes all bytes at the handle's position, in pieces the system call can take.
 bool WriteAll(HANDLE file, std::span<const uint8_t> bytes);
 
+// The same from an offset, without a seek there first; the position ends after the bytes.
+bool WriteAllAt(HANDLE file, int64_t offset, std::span<const uint8_t> bytes);
+
 // Moves the handle's position to an offset from the start.
 bool SeekTo(HANDLE file, int64_t offset);
 
