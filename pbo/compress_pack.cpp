@@ -11,10 +11,12 @@
 namespace pbo {
 namespace {
 
-bool PatchDataSize(HANDLE file, int64_t fieldOffset, int64_t end, uint32_t size) {
+// Written where the field lies, without seeks there and back: the next block is written at
+// its own offset too.
+bool PatchDataSize(HANDLE file, int64_t fieldOffset, uint32_t size) {
     uint8_t field[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16),
                         uint8_t(size >> 24)};
-    return SeekTo(file, fieldOffset) && WriteAll(file, field) && SeekTo(file, end);
+    return WriteAllAt(file, fieldOffset, field);
 }
 
 // The start of the archive once a dataSize field there is patched must still read back.
@@ -36,8 +38,8 @@ bool BlockAppender::Append(std::size_t index, std::span<const uint8_t> block) {
         return false;
     }
     if (!PatchKeepsTableReadable(job, head, field, uint32_t(block.size()))) return false;
-    if (!WriteAll(job.file, block) ||
-        !PatchDataSize(job.file, field, end + int64_t(block.size()), uint32_t(block.size()))) {
+    if (!WriteAllAt(job.file, end, block) ||
+        !PatchDataSize(job.file, field, uint32_t(block.size()))) {
         ReportWriteFailure(job);
         return false;
     }
@@ -50,7 +52,7 @@ bool CompressData(const PackJob& job) {
         return CompressDataInParallel(job, threads);
     BlockAppender appender{job, job.head, job.tableEnd};
     int64_t done = 0;
-    std::vector<uint8_t> source;
+    ReadBuffer source;
     std::vector<uint8_t> block;
     StepProgress progress{&job.report, job.total};
     for (std::size_t i = 0; i < job.entries.size(); ++i) {
@@ -58,11 +60,9 @@ bool CompressData(const PackJob& job) {
         if (entry.originalSize <= 0) continue;
         if (!ReadListedFile(job, entry, entry.originalSize, source)) return false;
         block.clear();
-        CompressEntry(source, block, done, ProgressHook{&OnProgressStep, &progress});
-        done += int64_t(source.size());
-        source = {};
+        CompressEntry(source.Bytes(), block, done, ProgressHook{&OnProgressStep, &progress});
+        done += entry.originalSize;
         if (!appender.Append(i, block)) return false;
-        block = {};
         UpdateProgress(job.report, done, job.total);
     }
     return true;

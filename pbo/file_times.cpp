@@ -23,12 +23,18 @@ LONG StandardBias() {
     return info.Bias;
 }
 
-int32_t FileTimeToPboTime(const FILETIME& time, LONG bias) {
-    // The local time's calendar fields, back as a file time without the parts of a second.
+int64_t LocalOffsetNow() {
+    const FILETIME utc = FileTimeOf(kTicksAt1970);
     FILETIME local{};
+    FileTimeToLocalFileTime(&utc, &local);
+    return TicksOf(local) - kTicksAt1970;
+}
+
+int32_t FileTimeToPboTime(const FILETIME& time, LONG bias, int64_t localOffset) {
+    // The local time's calendar fields, back as a file time without the parts of a second.
+    const FILETIME local = FileTimeOf(TicksOf(time) + localOffset);
     SYSTEMTIME fields{};
     FILETIME whole{};
-    FileTimeToLocalFileTime(&time, &local);
     FileTimeToSystemTime(&local, &fields);
     fields.wMilliseconds = 0;
     SystemTimeToFileTime(&fields, &whole);

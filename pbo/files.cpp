@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace pbo {
@@ -55,26 +56,66 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
     return true;
 }
 
+uint8_t* ReadBuffer::Resize(std::size_t size) {
+    if (size > room_) {
+        data_ = std::make_unique_for_overwrite<uint8_t[]>(size);
+        room_ = size;
+    }
+    size_ = size;
+    return data_.get();
+}
+
+SizedRead ReadFileOfSize(const std::string& path, std::size_t size, ReadBuffer& into) {
+    into.Resize(0);
+    FileHandle file = OpenForReading(path);
+    if (!file.IsOpen()) return SizedRead::failed;
+    // One byte more than the size shows a file that grew, without asking for its size.
+    std::optional<std::size_t> read = ReadUpTo(file.Get(), into.Resize(size + 1), size + 1);
+    if (!read) return SizedRead::failed;
+    into.Resize(*read);
+    return *read == size ? SizedRead::read : SizedRead::otherSize;
+}
+
 std::optional<std::size_t> ReadUpTo(HANDLE file, uint8_t* data, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
         DWORD piece = DWORD(std::min(kPiece, count - done));
         DWORD read = 0;
         if (!ReadFile(file, data + done, piece, &read, nullptr)) return std::nullopt;
-        if (read == 0) break;
         done += read;
+        if (read < piece) break; // ReadFile stops short only at the end
     }
     return done;
 }
 
-bool WriteAll(HANDLE file, std::span<const uint8_t> bytes) {
+namespace {
+
+// Writes the bytes at the handle's position, or from `offset` when there is one.
+bool WritePieces(HANDLE file, std::span<const uint8_t> bytes, std::optional<int64_t> offset) {
     while (!bytes.empty()) {
         DWORD piece = DWORD(std::min(kPiece, bytes.size()));
         DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), piece, &written, nullptr) || written == 0) return false;
+        OVERLAPPED at{};
+        if (offset) {
+            at.Offset = DWORD(uint64_t(*offset));
+            at.OffsetHigh = DWORD(uint64_t(*offset) >> 32);
+        }
+        if (!WriteFile(file, bytes.data(), piece, &written, offset ? &at : nullptr) || written == 0)
+            return false;
         bytes = bytes.subspan(written);
+        if (offset) *offset += written;
     }
     return true;
+}
+
+} // namespace
+
+bool WriteAll(HANDLE file, std::span<const uint8_t> bytes) {
+    return WritePieces(file, bytes, std::nullopt);
+}
+
+bool WriteAllAt(HANDLE file, int64_t offset, std::span<const uint8_t> bytes) {
+    return WritePieces(file, bytes, offset);
 }
 
 bool SeekTo(HANDLE file, int64_t offset) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,12 +53,37 @@ FileHandle OpenForReading(const std::string& path);
 // Reads the whole file into data. False when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
 
+// Bytes read from a file. Growing leaves the new bytes unset, since a read fills them at once,
+// and shrinking keeps the room, so one buffer takes file after file without fresh memory.
+class ReadBuffer {
+  public:
+    std::span<const uint8_t> Bytes() const { return {data_.get(), size_}; }
+    std::size_t Room() const { return room_; }
+    // Makes the buffer `size` bytes long and returns its start. Its bytes stay when it
+    // shrinks or has the room; they are lost when it needs more.
+    uint8_t* Resize(std::size_t size);
+
+  private:
+    std::unique_ptr<uint8_t[]> data_;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;
+};
+
+enum class SizedRead { read, otherSize, failed };
+
+// Reads the file into `into` when it holds `size` bytes: otherSize when it is found to hold
+// more or fewer, failed when it cannot be opened or read.
+SizedRead ReadFileOfSize(const std::string& path, std::size_t size, ReadBuffer& into);
+
 // Reads up to `count` bytes at the handle's position; fewer only at the end of the file.
 // Nothing on a failure.
 std::optional<std::size_t> ReadUpTo(HANDLE file, uint8_t* data, std::size_t count);
 
 // Writes all bytes at the handle's position, in pieces the system call can take.
 bool WriteAll(HANDLE file, std::span<const uint8_t> bytes);
+
+// The same from an offset, without a seek there first; the position ends after the bytes.
+bool WriteAllAt(HANDLE file, int64_t offset, std::span<const uint8_t> bytes);
 
 // Moves the handle's position to an offset from the start.
 bool SeekTo(HANDLE file, int64_t offset);

@@ -45,10 +45,11 @@ std::vector<PboEntry> ListEntries(const FolderScan& scan, PackKind kind, LONG bi
     std::vector<PboEntry> entries;
     entries.reserve(scan.files.size());
     total = 0;
+    const int64_t localOffset = LocalOffsetNow();
     for (const ScannedFile& file : scan.files) {
         PboEntry entry;
         entry.fileName = file.name;
-        entry.timeStamp = FileTimeToPboTime(file.lastWrite, bias);
+        entry.timeStamp = FileTimeToPboTime(file.lastWrite, bias, localOffset);
         entry.dataSize = int32_t(file.size);
         if (kind == PackKind::compressed) {
             entry.packingMethod = kCompressedMethod;
@@ -210,14 +211,19 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
 } // namespace
 
 const char* ReadListedProblem(const PackJob& job, const PboEntry& entry, int64_t expected,
-                              std::vector<uint8_t>& data) {
-    if (!ReadWholeFile(JoinPath(job.source, entry.fileName), data)) return texts::kCannotReadFile;
-    if (int64_t(data.size()) != expected) return texts::kFileChanged;
-    return nullptr;
+                              ReadBuffer& data) {
+    switch (ReadFileOfSize(JoinPath(job.source, entry.fileName), std::size_t(expected), data)) {
+    case SizedRead::read:
+        return nullptr;
+    case SizedRead::otherSize:
+        return texts::kFileChanged;
+    case SizedRead::failed:
+        break;
+    }
+    return texts::kCannotReadFile;
 }
 
-bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected,
-                    std::vector<uint8_t>& data) {
+bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected, ReadBuffer& data) {
     const char* problem = ReadListedProblem(job, entry, expected, data);
     if (problem) ShowErrorBox(job.report, AbortText(problem, JoinPath(job.source, entry.fileName)));
     return problem == nullptr;

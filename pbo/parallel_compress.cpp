@@ -20,12 +20,64 @@ namespace {
 // Sources and blocks in flight, the largest file's aside, stay under this many bytes.
 constexpr int64_t kOthersInFlight = int64_t(64) << 20;
 
+// The search's own copy of a file and its tables, at most.
+constexpr int64_t kSearchCost = int64_t(128) << 10;
+
+// What a file is read into and encoded into.
+struct FileBuffers {
+    ReadBuffer source;
+    std::vector<uint8_t> block;
+    int64_t Held() const { return int64_t(source.Room() + block.capacity()); }
+};
+
 // Memory one file holds while it is encoded: its source, its block at worst, and the
-// search's own copy and tables.
-int64_t CostOf(const PboEntry& entry) {
+// search's own copy and tables; or more, when the buffers it was given are larger.
+int64_t CostOf(const PboEntry& entry, const FileBuffers* buffers) {
     const int64_t size = entry.originalSize;
-    return 2 * size + size / 8 + (int64_t(128) << 10);
+    return std::max(2 * size + size / 8, buffers ? buffers->Held() : 0) + kSearchCost;
 }
+
+// Buffers whose file has been written, for the files read after it: memory touched once is
+// cheaper to fill than fresh pages are. A few of moderate size are kept; a file takes the
+// smallest it fits in, when that is not much larger than it needs.
+class SpareBuffers {
+  public:
+    SpareBuffers() { kept_.reserve(kMost); } // so that keeping never asks for memory
+    // Kept buffers for a file of `size` bytes, or nothing.
+    std::shared_ptr<FileBuffers> Take(std::size_t size) {
+        // The read takes one byte more than the file's size.
+        const std::size_t least = size + 1, most = 2 * least + (std::size_t(64) << 10);
+        auto best = kept_.end();
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            const std::size_t room = (*it)->source.Room();
+            if (room >= least && room <= most &&
+                (best == kept_.end() || room < (*best)->source.Room()))
+                best = it;
+        }
+        if (best == kept_.end()) return nullptr;
+        std::shared_ptr<FileBuffers> taken = std::move(*best);
+        kept_.erase(best);
+        bytes_ -= taken->Held();
+        return taken;
+    }
+    // Once no worker holds them.
+    void Keep(std::shared_ptr<FileBuffers> buffers) {
+        if (buffers->Held() > kLargest) return;
+        while (!kept_.empty() && (kept_.size() == kMost || bytes_ + buffers->Held() > kMostBytes)) {
+            bytes_ -= kept_.front()->Held();
+            kept_.erase(kept_.begin());
+        }
+        bytes_ += buffers->Held();
+        kept_.push_back(std::move(buffers));
+    }
+
+  private:
+    static constexpr std::size_t kMost = 32;
+    static constexpr int64_t kMostBytes = int64_t(8) << 20;
+    static constexpr int64_t kLargest = int64_t(1) << 20;
+    std::vector<std::shared_ptr<FileBuffers>> kept_; // oldest first
+    int64_t bytes_ = 0;
+};
 
 // Admits a file's work while what is in flight, the largest file aside, stays within a
 // budget: a file of any size can be taken, and the others go on beside it.
@@ -55,42 +107,43 @@ struct Pending {
     std::size_t index; // in job.entries
     const PboEntry* entry;
     int64_t cost;
-    std::shared_ptr<CodecJob> job; // null when the file could not be read
-    std::shared_ptr<std::vector<uint8_t>> block;
-    const char* problem = nullptr; // why it could not be read
-    std::exception_ptr thrown;     // or what reading it threw
+    std::shared_ptr<FileBuffers> buffers; // kept ones, or new ones Start makes
+    std::shared_ptr<CodecJob> job;        // null when the file could not be read
+    const char* problem = nullptr;        // why it could not be read
+    std::exception_ptr thrown;            // or what reading it threw
 };
 
-Pending Start(const PackJob& job, std::size_t index, int64_t base, WorkerPool& pool) {
-    const PboEntry& entry = job.entries[index];
-    Pending pending{index, &entry, CostOf(entry), nullptr, nullptr, nullptr, nullptr};
+void Start(const PackJob& job, int64_t base, WorkerPool& pool, Pending& pending) {
     try {
-        auto source = std::make_shared<std::vector<uint8_t>>();
-        pending.problem = ReadListedProblem(job, entry, entry.originalSize, *source);
-        if (pending.problem) return pending;
-        auto block = std::make_shared<std::vector<uint8_t>>();
-        pending.block = block;
-        pending.job = std::make_shared<CodecJob>([source, block, base](ProgressHook hook) {
-            CompressEntry(*source, *block, base, hook);
-            *source = {};
-        });
+        if (!pending.buffers) pending.buffers = std::make_shared<FileBuffers>();
+        pending.problem = ReadListedProblem(job, *pending.entry, pending.entry->originalSize,
+                                            pending.buffers->source);
+        if (pending.problem) return;
+        pending.job =
+            std::make_shared<CodecJob>([buffers = pending.buffers, base](ProgressHook hook) {
+                buffers->block.clear();
+                CompressEntry(buffers->source.Bytes(), buffers->block, base, hook);
+            });
         pool.Submit(pending.job);
     } catch (const std::bad_alloc&) {
         pending.job = nullptr;
         pending.thrown = std::current_exception();
     }
-    return pending;
 }
 
 } // namespace
 
 bool CompressDataInParallel(const PackJob& job, int threads) {
-    WorkerPool pool(threads); // first made, last gone: every worker has ended before return
+    // First made, last gone: every worker has ended before return. A file is mostly read in
+    // less time than it takes to encode it, but not in much less: a few busy workers keep up,
+    // and another is woken only when the files waiting outnumber them.
+    WorkerPool pool(threads, Wake::onBacklog);
     BlockAppender appender{job, job.head, job.tableEnd};
     StepProgress progress{&job.report, job.total};
     const ProgressHook live{&OnProgressStep, &progress};
     const std::size_t mostFiles = std::size_t(threads) * 8;
 
+    SpareBuffers spare;
     std::deque<Pending> inFlight;
     FlightBudget budget{kOthersInFlight};
     int64_t readBase = 0; // bytes done once every file read so far is written
@@ -99,15 +152,24 @@ bool CompressDataInParallel(const PackJob& job, int threads) {
     bool readFailed = false;
     for (;;) {
         while (!readFailed && next < job.entries.size() && inFlight.size() < mostFiles) {
-            const std::size_t index = next;
-            const PboEntry& entry = job.entries[index];
-            if (entry.originalSize > 0 && !budget.Admits(CostOf(entry))) break;
-            ++next;
-            if (entry.originalSize <= 0) continue;
-            inFlight.push_back(Start(job, index, readBase, pool));
+            const PboEntry& entry = job.entries[next];
+            if (entry.originalSize <= 0) {
+                ++next;
+                continue;
+            }
+            std::shared_ptr<FileBuffers> buffers = spare.Take(std::size_t(entry.originalSize));
+            const int64_t cost = CostOf(entry, buffers.get());
+            if (!budget.Admits(cost)) {
+                if (buffers) spare.Keep(std::move(buffers));
+                break;
+            }
+            inFlight.push_back(
+                Pending{next, &entry, cost, std::move(buffers), nullptr, nullptr, nullptr});
+            Start(job, readBase, pool, inFlight.back());
             readFailed = !inFlight.back().job;
-            budget.Add(inFlight.back().cost);
+            budget.Add(cost);
             readBase += entry.originalSize;
+            ++next;
         }
         if (inFlight.empty()) return true;
 
@@ -120,7 +182,8 @@ bool CompressDataInParallel(const PackJob& job, int threads) {
         }
         head.job->Finish(live);
         done += head.entry->originalSize;
-        if (!appender.Append(head.index, *head.block)) return false;
+        if (!appender.Append(head.index, head.buffers->block)) return false;
+        spare.Keep(std::move(head.buffers));
         budget.RemoveOldest();
         inFlight.pop_front();
         UpdateProgress(job.report, done, job.total);

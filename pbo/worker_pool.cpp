@@ -71,17 +71,22 @@ void CodecJob::Finish(ProgressHook live) {
 
 void WorkerPool::Submit(std::shared_ptr<CodecJob> job) {
     if (limit_ <= 0) return; // the calling thread runs it
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(job));
-    if (idle_ > 0 || int(workers_.size()) >= limit_) {
-        wake_.notify_one();
-        return;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(job));
+        const int busy = int(workers_.size()) - idle_;
+        if (when_ == Wake::onBacklog && int(queue_.size()) <= busy) return;
+        if (idle_ == 0 && int(workers_.size()) < limit_) {
+            try {
+                workers_.emplace_back([this] { Serve(); });
+            } catch (const std::system_error&) {
+                // No new thread: the workers there are, or else the calling thread, run it.
+            }
+            return;
+        }
     }
-    try {
-        workers_.emplace_back([this] { Serve(); });
-    } catch (const std::system_error&) {
-        // No new thread: the workers there are, or else the calling thread, run the job.
-    }
+    // Unlocked, so the worker woken does not wait at once for the lock still held here.
+    wake_.notify_one();
 }
 
 void WorkerPool::Serve() {

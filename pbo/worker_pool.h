@@ -49,13 +49,21 @@ class CodecJob {
     std::exception_ptr thrown_;
 };
 
-// Up to `limit` worker threads, each started when a job comes and no worker is free; with a
-// limit of 0 the pool takes no jobs and the calling thread runs each in Finish.
-// Going out of scope, the pool drops the jobs no worker has taken (the calling thread runs
-// them if it still wants them) and waits for every worker to end.
+// When a job that comes gets a worker of its own, woken or started for it.
+enum class Wake {
+    atOnce,
+    // Only once more jobs wait than workers are busy: the busy ones take the waiting jobs as
+    // they finish. For a stream of small jobs, which would otherwise wake a worker each.
+    onBacklog,
+};
+
+// Up to `limit` worker threads, each started when a job comes, no worker is free and `wake`
+// asks for one; with a limit of 0 the pool takes no jobs and the calling thread runs each in
+// Finish. Going out of scope, the pool drops the jobs no worker has taken (the calling
+// thread runs them if it still wants them) and waits for every worker to end.
 class WorkerPool {
   public:
-    explicit WorkerPool(int limit) : limit_(limit) {}
+    explicit WorkerPool(int limit, Wake wake = Wake::atOnce) : limit_(limit), when_(wake) {}
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -66,6 +74,7 @@ class WorkerPool {
     void Serve();
 
     const int limit_;
+    const Wake when_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<CodecJob>> queue_;

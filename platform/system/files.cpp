@@ -1,6 +1,7 @@
 // Files: open, read, write, seek, size, times, and the name operations on files and folders.
 #include "internal.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,55 @@ struct FileObject : KernelObject {
     explicit FileObject(int descriptor) : KernelObject(kKind), fd(descriptor) {}
     ~FileObject() override { ::close(fd); }
     const int fd;
+    bool regular = false; // a read of it that comes back short has reached the end
+    // The handle's position once a read or write at an OVERLAPPED's offset has moved it, until
+    // the descriptor's own position is brought there; -1 while the descriptor's is it. Saves
+    // a seek after each such call.
+    std::atomic<int64_t> movedTo{-1};
+};
+
+// Brings the descriptor's position to the handle's, before a call that works from it.
+bool FollowPosition(FileObject& file) {
+    const int64_t to = file.movedTo.exchange(-1);
+    if (to < 0 || ::lseek(file.fd, static_cast<off_t>(to), SEEK_SET) >= 0) return true;
+    SetErrorFromErrno(errno);
+    return false;
+}
+
+// A read or write at the handle's position, or at an OVERLAPPED's offset: the handle's
+// position then ends past the bytes moved, whatever the call's outcome.
+class Transfer {
+  public:
+    Transfer(FileObject& file, LPOVERLAPPED overlapped)
+        : file_(file), overlapped_(overlapped),
+          start_(overlapped
+                     ? static_cast<int64_t>(static_cast<uint64_t>(overlapped->OffsetHigh) << 32 |
+                                            overlapped->Offset)
+                     : -1) {}
+    ~Transfer() {
+        if (!overlapped_) return;
+        overlapped_->InternalHigh = done;
+        file_.movedTo = start_ + done;
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    bool Ready() { return overlapped_ || FollowPosition(file_); }
+    ssize_t Read(void* data, size_t count) {
+        return overlapped_ ? ::pread(file_.fd, data, count, static_cast<off_t>(start_ + done))
+                           : ::read(file_.fd, data, count);
+    }
+    ssize_t Write(const void* data, size_t count) {
+        return overlapped_ ? ::pwrite(file_.fd, data, count, static_cast<off_t>(start_ + done))
+                           : ::write(file_.fd, data, count);
+    }
+
+    DWORD done = 0; // bytes moved so far
+
+  private:
+    FileObject& file_;
+    LPOVERLAPPED overlapped_;
+    int64_t start_;
 };
 
 // ENOENT means a missing file when the folder exists, else a missing path.
@@ -117,6 +167,7 @@ HANDLE Create(LPCSTR name, DWORD access, DWORD creation, DWORD attributes) {
         return INVALID_HANDLE_VALUE;
     }
     auto file = std::make_shared<FileObject>(fd);
+    file->regular = made;
     if (!made) {
         // A folder is not a file. Opening one for writing already fails (EISDIR, reported
         // as access denied), so only a reading handle needs the check.
@@ -128,6 +179,7 @@ HANDLE Create(LPCSTR name, DWORD access, DWORD creation, DWORD attributes) {
             return INVALID_HANDLE_VALUE;
         }
         Blocking(fd, known ? &info : nullptr);
+        file->regular = known && S_ISREG(info.st_mode);
     }
     HANDLE handle = AddObject(std::move(file));
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -165,7 +217,8 @@ DWORD WINAPI GetFinalPathNameByHandleA(HANDLE handle, LPSTR path, DWORD size, DW
     return DWORD(target.size());
 }
 
-BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID overlapped) {
+BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read,
+                     LPOVERLAPPED overlapped) {
     if (read) *read = 0;
     const auto file = FileOf(handle);
     if (!file) return FALSE;
@@ -173,25 +226,30 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, L
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // A file read gives everything asked for unless the end comes first.
-    DWORD done = 0;
+    Transfer transfer(*file, overlapped);
+    if (!transfer.Ready()) return FALSE;
+    // A file read gives everything asked for unless the end comes first. A regular file's
+    // read gives less only at its end, or when asked for more than the system reads at once.
+    constexpr DWORD kMostAtOnce = 0x7FFFF000;
+    DWORD& done = transfer.done;
     while (done < toRead) {
-        const ssize_t got = ::read(file->fd, static_cast<char*>(buffer) + done, toRead - done);
+        const DWORD asked = toRead - done;
+        const ssize_t got = transfer.Read(static_cast<char*>(buffer) + done, asked);
         if (got < 0) {
             if (errno == EINTR) continue;
             if (read) *read = done;
             SetLastError(errno == EISDIR ? ERROR_ACCESS_DENIED : ERROR_READ_FAULT);
             return FALSE;
         }
-        if (got == 0) break;
         done += static_cast<DWORD>(got);
+        if (got == 0 || (file->regular && DWORD(got) < asked && asked <= kMostAtOnce)) break;
     }
     if (read) *read = done;
     return TRUE;
 }
 
 BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD written,
-                      LPVOID overlapped) {
+                      LPOVERLAPPED overlapped) {
     if (written) *written = 0;
     const auto file = FileOf(handle);
     if (!file) return FALSE;
@@ -199,10 +257,11 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD writ
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    DWORD done = 0;
+    Transfer transfer(*file, overlapped);
+    if (!transfer.Ready()) return FALSE;
+    DWORD& done = transfer.done;
     while (done < toWrite) {
-        const ssize_t put =
-            ::write(file->fd, static_cast<const char*>(buffer) + done, toWrite - done);
+        const ssize_t put = transfer.Write(static_cast<const char*>(buffer) + done, toWrite - done);
         if (put < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
@@ -225,7 +284,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD writ
 
 DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD method) {
     const auto file = FileOf(handle);
-    if (!file) return INVALID_SET_FILE_POINTER;
+    if (!file || !FollowPosition(*file)) return INVALID_SET_FILE_POINTER;
     // Without a high part the distance is a signed 32-bit value; with one, the two form a
     // signed 64-bit value.
     int64_t offset = distance;

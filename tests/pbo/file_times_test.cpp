@@ -25,12 +25,14 @@ using TimeStamps = TimeZoneTest;
 TEST_F(TimeStamps, FileTimeToPboTimeDropsPartsOfASecond) {
     SetTimeZone("UTC0");
     EXPECT_EQ(StandardBias(), 0);
-    EXPECT_EQ(FileTimeToPboTime(FileTimeOfUnix(1'120'737'600), 0), 1'120'737'600);
-    EXPECT_EQ(FileTimeToPboTime(FileTimeOfUnix(1'120'737'600, 9'990'000), 0), 1'120'737'600);
+    EXPECT_EQ(FileTimeToPboTime(FileTimeOfUnix(1'120'737'600), 0, LocalOffsetNow()), 1'120'737'600);
+    EXPECT_EQ(FileTimeToPboTime(FileTimeOfUnix(1'120'737'600, 9'990'000), 0, LocalOffsetNow()),
+              1'120'737'600);
     // One hour east of UTC, no daylight saving: the local count plus the bias is UTC again.
     SetTimeZone("XYZ-1");
     EXPECT_EQ(StandardBias(), -60);
-    EXPECT_EQ(FileTimeToPboTime(FileTimeOfUnix(1'120'737'600), StandardBias()), 1'120'737'600);
+    EXPECT_EQ(FileTimeToPboTime(FileTimeOfUnix(1'120'737'600), StandardBias(), LocalOffsetNow()),
+              1'120'737'600);
 }
 
 TEST_F(TimeStamps, PboTimeToFileTimeGoesThroughDosTime) {

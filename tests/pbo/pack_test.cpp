@@ -343,12 +343,13 @@ TEST_F(PackTest, MoreThan9999FilesIsRefusedBeforeTheBackup) {
 namespace {
 
 std::string g_source;
+std::string g_changed; // what the files hold once changed
 
 // After the first file's progress, every file of the source changes.
 void ChangeFilesOnFirstProgress(const Sent& sent) {
     if (sent.message != PBM_SETPOS || sent.wParam == 0 || g_source.empty()) return;
     for (const auto& item : fs::directory_iterator(g_source))
-        WriteText(item.path().string(), "changed, and longer than before");
+        WriteText(item.path().string(), g_changed);
     g_source.clear();
 }
 
@@ -367,12 +368,18 @@ TEST_F(PackTest, FileChangedOrUnreadableSinceTheWalkIsNamed) {
     // The host changes the files in the pump after the first file: on one thread the next file
     // is read after it; more threads read the files ahead, before the change.
     const CodecThreadsFor oneThread(1);
+    // The second file, "22", is the one read after the change.
     struct Case {
         void (*change)(const Sent&);
+        const char* changed;
         const char* problem;
     };
-    for (Case c : {Case{&ChangeFilesOnFirstProgress, "File has changed since it was listed"},
-                   Case{&ReplaceFilesByFoldersOnFirstProgress, "Cann't read file"}}) {
+    for (Case c : {Case{&ChangeFilesOnFirstProgress, "changed, and longer than before",
+                        "File has changed since it was listed"},
+                   Case{&ChangeFilesOnFirstProgress, "333", "File has changed since it was listed"},
+                   Case{&ChangeFilesOnFirstProgress, "4", "File has changed since it was listed"},
+                   Case{&ReplaceFilesByFoldersOnFirstProgress, "", "Cann't read file"}}) {
+        g_changed = c.changed;
         for (PackKind kind : kBothKinds) {
             fs::remove_all(dir / "src");
             WriteText(dir / "src/one.txt", "1");

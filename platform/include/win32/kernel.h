@@ -120,10 +120,20 @@ WIN32_EXTERN_C void WINAPI SetLastError(DWORD code);
 WIN32_EXTERN_C HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
                                          LPSECURITY_ATTRIBUTES security, DWORD creation,
                                          DWORD flags, HANDLE templateFile);
+// With an OVERLAPPED, ReadFile and WriteFile work at its offset and then leave the handle's
+// position just past the bytes they moved, as the platform does on handles not opened for
+// overlapped work; InternalHigh receives the count of those bytes. hEvent is not used.
+typedef struct _OVERLAPPED {
+    ULONG_PTR Internal;
+    ULONG_PTR InternalHigh;
+    DWORD Offset;
+    DWORD OffsetHigh;
+    HANDLE hEvent;
+} OVERLAPPED, *LPOVERLAPPED;
 WIN32_EXTERN_C BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
-                                    LPVOID overlapped);
+                                    LPOVERLAPPED overlapped);
 WIN32_EXTERN_C BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
-                                     LPVOID overlapped);
+                                     LPOVERLAPPED overlapped);
 WIN32_EXTERN_C DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh,
                                            DWORD method);
 WIN32_EXTERN_C DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);

@@ -198,6 +198,48 @@ TEST(Files, ReadSeekAndSizeBeyondFourGigabytes) {
     EXPECT_TRUE(CloseHandle(file));
 }
 
+// At an OVERLAPPED's offset, as on a handle not opened for overlapped work: the handle's
+// position is left past the bytes moved, where the next plain call and a seek find it.
+TEST(Files, ReadAndWriteAtAnOffsetLeaveThePositionAfterThem) {
+    Scratch s;
+    HANDLE file = Open(s / "f", CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD moved = 0;
+    ASSERT_TRUE(WriteFile(file, "0123456789", 10, &moved, nullptr));
+    const auto at = [](uint64_t offset) {
+        OVERLAPPED overlapped{};
+        overlapped.Offset = DWORD(offset);
+        overlapped.OffsetHigh = DWORD(offset >> 32);
+        return overlapped;
+    };
+    OVERLAPPED three = at(3);
+    ASSERT_TRUE(WriteFile(file, "ab", 2, &moved, &three));
+    EXPECT_EQ(three.InternalHigh, 2u);
+    ASSERT_TRUE(WriteFile(file, "X", 1, &moved, nullptr));
+    EXPECT_EQ(ReadText(s / "f"), "012abX6789");
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 6u);
+
+    char bytes[4] = {};
+    OVERLAPPED eight = at(8);
+    ASSERT_TRUE(ReadFile(file, bytes, 4, &moved, &eight)); // the end comes first
+    EXPECT_EQ(std::string(bytes, moved), "89");
+    EXPECT_EQ(eight.InternalHigh, 2u);
+    EXPECT_EQ(SetFilePointer(file, -5, nullptr, FILE_CURRENT), 5u);
+    ASSERT_TRUE(ReadFile(file, bytes, 1, &moved, nullptr));
+    EXPECT_EQ(std::string(bytes, moved), "X");
+
+    // The offset's high part counts.
+    OVERLAPPED far = at((uint64_t(1) << 32) + 1);
+    ASSERT_TRUE(WriteFile(file, "z", 1, &moved, &far));
+    DWORD sizeHigh = 0;
+    EXPECT_EQ(GetFileSize(file, &sizeHigh), 2u);
+    EXPECT_EQ(sizeHigh, 1u);
+    LONG high = 0;
+    EXPECT_EQ(SetFilePointer(file, 0, &high, FILE_CURRENT), 2u);
+    EXPECT_EQ(high, 1);
+    EXPECT_TRUE(CloseHandle(file));
+}
+
 TEST(Files, LastWriteTimeRoundTrip) {
     Scratch s;
     HANDLE file = Open(s / "t", CREATE_ALWAYS);
