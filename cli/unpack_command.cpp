@@ -58,6 +58,7 @@ struct Extraction {
     int outputFd;
     struct stat archiveStatus;
     LONG bias;
+    int64_t localOffset; // taken once: each look reads the zone's data
     bool verbose;
     int warnings = 0;
 
@@ -131,7 +132,7 @@ struct Extraction {
     // The time the library gives an entry's file; a stamp outside its range leaves the time
     // of writing.
     void SetTime(int fd, int32_t timeStamp) const {
-        std::optional<FILETIME> time = pbo::PboTimeToFileTime(timeStamp, bias);
+        std::optional<FILETIME> time = pbo::PboTimeToFileTime(timeStamp, bias, localOffset);
         if (!time) return;
         uint64_t ticks = uint64_t(time->dwHighDateTime) << 32 | time->dwLowDateTime;
         constexpr uint64_t kTicksPerSecond = 10'000'000;
@@ -162,7 +163,12 @@ int UnpackChosen(const UnpackRequest& request) {
         Say("cannot open folder " + output + ": " + std::strerror(errno));
         return 1;
     }
-    Extraction extraction{output, outputFd.fd, archiveStatus, pbo::StandardBias(), request.verbose};
+    Extraction extraction{.output = output,
+                          .outputFd = outputFd.fd,
+                          .archiveStatus = archiveStatus,
+                          .bias = pbo::StandardBias(),
+                          .localOffset = pbo::LocalOffsetNow(),
+                          .verbose = request.verbose};
     std::vector<bool> matched(request.patterns.size(), false);
     bool failed = false;
     VisitBlocks(*archive, [&](const Block& block) {

@@ -42,18 +42,16 @@ int32_t FileTimeToPboTime(const FILETIME& time, LONG bias, int64_t localOffset) 
     return int32_t(uint32_t(seconds + int64_t(bias) * 60));
 }
 
-std::optional<FILETIME> PboTimeToFileTime(int32_t timeStamp, LONG bias) {
+std::optional<FILETIME> PboTimeToFileTime(int32_t timeStamp, LONG bias, int64_t localOffset) {
     const int64_t localSeconds = int64_t(timeStamp) - int64_t(bias) * 60;
     const FILETIME local = FileTimeOf(kTicksAt1970 + localSeconds * kTicksPerSecond);
     WORD dosDate = 0;
     WORD dosTime = 0;
     FILETIME stepped{};
-    FILETIME utc{};
     if (!FileTimeToDosDateTime(&local, &dosDate, &dosTime) ||
-        !DosDateTimeToFileTime(dosDate, dosTime, &stepped) ||
-        !LocalFileTimeToFileTime(&stepped, &utc))
+        !DosDateTimeToFileTime(dosDate, dosTime, &stepped))
         return std::nullopt;
-    return utc;
+    return FileTimeOf(TicksOf(stepped) - localOffset);
 }
 
 } // namespace pbo

@@ -12,8 +12,8 @@ namespace pbo {
 LONG StandardBias();
 
 // The local time's offset from UTC in force now, in file-time ticks: what
-// FileTimeToLocalFileTime adds to any time. Each look consults the zone's data, so a walk
-// takes it once for all its files.
+// FileTimeToLocalFileTime adds to any time (and LocalFileTimeToFileTime takes off). Each look
+// consults the zone's data, so a walk or an unpack takes it once for all its files.
 int64_t LocalOffsetNow();
 
 // A file's last-write time (UTC) to an archive time stamp: the local calendar time, by
@@ -22,7 +22,8 @@ int64_t LocalOffsetNow();
 int32_t FileTimeToPboTime(const FILETIME& time, LONG bias, int64_t localOffset);
 
 // An archive time stamp to a file time (UTC) through the local DOS date-time, so with
-// two-second steps; nothing when the local year lies outside 1980 to 2107.
-std::optional<FILETIME> PboTimeToFileTime(int32_t timeStamp, LONG bias);
+// two-second steps, back by `localOffset` (LocalOffsetNow); nothing when the local year lies
+// outside 1980 to 2107.
+std::optional<FILETIME> PboTimeToFileTime(int32_t timeStamp, LONG bias, int64_t localOffset);
 
 } // namespace pbo

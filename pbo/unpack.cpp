@@ -53,23 +53,6 @@ WriteProblem WriteEntryFile(const std::string& path, std::span<const uint8_t> da
     return file.Close() ? nullptr : texts::kCannotWriteFile;
 }
 
-// The file time of an entry's stamp; entries of one archive mostly share a stamp, so the last
-// conversion (which consults the time zone) is kept.
-struct TimeCache {
-    LONG bias;
-    int32_t stamp = 0;
-    std::optional<FILETIME> time;
-    bool filled = false;
-    std::optional<FILETIME> Get(int32_t timeStamp) {
-        if (!filled || timeStamp != stamp) {
-            time = PboTimeToFileTime(timeStamp, bias);
-            stamp = timeStamp;
-            filled = true;
-        }
-        return time;
-    }
-};
-
 std::string SignedDecimal(uint32_t value) {
     return std::to_string(int32_t(value));
 }
@@ -306,7 +289,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     // The writers share it.
     std::unordered_set<std::string> madeFolders;
     std::mutex madeFoldersLock;
-    TimeCache times{bias, 0, std::nullopt, false};
+    const int64_t localOffset = LocalOffsetNow();
     // The first entry whose data the archive ends inside: it and those after it are written
     // with what is left, and the call fails at the end.
     const PboEntry* firstCut = nullptr;
@@ -353,7 +336,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         std::string folderPart =
             folderEnd == std::string::npos ? std::string() : entry.fileName.substr(0, folderEnd);
         std::string path = JoinPath(output, entry.fileName);
-        const std::optional<FILETIME> time = times.Get(entry.timeStamp);
+        const std::optional<FILETIME> time = PboTimeToFileTime(entry.timeStamp, bias, localOffset);
         auto effects = std::make_shared<WriteEffects>();
         std::vector<std::string> folders = FoldersBelow(output, folderPart);
         std::string folder = folders.empty() ? output : std::move(folders.back());

@@ -44,7 +44,7 @@ TEST_F(TimeStamps, PboTimeToFileTimeGoesThroughDosTime) {
     for (Case c : {Case{1'000'000'000, 1'000'000'000}, Case{1'000'000'001, 1'000'000'000},
                    Case{0, -1}, Case{-1, -1}, Case{315'532'800 - 3601, -1},
                    Case{315'532'800 - 3600, 315'532'800 - 3600}}) {
-        std::optional<FILETIME> time = PboTimeToFileTime(c.timeStamp, -60);
+        std::optional<FILETIME> time = PboTimeToFileTime(c.timeStamp, -60, LocalOffsetNow());
         if (c.utc < 0) {
             EXPECT_FALSE(time) << c.timeStamp;
         } else {
