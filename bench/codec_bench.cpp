@@ -52,16 +52,24 @@ size_t CompressAll(std::vector<File>& files, pbo::MatchSearch search) {
     return total;
 }
 
-// The same on `threads` threads, each taking the next file not yet taken.
+// The same on `threads` threads, each taking the next file not yet taken, the largest first
+// so that no thread is left with a large file at the end while the others wait.
 size_t CompressAllOn(std::vector<File>& files, int threads) {
     if (threads <= 1) return CompressAll(files, pbo::MatchSearch::Fast);
+    std::vector<size_t> order(files.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return files[a].bytes.size() > files[b].bytes.size();
+    });
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&] {
-            for (size_t i; (i = next.fetch_add(1)) < files.size();) {
-                files[i].block.clear();
-                pbo::CompressEntry(files[i].bytes, files[i].block);
+            for (size_t n; (n = next.fetch_add(1)) < order.size();) {
+                File& file = files[order[n]];
+                file.block.clear();
+                pbo::CompressEntry(file.bytes, file.block);
             }
         });
     for (std::thread& worker : workers)
