@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
     std::vector<Spread> spreads;
     for (int threads : {2, cores}) {
         if (threads < 2 || (!spreads.empty() && spreads.back().threads == threads)) continue;
-        const double time = bench::BestOf(10, [&] { CompressAllOn(sample, threads); });
+        // As many runs as the one-thread search gets over its rounds.
+        const double time = bench::BestOf(10 * kRounds, [&] { CompressAllOn(sample, threads); });
         bool sameBlocks = true;
         for (size_t i = 0; i < sample.size(); ++i)
             sameBlocks = sameBlocks && sample[i].block == plainBlocks[i];
