@@ -71,7 +71,7 @@ void CompressEntry(std::span<const uint8_t> source, std::vector<uint8_t>& output
         PlainSearch plain{source};
         Encode(source, output, base, hook, plain);
     } else {
-        // About 85 KB of tables and a copy of the entry: on the heap, since hosts may call
+        // About 130 KB of tables and a copy of the entry: on the heap, since hosts may call
         // from small thread stacks.
         const auto fast = std::make_unique<MatchFinder>(source);
         Encode(source, output, base, hook, *fast);

@@ -88,7 +88,9 @@ class MatchFinder {
     [[gnu::always_inline]] Match Find(int32_t pos, int32_t n);
 
   private:
-    static constexpr int kHashBits = 12; // 16 KB of heads
+    // 64 KB of heads. On real text a walk meets about 0.7 members of other 3 bytes with 12
+    // bits and under 0.2 with 14, which saves a few per cent of the time.
+    static constexpr int kHashBits = 14;
     static constexpr int32_t kChunk = 256;
     // A group's searches start before pos + 8 * 18, and FindAfterRun looks up to 16 past
     // its search: every link they read is chained once chained_ is past this.
