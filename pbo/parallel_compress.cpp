@@ -20,8 +20,8 @@ namespace {
 // Sources and blocks in flight, the largest file's aside, stay under this many bytes.
 constexpr int64_t kOthersInFlight = int64_t(64) << 20;
 
-// The search's own copy of a file and its tables, at most.
-constexpr int64_t kSearchCost = int64_t(128) << 10;
+// The search's tables, about 130 KB.
+constexpr int64_t kSearchCost = int64_t(160) << 10;
 
 // What a file is read into and encoded into.
 struct FileBuffers {
@@ -30,8 +30,9 @@ struct FileBuffers {
     int64_t Held() const { return int64_t(source.Room() + block.capacity()); }
 };
 
-// Memory one file holds while it is encoded: its source, its block at worst, and the
-// search's own copy and tables; or more, when the buffers it was given are larger.
+// Memory one file holds in flight: its source and its block at worst, or more when the
+// buffers it was given are larger, and the search's tables. The search's own copy of the file
+// is left out: it lives only while a worker encodes, so one for each thread at most.
 int64_t CostOf(const PboEntry& entry, const FileBuffers* buffers) {
     const int64_t size = entry.originalSize;
     return std::max(2 * size + size / 8, buffers ? buffers->Held() : 0) + kSearchCost;
