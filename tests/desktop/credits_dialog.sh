@@ -146,15 +146,5 @@ window_shown "Change log & Credits" && fail "Tab and Space on OK did not close t
 window_shown "Brannock v1.01 Patch" || fail "the main window went with the dialog"
 
 # The program is still alive and ends normally with Alt+F4.
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-xdotool key --clearmodifiers alt+F4
-for _ in $(seq 50); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app" 2>/dev/null; then fail "the program did not end on Alt+F4"; fi
-status=0
-wait "$app" || status=$?
-app=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+close_with_alt_f4 "$main" 5
 echo "credits_dialog: ok"

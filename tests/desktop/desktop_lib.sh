@@ -35,6 +35,22 @@ find_window() {
     return 1
 }
 
+# close_with_alt_f4 ID SECONDS [WHAT]: Alt+F4 on the window ends the program started as $app
+# within SECONDS and with status 0; else the test fails (WHAT says when, in the message).
+close_with_alt_f4() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+    xdotool key --clearmodifiers alt+F4
+    for _ in $(seq $(($2 * 10))); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$app" 2>/dev/null; then fail "Alt+F4 did not close the program${3:+ $3}"; fi
+    local status=0
+    wait "$app" || status=$?
+    app=""
+    [ "$status" -eq 0 ] || fail "exit status $status${3:+ $3}"
+}
+
 # Under a window manager (with_openbox.sh sets BRANNOCK_TEST_WM), screenshots get this suffix.
 shot_suffix=${BRANNOCK_TEST_WM:+-$BRANNOCK_TEST_WM}
 

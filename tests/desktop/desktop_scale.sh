@@ -40,13 +40,7 @@ run() {
     import -window "$id" "$2" || fail "no screenshot at scale $1"
     [ "$1" -gt 1 ] && [ -n "$docs" ] && shoot_framed "$id" "$docs/installer-scale-2$shot_suffix.png"
     xwininfo -id "$id" | sed -n 's/^ *\(Width\|Height\): *//p' | tr '\n' ' '
-    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
-    xdotool key alt+F4
-    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
-    status=0
-    wait "$app" || status=$?
-    app=""
-    [ "$status" -eq 0 ] || fail "exit status $status at scale $1"
+    close_with_alt_f4 "$id" 10 "at scale $1"
 }
 
 run 1 "$scratch/one.png" >"$scratch/size-1"

@@ -83,12 +83,5 @@ done
 find "$XDG_DATA_HOME" -name velkor.dll | grep -q . || fail "velkor.dll is not in the system folder"
 
 # Alt+F4 closes the window, and the program ends with status 0.
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-xdotool key alt+F4
-for _ in $(seq 50); do alive || break; sleep 0.2; done
-alive && fail "Alt+F4 did not close the program"
-wait "$app"
-status=$?
-app=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_with_alt_f4 "$main" 10
 echo "desktop install: passed"

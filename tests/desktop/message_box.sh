@@ -31,7 +31,6 @@ gone() {
     done
     return 1
 }
-alive() { kill -0 "$app" 2>/dev/null; }
 
 "$bin/brannock-patch" >"$scratch/out" 2>&1 &
 app=$!
@@ -61,12 +60,5 @@ check_owned "$numbered" "$main" "the numbered error box"
 xdotool key Return
 gone "Error" || fail "Enter did not close the numbered error box"
 
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-xdotool key alt+F4
-for _ in $(seq 50); do alive || break; sleep 0.2; done
-alive && fail "Alt+F4 did not close the program"
-wait "$app"
-status=$?
-app=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_with_alt_f4 "$main" 10
 echo "message_box: ok"
