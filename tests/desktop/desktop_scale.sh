@@ -25,15 +25,10 @@ use_scratch_home
 # run SCALE FILE: starts the program at that scale, prints the main window's client size and
 # saves its client area in FILE, then ends the program with Alt+F4. A failure ends the script.
 run() {
-    local id status
+    local id
     GDK_SCALE=$1 "$bin/brannock-patch" >"$scratch/out" 2>&1 &
     app=$!
-    for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name '^Brannock v1.01 Patch$' 2>/dev/null | tail -n1)
-        [ -n "$id" ] && break
-        sleep 0.2
-    done
-    [ -n "$id" ] || fail "no main window at scale $1: $(cat "$scratch/out")"
+    id=$(find_window "Brannock v1.01 Patch") || fail "no main window at scale $1: $(cat "$scratch/out")"
     settled_geometry "$id" >/dev/null
     [ "$1" -gt 1 ] && check_centred "$id" "main window at scale $1" >&2
     sleep 0.5
