@@ -475,24 +475,11 @@ LPVOID WINAPI MapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWORD
             SetLastError(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : ErrorFromErrno(errno));
             return nullptr;
         }
-        try {
-            KeepMapping(view, length, MappingKind::View);
-        } catch (...) {
-            ::munmap(view, length);
-            throw;
-        }
-        return view;
+        return KeepMapping(view, length, MappingKind::View);
     });
 }
 
 BOOL WINAPI UnmapViewOfFile(LPCVOID address) {
-    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
-        const size_t length = ForgetMapping(address, MappingKind::View);
-        if (length == 0) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        ::munmap(const_cast<void*>(address), length);
-        return TRUE;
-    });
+    return Guarded<BOOL>(
+        FALSE, [&]() -> BOOL { return ReleaseMapping(address, MappingKind::View) ? TRUE : FALSE; });
 }

@@ -69,11 +69,12 @@ template <class T> std::shared_ptr<T> Lookup(HANDLE handle) {
 // The mappings the layer hands out, file views and memory regions, are recorded with their
 // length, for the call that releases each kind.
 enum class MappingKind { View, Region };
-// Records a mapping; throws std::bad_alloc when it cannot.
-void KeepMapping(const void* address, size_t length, MappingKind kind);
-// Takes a mapping's record out: its length, or 0 for an address the layer did not hand out
-// as that kind.
-size_t ForgetMapping(const void* address, MappingKind kind);
+// Records a new mapping and returns its address; when that cannot be done, unmaps it and
+// throws std::bad_alloc.
+void* KeepMapping(void* address, size_t length, MappingKind kind);
+// Unmaps a mapping the layer handed out as that kind and drops its record; false (and
+// ERROR_INVALID_PARAMETER) for any other address.
+bool ReleaseMapping(const void* address, MappingKind kind);
 
 // ---- times ----
 // FILETIME counts 100-ns intervals since 1601-01-01 00:00 UTC.

@@ -48,20 +48,33 @@ void* MapAligned(size_t length, size_t align) {
 
 } // namespace
 
-void KeepMapping(const void* address, size_t length, MappingKind kind) {
-    MappingTable& table = Mappings();
-    std::lock_guard<std::mutex> hold(table.lock);
-    table.mappings[address] = Mapping{length, kind};
+void* KeepMapping(void* address, size_t length, MappingKind kind) {
+    try {
+        MappingTable& table = Mappings();
+        std::lock_guard<std::mutex> hold(table.lock);
+        table.mappings[address] = Mapping{length, kind};
+    } catch (...) {
+        ::munmap(address, length);
+        throw;
+    }
+    return address;
 }
 
-size_t ForgetMapping(const void* address, MappingKind kind) {
-    MappingTable& table = Mappings();
-    std::lock_guard<std::mutex> hold(table.lock);
-    const auto found = table.mappings.find(address);
-    if (found == table.mappings.end() || found->second.kind != kind) return 0;
-    const size_t length = found->second.length;
-    table.mappings.erase(found);
-    return length;
+bool ReleaseMapping(const void* address, MappingKind kind) {
+    size_t length = 0;
+    {
+        MappingTable& table = Mappings();
+        std::lock_guard<std::mutex> hold(table.lock);
+        const auto found = table.mappings.find(address);
+        if (found == table.mappings.end() || found->second.kind != kind) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return false;
+        }
+        length = found->second.length;
+        table.mappings.erase(found);
+    }
+    ::munmap(const_cast<void*>(address), length);
+    return true;
 }
 
 } // namespace sys
@@ -89,13 +102,7 @@ LPVOID WINAPI VirtualAlloc(LPVOID address, size_t size, DWORD type, DWORD protec
         }
         // Only advice: without huge pages the region works the same.
         if (huge) ::madvise(region, length, MADV_HUGEPAGE);
-        try {
-            KeepMapping(region, length, MappingKind::Region);
-        } catch (...) {
-            ::munmap(region, length);
-            throw;
-        }
-        return region;
+        return KeepMapping(region, length, MappingKind::Region);
     });
 }
 
@@ -105,12 +112,6 @@ BOOL WINAPI VirtualFree(LPVOID address, size_t size, DWORD type) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        const size_t length = ForgetMapping(address, MappingKind::Region);
-        if (length == 0) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        ::munmap(address, length);
-        return TRUE;
+        return ReleaseMapping(address, MappingKind::Region) ? TRUE : FALSE;
     });
 }
