@@ -25,20 +25,9 @@ const int kThreadCounts[] = {1, 2, 8};
 
 // Text with repeats at every distance, so that files end groups on many counts.
 Bytes Generated(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
     static const char* const kWords[] = {
         "class ", "{\r\n", "};\r\n", "scope = ", "2;", " ", "model", "\t"};
-    Bytes out;
-    out.reserve(size);
-    while (out.size() < size) {
-        if (random() % 4 == 0) {
-            out.push_back(uint8_t(random()));
-            continue;
-        }
-        for (const char* p = kWords[random() % 8]; *p && out.size() < size; ++p)
-            out.push_back(uint8_t(*p));
-    }
-    return out;
+    return GeneratedText(size, seed, kWords, 4);
 }
 
 // Many small files, empty ones, and a few large enough to be encoded while others wait.

@@ -12,20 +12,8 @@ namespace {
 
 // Text-like bytes with repeats, so that the encoder finds references of every length.
 Bytes Generated(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    static const char kWords[][8] = {"class ", "{", "};\n", "scope=", "2;", " ", "model", "\t"};
-    Bytes out;
-    out.reserve(size);
-    while (out.size() < size) {
-        if (random() % 5 == 0) {
-            out.push_back(uint8_t(random()));
-            continue;
-        }
-        const char* word = kWords[random() % 8];
-        for (const char* p = word; *p && out.size() < size; ++p)
-            out.push_back(uint8_t(*p));
-    }
-    return out;
+    static const char* const kWords[] = {"class ", "{", "};\n", "scope=", "2;", " ", "model", "\t"};
+    return GeneratedText(size, seed, kWords, 5);
 }
 
 std::map<std::string, Bytes> MakeTree(const std::string& root) {

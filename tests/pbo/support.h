@@ -11,6 +11,8 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,24 @@ namespace fs = std::filesystem;
 
 inline Bytes Text(const std::string& text) {
     return Bytes(text.begin(), text.end());
+}
+
+// Text-like bytes: `words` in random order, with a random byte in place of about one piece in
+// `oneIn`, so that the encoder finds references of every length and distance.
+inline Bytes GeneratedText(std::size_t size, unsigned seed, std::span<const char* const> words,
+                           unsigned oneIn) {
+    std::mt19937 random(seed);
+    Bytes out;
+    out.reserve(size);
+    while (out.size() < size) {
+        if (random() % oneIn == 0) {
+            out.push_back(uint8_t(random()));
+            continue;
+        }
+        for (const char* p = words[random() % words.size()]; *p && out.size() < size; ++p)
+            out.push_back(uint8_t(*p));
+    }
+    return out;
 }
 
 inline void SetModified(const std::string& path, int64_t seconds, long nanoseconds = 0) {
