@@ -52,7 +52,7 @@ bool CompressData(const PackJob& job) {
         return CompressDataInParallel(job, threads);
     BlockAppender appender{job, job.head, job.tableEnd};
     int64_t done = 0;
-    ReadBuffer source;
+    EntryBytes source;
     std::vector<uint8_t> block;
     StepProgress progress{&job.report, job.total};
     for (std::size_t i = 0; i < job.entries.size(); ++i) {
@@ -60,7 +60,7 @@ bool CompressData(const PackJob& job) {
         if (entry.originalSize <= 0) continue;
         if (!ReadListedFile(job, entry, entry.originalSize, source)) return false;
         block.clear();
-        CompressEntry(source.Bytes(), block, done, ProgressHook{&OnProgressStep, &progress});
+        CompressEntry(source, block, done, ProgressHook{&OnProgressStep, &progress});
         done += entry.originalSize;
         if (!appender.Append(i, block)) return false;
         UpdateProgress(job.report, done, job.total);

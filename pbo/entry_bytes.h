@@ -1,8 +1,8 @@
-// Buffers that hold one entry's bytes whole, as read from an archive or decoded. A read or the
-// decoder fills them at once, so their growth leaves new bytes uninitialised; and a buffer of
-// a megabyte or more is a memory region of its own (VirtualAlloc), which the system may back
-// with huge pages: an unpack touches tens of megabytes of fresh memory, and in small pages
-// that costs about as much as decoding it.
+// Buffers that hold one entry's bytes whole, as read from an archive or a file, or decoded.
+// A read or the decoder fills them at once, so their growth leaves new bytes uninitialised;
+// and a buffer of a megabyte or more is a memory region of its own (VirtualAlloc), which the
+// system may back with huge pages: an unpack touches tens of megabytes of fresh memory, and
+// in small pages that costs about as much as decoding it.
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <optional>
 
 namespace pbo {
@@ -56,23 +55,15 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
     return true;
 }
 
-uint8_t* ReadBuffer::Resize(std::size_t size) {
-    if (size > room_) {
-        data_ = std::make_unique_for_overwrite<uint8_t[]>(size);
-        room_ = size;
-    }
-    size_ = size;
-    return data_.get();
-}
-
-SizedRead ReadFileOfSize(const std::string& path, std::size_t size, ReadBuffer& into) {
-    into.Resize(0);
+SizedRead ReadFileOfSize(const std::string& path, std::size_t size, EntryBytes& into) {
+    into.clear(); // nothing to copy should the buffer grow
     FileHandle file = OpenForReading(path);
     if (!file.IsOpen()) return SizedRead::failed;
     // One byte more than the size shows a file that grew, without asking for its size.
-    std::optional<std::size_t> read = ReadUpTo(file.Get(), into.Resize(size + 1), size + 1);
+    into.resize(size + 1);
+    std::optional<std::size_t> read = ReadUpTo(file.Get(), into.data(), size + 1);
     if (!read) return SizedRead::failed;
-    into.Resize(*read);
+    into.resize(*read);
     return *read == size ? SizedRead::read : SizedRead::otherSize;
 }
 

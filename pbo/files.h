@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "pbo/entry_bytes.h"
 #include "win32/kernel.h"
 
 namespace pbo {
@@ -53,27 +53,12 @@ FileHandle OpenForReading(const std::string& path);
 // Reads the whole file into data. False when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
 
-// Bytes read from a file. Growing leaves the new bytes unset, since a read fills them at once,
-// and shrinking keeps the room, so one buffer takes file after file without fresh memory.
-class ReadBuffer {
-  public:
-    std::span<const uint8_t> Bytes() const { return {data_.get(), size_}; }
-    std::size_t Room() const { return room_; }
-    // Makes the buffer `size` bytes long and returns its start. Its bytes stay when it
-    // shrinks or has the room; they are lost when it needs more.
-    uint8_t* Resize(std::size_t size);
-
-  private:
-    std::unique_ptr<uint8_t[]> data_;
-    std::size_t size_ = 0;
-    std::size_t room_ = 0;
-};
-
 enum class SizedRead { read, otherSize, failed };
 
 // Reads the file into `into` when it holds `size` bytes: otherSize when it is found to hold
-// more or fewer, failed when it cannot be opened or read.
-SizedRead ReadFileOfSize(const std::string& path, std::size_t size, ReadBuffer& into);
+// more or fewer, failed when it cannot be opened or read. The buffer keeps its room, so one
+// buffer takes file after file without fresh memory.
+SizedRead ReadFileOfSize(const std::string& path, std::size_t size, EntryBytes& into);
 
 // Reads up to `count` bytes at the handle's position; fewer only at the end of the file.
 // Nothing on a failure.

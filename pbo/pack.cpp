@@ -211,7 +211,7 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
 } // namespace
 
 const char* ReadListedProblem(const PackJob& job, const PboEntry& entry, int64_t expected,
-                              ReadBuffer& data) {
+                              EntryBytes& data) {
     switch (ReadFileOfSize(JoinPath(job.source, entry.fileName), std::size_t(expected), data)) {
     case SizedRead::read:
         return nullptr;
@@ -223,7 +223,7 @@ const char* ReadListedProblem(const PackJob& job, const PboEntry& entry, int64_t
     return texts::kCannotReadFile;
 }
 
-bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected, ReadBuffer& data) {
+bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected, EntryBytes& data) {
     const char* problem = ReadListedProblem(job, entry, expected, data);
     if (problem) ShowErrorBox(job.report, AbortText(problem, JoinPath(job.source, entry.fileName)));
     return problem == nullptr;

@@ -35,10 +35,10 @@ bool CheckReadsBack(const Report& report, const std::string& source,
 // Reads a listed file whole and checks that it still has the size the walk saw; returns the
 // problem otherwise (the box text is AbortText of it and the file's path), else nothing.
 const char* ReadListedProblem(const PackJob& job, const PboEntry& entry, int64_t expected,
-                              ReadBuffer& data);
+                              EntryBytes& data);
 
 // The same, showing the box that names the problem.
-bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected, ReadBuffer& data);
+bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected, EntryBytes& data);
 
 // Shows the box for a failed write to the archive.
 void ReportWriteFailure(const PackJob& job);

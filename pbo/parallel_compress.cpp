@@ -25,9 +25,9 @@ constexpr int64_t kSearchCost = int64_t(160) << 10;
 
 // What a file is read into and encoded into.
 struct FileBuffers {
-    ReadBuffer source;
+    EntryBytes source;
     std::vector<uint8_t> block;
-    int64_t Held() const { return int64_t(source.Room() + block.capacity()); }
+    int64_t Held() const { return int64_t(source.capacity() + block.capacity()); }
 };
 
 // Memory one file holds in flight: its source and its block at worst, or more when the
@@ -50,9 +50,9 @@ class SpareBuffers {
         const std::size_t least = size + 1, most = 2 * least + (std::size_t(64) << 10);
         auto best = kept_.end();
         for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-            const std::size_t room = (*it)->source.Room();
+            const std::size_t room = (*it)->source.capacity();
             if (room >= least && room <= most &&
-                (best == kept_.end() || room < (*best)->source.Room()))
+                (best == kept_.end() || room < (*best)->source.capacity()))
                 best = it;
         }
         if (best == kept_.end()) return nullptr;
@@ -123,7 +123,7 @@ void Start(const PackJob& job, int64_t base, WorkerPool& pool, Pending& pending)
         pending.job =
             std::make_shared<CodecJob>([buffers = pending.buffers, base](ProgressHook hook) {
                 buffers->block.clear();
-                CompressEntry(buffers->source.Bytes(), buffers->block, base, hook);
+                CompressEntry(buffers->source, buffers->block, base, hook);
             });
         pool.Submit(pending.job);
     } catch (const std::bad_alloc&) {
