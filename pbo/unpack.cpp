@@ -128,12 +128,14 @@ int WriterThreads(bool decodes, const std::string& output, const EntryTable& tab
 // are kept until the writes before it are done, and a box waits for all of them.
 class WritesInTurn {
   public:
-    WritesInTurn(const Report& report, EntryFeed& feed, StepProgress& progress, int threads)
-        : report_(report), feed_(feed), progress_(progress), writer_(threads) {}
+    // `output` is the folder the entries are written below.
+    WritesInTurn(const Report& report, const std::string& output, EntryFeed& feed,
+                 StepProgress& progress, int threads)
+        : report_(report), output_(output), feed_(feed), progress_(progress), writer_(threads) {}
 
     // Hands on an entry's write (or nothing to write), with the count its update shows: what
-    // it made goes in `effects`, and its folder is `folder`. An entry marked alone is written
-    // after those before it and before those after it.
+    // it made goes in `effects`, and its folder below the output folder is `folder`. An entry
+    // marked alone is written after those before it and before those after it.
     void Add(EntryWriter::Work work, int64_t processed, bool alone = false,
              std::shared_ptr<WriteEffects> effects = nullptr, std::string folder = {}) {
         records_.push_back({processed, std::move(marks_), std::move(effects), std::move(folder)});
@@ -192,12 +194,13 @@ class WritesInTurn {
         std::shared_ptr<WriteEffects> effects;
         std::string folder;
     };
-    // A write failed (its folder given, as FoldersBelow spells it): the writes after it that
-    // ran beside it are taken back, their files first, then the folders made for them that
-    // nothing else holds (deepest first), leaving the failed entry's own folders. What is left is
-    // what the failure would leave if each entry were written before the next is read.
+    // A write failed (its folder given): the writes after it that ran beside it are taken
+    // back, their files first, then the folders made for them that nothing else holds (deepest
+    // first), leaving the failed entry's own folders. What is left is what the failure would
+    // leave if each entry were written before the next is read.
     void TakeBackAfter(const std::string& failedFolder) {
         writer_.Halt();
+        const std::vector<std::string> needed = FoldersBelow(output_, failedFolder);
         std::vector<std::string> folders;
         for (const Record& later : records_) {
             if (!later.effects) continue;
@@ -207,12 +210,9 @@ class WritesInTurn {
         }
         std::sort(folders.begin(), folders.end(),
                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-        for (const std::string& folder : folders) {
-            const bool needed =
-                failedFolder.compare(0, folder.size(), folder) == 0 &&
-                (failedFolder.size() == folder.size() || IsSeparator(failedFolder[folder.size()]));
-            if (!needed) RemoveDirectoryA(folder.c_str()); // fails while something is inside
-        }
+        for (const std::string& folder : folders)
+            if (std::find(needed.begin(), needed.end(), folder) == needed.end())
+                RemoveDirectoryA(folder.c_str()); // fails while something is inside
     }
     static void Step(void* context, int64_t count) {
         auto* self = static_cast<WritesInTurn*>(context);
@@ -226,6 +226,7 @@ class WritesInTurn {
     static void MakeRoom(void* context) { static_cast<WritesInTurn*>(context)->Collect(0); }
 
     const Report& report_;
+    const std::string& output_;
     EntryFeed& feed_;
     StepProgress& progress_;
     std::deque<Record> records_; // one per write handed on whose outcome is not taken
@@ -298,7 +299,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     const int writers = WriterThreads(decodes, output, table);
     const std::vector<bool> alone =
         writers > 1 ? WritesThatMeet(table.entries, output) : std::vector<bool>();
-    WritesInTurn writes(report, feed, progress, writers);
+    WritesInTurn writes(report, output, feed, progress, writers);
     for (std::size_t index = 0; index < table.entries.size(); ++index) {
         const PboEntry& entry = table.entries[index];
         // A stored entry is written as read; a compressed one is decoded.
@@ -338,8 +339,6 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         std::string path = JoinPath(output, entry.fileName);
         const std::optional<FILETIME> time = PboTimeToFileTime(entry.timeStamp, bias, localOffset);
         auto effects = std::make_shared<WriteEffects>();
-        std::vector<std::string> folders = FoldersBelow(output, folderPart);
-        std::string folder = folders.empty() ? output : std::move(folders.back());
         writes.Add(
             [&output, &madeFolders, &madeFoldersLock, &archive, folderPart, path = std::move(path),
              data, time, effects]() -> WriteFailure {
@@ -360,7 +359,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
                     return {texts::kNoMemoryToUnpack, archive};
                 }
             },
-            processed, !alone.empty() && alone[index], effects, std::move(folder));
+            processed, !alone.empty() && alone[index], effects, folderPart);
     }
     if (!writes.Collect(0)) return false;
 
