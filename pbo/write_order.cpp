@@ -1,5 +1,6 @@
 #include "pbo/write_order.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -10,19 +11,21 @@
 namespace pbo {
 namespace {
 
-// The levels of a name as the system resolves them, letters folded to one case; nothing when
-// the name cannot be compared so (a byte outside ASCII, whose case the system may fold too).
+// The paths of a name's levels as the system resolves them ("a", "a/b", "a/b/c"), letters
+// folded to one case; nothing when the name cannot be compared so (a byte outside ASCII,
+// whose case the system may fold too, or no level at all).
 std::optional<std::vector<std::string>> Key(const std::string& name) {
-    std::vector<std::string> levels;
+    std::vector<std::string> paths;
     for (std::string& level : Levels(name)) {
         if (level.empty() || level == ".") continue;
         for (char& c : level) {
             if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
             if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
         }
-        levels.push_back(std::move(level));
+        paths.push_back(paths.empty() ? std::move(level) : paths.back() + "/" + level);
     }
-    return levels;
+    if (paths.empty()) return std::nullopt;
+    return paths;
 }
 
 } // namespace
@@ -41,21 +44,15 @@ std::vector<bool> WritesThatMeet(std::span<const PboEntry> entries, const std::s
             meets[i] = true;
             continue;
         }
-        std::string path;
-        for (const std::string& level : *keys[i]) {
-            if (!path.empty()) folders.insert(path);
-            path += (path.empty() ? "" : "/") + level;
-        }
-        ++files[path];
+        folders.insert(keys[i]->begin(), keys[i]->end() - 1);
+        ++files[keys[i]->back()];
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!keys[i]) continue;
-        std::string path;
-        for (const std::string& level : *keys[i]) {
-            if (!path.empty() && files.contains(path)) meets[i] = true; // below another's file
-            path += (path.empty() ? "" : "/") + level;
-        }
-        if (files[path] > 1 || folders.contains(path)) meets[i] = true;
+        const std::vector<std::string>& paths = *keys[i];
+        const bool belowAFile = std::any_of(paths.begin(), paths.end() - 1,
+                                            [&](const auto& path) { return files.contains(path); });
+        meets[i] = belowAFile || files[paths.back()] > 1 || folders.contains(paths.back());
     }
     return meets;
 }
