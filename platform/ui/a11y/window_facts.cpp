@@ -1,0 +1,176 @@
+// The kind, name and states of a window, as a screen reader is told them.
+#include "a11y/window_facts.h"
+
+#include "wm/state.h"
+
+#include <cctype>
+
+namespace platform::a11y {
+
+namespace {
+
+using wm::Window;
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+Kind ButtonKind(DWORD style) {
+    switch (style & 0xF) {
+    case 0x2: // BS_CHECKBOX
+    case 0x3: // BS_AUTOCHECKBOX
+    case 0x5: // BS_3STATE
+    case 0x6: // BS_AUTO3STATE
+        return Kind::CheckBox;
+    case 0x4: // BS_RADIOBUTTON
+    case 0x9: // BS_AUTORADIOBUTTON
+        return Kind::RadioButton;
+    case BS_GROUPBOX:
+        return Kind::GroupBox;
+    default:
+        return Kind::PushButton;
+    }
+}
+
+Kind KindOfLocked(const Window& w) {
+    if (!(w.style & WS_CHILD)) return w.owner ? Kind::Dialog : Kind::Frame;
+    std::string cls = wm::Lower(w.windowClass ? w.windowClass->name : "");
+    if (cls == "button") return ButtonKind(w.style);
+    if (cls == "static") {
+        DWORD type = w.style & SS_TYPEMASK;
+        return type == 0x3 /* SS_ICON */ || type == SS_BITMAP ? Kind::Image : Kind::Label;
+    }
+    if (cls == "edit") return Kind::Edit;
+    if (cls == "listbox") return Kind::List;
+    if (cls == "msctls_progress32") return Kind::ProgressBar;
+    if (cls == "scrollbar") return Kind::ScrollBar;
+    if (cls == "platform.stdctl.icon") return Kind::Image;
+    // A class of the program's own says nothing of what it is; its text does.
+    if (LooksLikeAddress(w.text)) return Kind::Link;
+    if (!w.text.empty()) return Kind::Label;
+    return Kind::Panel;
+}
+
+bool ShowsPrefixes(const Window& w, Kind kind) {
+    switch (kind) {
+    case Kind::PushButton:
+    case Kind::CheckBox:
+    case Kind::RadioButton:
+    case Kind::GroupBox:
+        return true;
+    case Kind::Label: {
+        std::string cls = wm::Lower(w.windowClass ? w.windowClass->name : "");
+        return cls == "static" && !(w.style & SS_NOPREFIX);
+    }
+    default:
+        return false;
+    }
+}
+
+// An edit or a list box is named by the label just before it, as the dialog lays them out.
+std::string LabelBefore(const Window& w) {
+    const Window* parent = wm::FindWindowLocked(w.parent);
+    if (!parent) return {};
+    const Window* before = nullptr;
+    for (HWND sibling : parent->children) {
+        if (sibling == w.handle) break;
+        before = wm::FindWindowLocked(sibling);
+    }
+    if (!before || KindOfLocked(*before) != Kind::Label) return {};
+    return ShowsPrefixes(*before, Kind::Label) ? StripMnemonic(before->text) : before->text;
+}
+
+RECT ScreenRectLocked(const Window& w) {
+    if (!(w.style & WS_CHILD)) return w.rect;
+    const Window* parent = wm::FindWindowLocked(w.parent);
+    if (!parent) return w.rect;
+    POINT origin = wm::ClientOriginOnScreen(*parent);
+    return RECT{w.rect.left + origin.x, w.rect.top + origin.y, w.rect.right + origin.x,
+                w.rect.bottom + origin.y};
+}
+
+bool Focusable(const Window& w, Kind kind) {
+    switch (kind) {
+    case Kind::PushButton:
+    case Kind::CheckBox:
+    case Kind::RadioButton:
+    case Kind::Edit:
+    case Kind::List:
+        return true;
+    case Kind::Frame:
+    case Kind::Dialog:
+        return false;
+    default:
+        return (w.style & WS_TABSTOP) != 0;
+    }
+}
+
+} // namespace
+
+bool Describe(HWND window, WindowFacts* facts) {
+    wm::State& state = wm::GetState();
+    wm::Lock lock(state.mutex);
+    const Window* w = wm::FindWindowLocked(window);
+    if (!w) return false;
+    WindowFacts f;
+    f.kind = KindOfLocked(*w);
+    f.text = w->text;
+    f.mnemonic = ShowsPrefixes(*w, f.kind);
+    switch (f.kind) {
+    case Kind::Edit:
+    case Kind::List:
+        f.name = LabelBefore(*w);
+        break;
+    case Kind::ProgressBar:
+    case Kind::ScrollBar:
+        break;
+    default:
+        f.name = f.mnemonic ? StripMnemonic(w->text) : w->text;
+        break;
+    }
+    f.parent = w->parent;
+    f.owner = w->owner;
+    f.children = w->children;
+    f.screen = ScreenRectLocked(*w);
+    f.visible = (w->style & WS_VISIBLE) != 0;
+    f.showing = wm::IsVisibleLocked(*w);
+    f.enabled = !(w->style & WS_DISABLED);
+    f.focusable = Focusable(*w, f.kind);
+    f.focused = state.focus == window;
+    f.active = state.active == window;
+    f.isDefault = f.kind == Kind::PushButton && (w->style & 0xF) == BS_DEFPUSHBUTTON;
+    if (f.kind == Kind::Dialog) {
+        const Window* owner = wm::FindWindowLocked(w->owner);
+        f.modal = w->isDialog && owner && (owner->style & WS_DISABLED);
+    }
+    f.multiLine = f.kind == Kind::Edit && (w->style & 0x4 /* ES_MULTILINE */);
+    *facts = std::move(f);
+    return true;
+}
+
+std::string StripMnemonic(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') {
+            out += text[i];
+            continue;
+        }
+        if (i + 1 == text.size()) break;
+        out += text[++i];
+    }
+    return out;
+}
+
+bool LooksLikeAddress(std::string_view text) {
+    for (std::string_view prefix : {"http://", "https://", "ftp://", "mailto:", "www."})
+        if (StartsWith(text, prefix) && text.size() > prefix.size() &&
+            text.find_first_of(" \t\r\n") == std::string_view::npos)
+            return true;
+    return false;
+}
+
+} // namespace platform::a11y
