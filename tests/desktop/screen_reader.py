@@ -107,6 +107,24 @@ pyatspi.Registry.registerEventListener(
     "window:activate",
 )
 
+desktop = pyatspi.Registry.getDesktop(0)
+
+
+def on_bus():
+    return find(desktop, pyatspi.ROLE_APPLICATION, "brannock-patch")
+
+
+# With the session's switch off the program keeps off the bus.
+quiet = subprocess.Popen([program])
+wait_for("window on the display", lambda: subprocess.run(
+    ["xdotool", "search", "--onlyvisible", "--name", "^Brannock v1.01 Patch$"],
+    capture_output=True).returncode == 0)
+pump(1)
+if on_bus():
+    fail("the program is on the bus with the switch off")
+quiet.terminate()
+quiet.wait(10)
+
 # A screen reader turns the session's switch on as it starts; the program reads it.
 session = Gio.bus_get_sync(Gio.BusType.SESSION)
 session.call_sync(
@@ -115,9 +133,7 @@ session.call_sync(
     None, Gio.DBusCallFlags.NONE, -1, None)
 
 app_process = subprocess.Popen([program])
-desktop = pyatspi.Registry.getDesktop(0)
-app = wait_for("application on the bus",
-               lambda: find(desktop, pyatspi.ROLE_APPLICATION, "brannock-patch"))
+app = wait_for("application on the bus", on_bus)
 main = wait_for("main window", lambda: find(app, pyatspi.ROLE_FRAME, "Brannock v1.01 Patch"))
 print(f"found {app.name!r} with {main.getRoleName()} {main.name!r}")
 

@@ -126,6 +126,7 @@ bool Describe(HWND window, WindowFacts* facts) {
         break;
     case Kind::ProgressBar:
     case Kind::ScrollBar:
+    case Kind::Image: // its text names a resource, not what it shows
         break;
     default:
         f.name = f.mnemonic ? StripMnemonic(w->text) : w->text;
