@@ -174,6 +174,25 @@ if not any(t.startswith("object:state-changed:focused") and n == "Install" and d
            for t, _, n, d, _ in heard):
     fail("the focus on Install was not announced")
 
+# Keys reach the screen reader before the program takes them (its key echo, its commands).
+keys = []
+
+
+def hear_key(event):
+    keys.append((event.type, event.id, event.event_string))
+    return False  # not one of its commands: the program takes the key
+
+
+pyatspi.Registry.registerKeystrokeListener(
+    hear_key, mask=pyatspi.allModifiers(),
+    kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT), synchronous=True)
+subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brannock v1.01 Patch$",
+                "windowactivate", "--sync"], capture_output=True)
+subprocess.run(["xdotool", "key", "--delay", "50", "shift+Tab", "Tab"])
+wait_for("keys heard", lambda: len([k for k in keys if k[1] == 0xFF09]) >= 2, 10)
+print(f"keys heard: {[(hex(key), text) for _, key, text in keys]}")
+wait_for("focus back on Install", lambda: states(install).contains(pyatspi.STATE_FOCUSED), 10)
+
 # Install: the open-file dialog comes; its text box takes the path; OK starts the run.
 press(install)
 dialog = wait_for("open-file dialog", lambda: find(app, pyatspi.ROLE_DIALOG, "Open"))

@@ -42,5 +42,8 @@ void ActiveChanged(HWND previous, HWND active);
 void TextChanged(HWND window, const std::string& before, const std::string& after);
 void ValueChanged(HWND window);     // a progress bar's position or range
 void SelectionChanged(HWND window); // a list box's selected item
+// A key as it goes to the focus: a screen reader hears it first, and true means it took
+// the key for itself (one of its own commands), which then goes no further.
+bool KeyEvent(UINT virtualKey, bool down, bool shift, bool control, bool alt, BYTE character);
 
 } // namespace platform::a11y

@@ -151,6 +151,74 @@ void RemoveListener(guint id) {
     Listeners().erase(it);
 }
 
+// ---- Keys, for the screen reader's key echo and its own commands.
+
+struct KeyListener {
+    AtkKeySnoopFunc function;
+    gpointer data;
+};
+std::map<guint, KeyListener>& KeyListeners() {
+    static auto* listeners = new std::map<guint, KeyListener>;
+    return *listeners;
+}
+
+guint AddKeyListener(AtkKeySnoopFunc function, gpointer data) {
+    if (!function) return 0;
+    guint id = g_nextListener++;
+    KeyListeners()[id] = KeyListener{function, data};
+    return id;
+}
+
+void RemoveKeyListener(guint id) {
+    KeyListeners().erase(id);
+}
+
+// The X key symbol of a key: the character it types, or the symbol of a key that types none.
+guint KeySymbol(UINT virtualKey, BYTE character) {
+    if (character >= 0x20 && character < 0x7F) return character;
+    switch (virtualKey) {
+    case VK_BACK:
+        return 0xFF08;
+    case VK_TAB:
+        return 0xFF09;
+    case VK_RETURN:
+        return 0xFF0D;
+    case VK_ESCAPE:
+        return 0xFF1B;
+    case VK_SPACE:
+        return 0x20;
+    case VK_PRIOR:
+        return 0xFF55;
+    case VK_NEXT:
+        return 0xFF56;
+    case VK_END:
+        return 0xFF57;
+    case VK_HOME:
+        return 0xFF50;
+    case VK_LEFT:
+        return 0xFF51;
+    case VK_UP:
+        return 0xFF52;
+    case VK_RIGHT:
+        return 0xFF53;
+    case VK_DOWN:
+        return 0xFF54;
+    case VK_DELETE:
+        return 0xFFFF;
+    case VK_SHIFT:
+        return 0xFFE1;
+    case VK_CONTROL:
+        return 0xFFE3;
+    case VK_MENU:
+        return 0xFFE9;
+    default:
+        if (virtualKey >= 0x70 && virtualKey <= 0x87) return 0xFFBE + (virtualKey - 0x70); // F1..
+        if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
+            return virtualKey | 0x20; // the key's own letter or digit, unshifted
+        return 0xFFFFFF;              // no symbol
+    }
+}
+
 AtkObject* GetRoot() {
     return Root();
 }
@@ -171,6 +239,8 @@ void ConfigureToolkit() {
     auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
     util->add_global_event_listener = AddListener;
     util->remove_global_event_listener = RemoveListener;
+    util->add_key_event_listener = AddKeyListener;
+    util->remove_key_event_listener = RemoveKeyListener;
     util->get_root = GetRoot;
     util->get_toolkit_name = ToolkitName;
     util->get_toolkit_version = ToolkitVersion;
@@ -390,6 +460,30 @@ void SelectionChanged(HWND window) {
     NotifyState(item, ATK_STATE_SELECTED, true);
     g_signal_emit_by_name(object, "active-descendant-changed", item);
     g_object_unref(item);
+}
+
+bool KeyEvent(UINT virtualKey, bool down, bool shift, bool control, bool alt, BYTE character) {
+    if (!Here() || KeyListeners().empty()) return false;
+    char text[2] = {0, 0};
+    if (down && character >= 0x20 && character < 0x7F) text[0] = char(character);
+    AtkKeyEventStruct event{};
+    event.type = down ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    event.state = (shift ? 1u : 0u) | (control ? 4u : 0u) | (alt ? 8u : 0u); // X modifier bits
+    event.keyval = KeySymbol(virtualKey, character);
+    event.string = text;
+    event.length = gint(text[0] ? 1 : 0);
+    event.keycode = 0; // the hardware code is not known here
+    event.timestamp = guint32(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count());
+    // A listener may be removed while it runs.
+    std::vector<KeyListener> listeners;
+    for (auto& [id, listener] : KeyListeners())
+        listeners.push_back(listener);
+    bool taken = false;
+    for (const KeyListener& listener : listeners)
+        taken = listener.function(&event, listener.data) || taken;
+    return taken;
 }
 
 } // namespace platform::a11y

@@ -306,6 +306,8 @@ void RouteKey(const RawInput& input) {
     HWND target = KeyTarget();
     if (!target) return;
     UINT vk = input.virtualKey;
+    if (a11y::KeyEvent(vk, input.down, input.shift, input.control, input.alt, input.character))
+        return;
     bool system = input.alt || vk == VK_MENU;
     UINT message =
         input.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
