@@ -206,8 +206,13 @@ if not states(dialog).contains(pyatspi.STATE_MODAL):
     fail("the open-file dialog is not modal")
 pump(0.3)  # what was said as it came, heard while it is there
 entry.queryEditableText().setTextContents(archive)
-if text_of(entry) != archive:
-    fail(f"the text box reads {text_of(entry)!r}")
+if text_of(entry) != archive or entry.queryText().caretOffset != len(archive):
+    fail(f"the text box reads {text_of(entry)!r}, caret at {entry.queryText().caretOffset}")
+pump(0.3)
+# The box held the name the dialog starts with; what is heard is what went in beside it.
+if not any(t.startswith("object:text-changed:insert") and role == "entry" and data and
+           data in archive for t, role, _, _, data in heard):
+    fail("the path was not heard going into the text box")
 press(ok)
 
 wait_for("Status: Done", lambda: text_of(status) == "Status: Done", 120)

@@ -22,7 +22,8 @@ bool Active();
 // The message loop's share. Pump dispatches what the bus has ready without waiting (the
 // loop calls it as it looks at its queue). A loop that sleeps on file descriptors instead
 // asks PrepareWait for the descriptors and the longest sleep (-1: no limit) the bus needs,
-// polls them with its own, and hands the result to FinishWait, which dispatches.
+// polls them with its own, and hands the result to FinishWait, which dispatches; each
+// PrepareWait that returns true is followed by one FinishWait on the same thread.
 void Pump();
 struct Wait {
     std::vector<pollfd> fds;
@@ -42,6 +43,7 @@ void ActiveChanged(HWND previous, HWND active);
 void TextChanged(HWND window, const std::string& before, const std::string& after);
 void ValueChanged(HWND window);     // a progress bar's position or range
 void SelectionChanged(HWND window); // a list box's selected item
+void CaretMoved(HWND window);       // an edit's caret or selection
 // A key as it goes to the focus: a screen reader hears it first, and true means it took
 // the key for itself (one of its own commands), which then goes no further.
 bool KeyEvent(UINT virtualKey, bool down, bool shift, bool control, bool alt, BYTE character);

@@ -420,22 +420,39 @@ void TextChanged(HWND window, const std::string& before, const std::string& afte
     AtkObject* object = ExistingObject(window);
     if (!object) return; // nobody has looked at it yet
     if (HasText(object)) {
-        auto valid = [&](const std::string& text) {
-            char* made = g_utf8_make_valid(text.c_str(), gssize(text.size()));
-            std::string shown = ShownText(object, made);
-            g_free(made);
-            return shown;
+        auto shown = [&](const std::string& text) {
+            char* valid = g_utf8_make_valid(text.c_str(), gssize(text.size()));
+            std::string result = ShownText(object, valid);
+            g_free(valid);
+            return result;
         };
-        std::string was = valid(before), now = valid(after);
-        if (was != now) {
-            auto length = [](const std::string& text) {
-                return gint(g_utf8_strlen(text.c_str(), gssize(text.size())));
-            };
-            if (!was.empty())
-                g_signal_emit_by_name(object, "text-remove", 0, length(was), was.c_str());
-            if (!now.empty())
-                g_signal_emit_by_name(object, "text-insert", 0, length(now), now.c_str());
+        std::string was = shown(before), now = shown(after);
+        // An edit tells what was typed or deleted; a label its whole new text.
+        size_t head = 0, tail = 0;
+        if (ATK_IS_EDITABLE_TEXT(object)) {
+            while (head < was.size() && head < now.size() && was[head] == now[head])
+                ++head;
+            while (tail < was.size() - head && tail < now.size() - head &&
+                   was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
+                ++tail;
+            // Whole characters only.
+            while (head > 0 && (now[head] & 0xC0) == 0x80)
+                --head;
+            while (tail > 0 && (now[now.size() - tail] & 0xC0) == 0x80)
+                --tail;
         }
+        auto chars = [](const std::string& text, size_t from, size_t to) {
+            return gint(g_utf8_strlen(text.c_str() + from, gssize(to - from)));
+        };
+        gint at = chars(now, 0, head);
+        std::string removed = was.substr(head, was.size() - head - tail);
+        std::string added = now.substr(head, now.size() - head - tail);
+        if (!removed.empty())
+            g_signal_emit_by_name(object, "text-remove", at, chars(removed, 0, removed.size()),
+                                  removed.c_str());
+        if (!added.empty())
+            g_signal_emit_by_name(object, "text-insert", at, chars(added, 0, added.size()),
+                                  added.c_str());
     }
     if (HasName(object)) g_object_notify(G_OBJECT(object), "accessible-name");
 }
@@ -460,6 +477,15 @@ void SelectionChanged(HWND window) {
     NotifyState(item, ATK_STATE_SELECTED, true);
     g_signal_emit_by_name(object, "active-descendant-changed", item);
     g_object_unref(item);
+}
+
+void CaretMoved(HWND window) {
+    if (!Here()) return;
+    AtkObject* object = ExistingObject(window);
+    if (!object || !ATK_IS_TEXT(object)) return;
+    g_signal_emit_by_name(object, "text-caret-moved", atk_text_get_caret_offset(ATK_TEXT(object)));
+    if (atk_text_get_n_selections(ATK_TEXT(object)) > 0)
+        g_signal_emit_by_name(object, "text-selection-changed");
 }
 
 bool KeyEvent(UINT virtualKey, bool down, bool shift, bool control, bool alt, BYTE character) {
