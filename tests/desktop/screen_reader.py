@@ -87,13 +87,13 @@ heard = []
 
 
 def hear(event):
+    data = event.any_data
     try:
         role, name = event.source.getRoleName(), event.source.name
-        data = event.any_data
         if event.type.startswith("object:property-change:accessible-value"):
             data = event.source.queryValue().currentValue
-    except Exception:
-        role, name, data = "?", "?", None
+    except Exception:  # the object is gone by now; the event still says what it was
+        role, name = "?", "?"
     heard.append((event.type, role, name, event.detail1, data))
 
 
@@ -105,6 +105,7 @@ pyatspi.Registry.registerEventListener(
     "object:state-changed:focused",
     "window:create",
     "window:activate",
+    "window:destroy",
 )
 
 desktop = pyatspi.Registry.getDesktop(0)
@@ -250,6 +251,10 @@ if not link or link.queryHyperlink().getURI(0) != "http://www.example.com/branno
 press(find(about, pyatspi.ROLE_PUSH_BUTTON, "OK"))
 wait_for("credits dialog to close", lambda: not find(app, pyatspi.ROLE_DIALOG), 10)
 wait_for("main window enabled again", lambda: states(main).contains(pyatspi.STATE_SENSITIVE), 10)
+pump(0.3)
+if not any(t.startswith("window:destroy") and data == "Change log & Credits"
+           for t, _, _, _, data in heard):
+    fail("the credits dialog's going was not announced")
 
 # The program ends as a user ends it, with Alt+F4, and with status 0.
 window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brannock v1.01 Patch$"],
