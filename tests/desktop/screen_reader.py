@@ -4,9 +4,10 @@
 # reads the buttons, the status line and the bar, presses Install by its action, fills in
 # the open-file dialog's text box and presses OK, follows the status line and the bar by
 # their events to the end of the run, then opens the credits dialog by its button's action
-# and reads the change log. Run inside a D-Bus session (dbus-run-session) on an X display.
+# and reads the change log, and last hears the error boxes of a run on a file that is no
+# archive. Run inside a D-Bus session (dbus-run-session) on an X display.
 #
-#   screen_reader.py PROGRAM ARCHIVE CHANGELOG
+#   screen_reader.py PROGRAM ARCHIVE CHANGELOG NOT_AN_ARCHIVE
 import subprocess
 import sys
 import time
@@ -15,7 +16,7 @@ from gi.repository import Gio, GLib
 
 import pyatspi
 
-program, archive, changelog_path = sys.argv[1:4]
+program, archive, changelog_path, not_an_archive = sys.argv[1:5]
 
 
 def fail(message):
@@ -255,6 +256,25 @@ pump(0.3)
 if not any(t.startswith("window:destroy") and data == "Change log & Credits"
            for t, _, _, _, data in heard):
     fail("the credits dialog's going was not announced")
+
+# A file that is no archive: the error boxes come as alerts, their text is read, and OK
+# on each closes it.
+press(install)
+dialog = wait_for("open-file dialog", lambda: find(app, pyatspi.ROLE_DIALOG, "Open"))
+find(dialog, pyatspi.ROLE_ENTRY).queryEditableText().setTextContents(not_an_archive)
+press(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "OK"))
+said = []
+while len(said) < 2:
+    box = wait_for("error box", lambda: find(app, pyatspi.ROLE_ALERT, test=lambda o: not said or
+                                             text_of(find(o, pyatspi.ROLE_LABEL)) != said[-1]))
+    said.append(text_of(find(box, pyatspi.ROLE_LABEL)))
+    if not states(box).contains(pyatspi.STATE_MODAL):
+        fail(f"the box {box.name!r} is not modal")
+    press(find(box, pyatspi.ROLE_PUSH_BUTTON, "OK"))
+print(f"error boxes: {said}")
+if "Errorcode=2" not in said[-1]:
+    fail("the installer's box does not give the unpacking's code")
+wait_for("the boxes to close", lambda: not find(app, pyatspi.ROLE_ALERT), 10)
 
 # The program ends as a user ends it, with Alt+F4, and with status 0.
 window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brannock v1.01 Patch$"],

@@ -29,9 +29,11 @@ mkdir -p "$addons"
     fail "cannot pack the sample"
 archive=$addons/Brannock_Scripts.pbo
 cp "$archive" "$scratch/original.pbo"
+mkdir -p "$scratch/bad"
+printf 'no archive\n' >"$scratch/bad/Brannock_Scripts.pbo"
 
 dbus-run-session -- /usr/bin/python3 "$here/screen_reader.py" "$bin/brannock-patch" "$archive" \
-    "$source/resources/data/changelog.txt" 2> >(grep -v "fd limit" >&2) ||
+    "$source/resources/data/changelog.txt" "$scratch/bad/Brannock_Scripts.pbo" 2> >(grep -v "fd limit" >&2) ||
     fail "the screen reader's run failed"
 
 cmp -s "$archive.bak" "$scratch/original.pbo" || fail "the backup is not the original archive"

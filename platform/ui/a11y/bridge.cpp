@@ -392,7 +392,7 @@ void WindowEnabled(HWND window, bool enabled) {
     // A dialog is modal while its owner is disabled.
     for (HWND top : ShownTopLevels()) {
         WindowFacts facts;
-        if (Describe(top, &facts) && facts.owner == window && facts.kind == Kind::Dialog)
+        if (Describe(top, &facts) && facts.owner == window && facts.kind != Kind::Frame)
             NotifyState(ExistingObject(top), ATK_STATE_MODAL, facts.modal);
     }
 }

@@ -91,6 +91,8 @@ AtkRole RoleOf(Kind kind, bool multiLine) {
         return ATK_ROLE_FRAME;
     case Kind::Dialog:
         return ATK_ROLE_DIALOG;
+    case Kind::Alert:
+        return ATK_ROLE_ALERT;
     case Kind::PushButton:
         return ATK_ROLE_PUSH_BUTTON;
     case Kind::CheckBox:
@@ -123,6 +125,7 @@ unsigned InterfacesOf(Kind kind) {
     switch (kind) {
     case Kind::Frame:
     case Kind::Dialog:
+    case Kind::Alert:
         return kWindow;
     case Kind::PushButton:
     case Kind::CheckBox:

@@ -1,6 +1,7 @@
 // The kind, name and states of a window, as a screen reader is told them.
 #include "a11y/window_facts.h"
 
+#include "stdctl/message_box.h"
 #include "wm/state.h"
 
 #include <cctype>
@@ -35,8 +36,23 @@ Kind ButtonKind(DWORD style) {
     }
 }
 
+// A message box is the dialog that holds its text in the static of the box's own number.
+bool IsMessageBox(const Window& w) {
+    if (!w.isDialog) return false;
+    for (HWND child : w.children) {
+        const Window* c = wm::FindWindowLocked(child);
+        if (c && c->id == stdctl::kMessageBoxTextId && c->windowClass &&
+            wm::Lower(c->windowClass->name) == "static")
+            return true;
+    }
+    return false;
+}
+
 Kind KindOfLocked(const Window& w) {
-    if (!(w.style & WS_CHILD)) return w.owner ? Kind::Dialog : Kind::Frame;
+    if (!(w.style & WS_CHILD)) {
+        if (IsMessageBox(w)) return Kind::Alert;
+        return w.owner ? Kind::Dialog : Kind::Frame;
+    }
     std::string cls = wm::Lower(w.windowClass ? w.windowClass->name : "");
     if (cls == "button") return ButtonKind(w.style);
     if (cls == "static") {
@@ -102,6 +118,7 @@ bool Focusable(const Window& w, Kind kind) {
         return true;
     case Kind::Frame:
     case Kind::Dialog:
+    case Kind::Alert:
         return false;
     default:
         return (w.style & WS_TABSTOP) != 0;
@@ -143,7 +160,7 @@ bool Describe(HWND window, WindowFacts* facts) {
     f.focused = state.focus == window;
     f.active = state.active == window;
     f.isDefault = f.kind == Kind::PushButton && (w->style & 0xF) == BS_DEFPUSHBUTTON;
-    if (f.kind == Kind::Dialog) {
+    if (f.kind == Kind::Dialog || f.kind == Kind::Alert) {
         const Window* owner = wm::FindWindowLocked(w->owner);
         f.modal = w->isDialog && owner && (owner->style & WS_DISABLED);
     }

@@ -14,6 +14,7 @@ namespace platform::a11y {
 enum class Kind {
     Frame,  // a top-level window without an owner
     Dialog, // an owned top-level window
+    Alert,  // a message box
     PushButton,
     CheckBox,
     RadioButton,

@@ -137,4 +137,16 @@ TEST(A11yFacts, AnOwnedDialogIsModalWhileItsOwnerIsDisabled) {
     EXPECT_FALSE(Describe(dialog, &facts));
 }
 
+TEST(A11yFacts, AMessageBoxIsAnAlert) {
+    Host host;
+    HWND box = CreateWindowExA(0, "#32770", "Error", WS_POPUP | WS_CAPTION, 0, 0, 100, 100,
+                               host.window(), nullptr, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(FactsOf(box).kind, Kind::Dialog);
+    CreateWindowExA(0, "STATIC", "Error occured during patching.", WS_CHILD | SS_NOPREFIX, 0, 0, 80,
+                    20, box, reinterpret_cast<HMENU>(intptr_t{0xFFFF}), nullptr, nullptr);
+    EXPECT_EQ(FactsOf(box).kind, Kind::Alert);
+    DestroyWindow(box);
+}
+
 } // namespace
