@@ -3,6 +3,8 @@
 // Each call reads the window as it is now; nothing is cached but the objects themselves.
 #include "a11y/objects.h"
 
+#include "backend/backend.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -320,10 +322,13 @@ void ComponentGetExtents(AtkComponent* component, gint* x, gint* y, gint* width,
         RECT parent = ScreenRect(facts.parent);
         origin = POINT{parent.left, parent.top};
     }
-    if (x) *x = r.left - origin.x;
-    if (y) *y = r.top - origin.y;
-    if (width) *width = r.right - r.left;
-    if (height) *height = r.bottom - r.top;
+    // The screen counts the desktop's pixels, the windows the scaled ones.
+    backend::Backend* b = backend::Current();
+    int scale = b ? b->Scale() : 1;
+    if (x) *x = (r.left - origin.x) * scale;
+    if (y) *y = (r.top - origin.y) * scale;
+    if (width) *width = (r.right - r.left) * scale;
+    if (height) *height = (r.bottom - r.top) * scale;
 }
 
 gboolean ComponentContains(AtkComponent* component, gint x, gint y, AtkCoordType type) {
