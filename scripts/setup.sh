@@ -10,7 +10,7 @@ packages=(
     fonts-liberation fonts-dejavu-core
     xvfb xauth xdotool x11-apps x11-utils openbox imagemagick pigz
     at-spi2-core python3-pyatspi dbus dbus-x11
-    python3 tzdata
+    python3 tzdata lintian groff-base
 )
 
 missing=()
