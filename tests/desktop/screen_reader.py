@@ -8,6 +8,7 @@
 # archive. Run inside a D-Bus session (dbus-run-session) on an X display.
 #
 #   screen_reader.py PROGRAM ARCHIVE CHANGELOG NOT_AN_ARCHIVE
+import os
 import subprocess
 import sys
 import time
@@ -16,7 +17,7 @@ from gi.repository import Gio, GLib
 
 import pyatspi
 
-program, archive, changelog_path, not_an_archive = sys.argv[1:5]
+program, archive, changelog_path, not_an_archive = map(os.path.abspath, sys.argv[1:5])
 
 
 def fail(message):
@@ -134,7 +135,8 @@ session.call_sync(
     GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled", GLib.Variant("b", True))),
     None, Gio.DBusCallFlags.NONE, -1, None)
 
-app_process = subprocess.Popen([program])
+# Started in the archive's folder, where the open-file dialog lists it.
+app_process = subprocess.Popen([program], cwd=os.path.dirname(archive))
 app = wait_for("application on the bus", on_bus)
 main = wait_for("main window", lambda: find(app, pyatspi.ROLE_FRAME, "Brannock v1.01 Patch"))
 print(f"found {app.name!r} with {main.getRoleName()} {main.name!r}")
@@ -207,6 +209,16 @@ print(f"open-file dialog: text box {entry.name!r}, lists "
 if not states(dialog).contains(pyatspi.STATE_MODAL):
     fail("the open-file dialog is not modal")
 pump(0.3)  # what was said as it came, heard while it is there
+# Choosing the file in the list puts its name into the box, as a click on it does.
+files = find(dialog, pyatspi.ROLE_LIST)
+item = find(files, pyatspi.ROLE_LIST_ITEM, os.path.basename(archive))
+if not item:
+    fail(f"the file list holds {[c.name for c in children(files)]}")
+entry.queryEditableText().setTextContents("")
+files.querySelection().selectChild(item.getIndexInParent())
+wait_for("the chosen name in the box", lambda: text_of(entry) == item.name, 10)
+if not states(item).contains(pyatspi.STATE_SELECTED):
+    fail("the chosen file is not selected")
 entry.queryEditableText().setTextContents(archive)
 if text_of(entry) != archive or entry.queryText().caretOffset != len(archive):
     fail(f"the text box reads {text_of(entry)!r}, caret at {entry.queryText().caretOffset}")

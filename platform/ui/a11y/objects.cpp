@@ -642,8 +642,10 @@ gboolean SelectionAdd(AtkSelection* selection, gint index) {
     HWND list = AsWindow(selection)->window;
     if (!list || index < 0 || index >= ListCount(list)) return FALSE;
     SendMessageA(list, LB_SETCURSEL, WPARAM(index), 0);
+    // Posted: what the dialog does about it (a box, even) runs in its own loop, not in the
+    // middle of a call on the bus.
     if (HWND parent = GetParent(list))
-        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
+        PostMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(list));
     return TRUE;
 }
