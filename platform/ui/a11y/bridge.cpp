@@ -7,6 +7,7 @@
 #include "a11y/objects.h"
 
 #include <atk-bridge.h>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <dbus/dbus.h>
@@ -19,7 +20,8 @@ namespace platform::a11y {
 
 namespace {
 
-bool g_active = false;
+// Read by every hook on any thread; only the publishing thread sets it.
+std::atomic<bool> g_active{false};
 std::thread::id g_thread;
 
 // ---- Whether to publish at all.
@@ -296,11 +298,11 @@ void Start() {
 
 void Stop() {
     if (!Here()) return;
+    // The windows' going is said while the bridge still listens.
     ForgetAll();
-    atk_bridge_adaptor_cleanup();
-    // What the bridge still has to say goes out before the connection closes.
-    while (g_main_context_iteration(nullptr, FALSE)) {
+    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
+    atk_bridge_adaptor_cleanup();
     g_active = false;
 }
 
