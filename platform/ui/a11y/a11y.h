@@ -31,7 +31,7 @@ struct Wait {
     int priority = 0;
 };
 bool PrepareWait(Wait* wait);
-void FinishWait(const Wait& wait);
+bool FinishWait(const Wait& wait); // true when something was ready and dispatched
 
 // What the window manager and the standard controls tell it, on the window's own thread,
 // with no lock held.

@@ -77,7 +77,12 @@ void Pump() {
     auto now = std::chrono::steady_clock::now();
     if (now - g_lastPump < std::chrono::milliseconds(1)) return;
     g_lastPump = now;
-    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    // A look without waiting, by the same two steps a sleeping loop takes.
+    for (int i = 0; i < 64; ++i) {
+        Wait wait;
+        if (!PrepareWait(&wait)) return;
+        poll(wait.fds.data(), nfds_t(wait.fds.size()), 0);
+        if (!FinishWait(wait)) return;
     }
 }
 
@@ -104,15 +109,16 @@ bool PrepareWait(Wait* wait) {
     return true;
 }
 
-void FinishWait(const Wait& wait) {
-    if (!Here()) return;
+bool FinishWait(const Wait& wait) {
+    if (!Here()) return false;
     GMainContext* context = g_main_context_default();
     std::vector<GPollFD> fds;
     for (const pollfd& fd : wait.fds)
         fds.push_back(GPollFD{fd.fd, gushort(fd.events), gushort(fd.revents)});
-    if (g_main_context_check(context, wait.priority, fds.data(), gint(fds.size())))
-        g_main_context_dispatch(context);
+    bool ready = g_main_context_check(context, wait.priority, fds.data(), gint(fds.size()));
+    if (ready) g_main_context_dispatch(context);
     g_main_context_release(context);
+    return ready;
 }
 
 void WindowShown(HWND window, bool shown) {

@@ -8,10 +8,6 @@ namespace platform::a11y {
 
 namespace {
 
-// ---- UTF-8 offsets: the interfaces count characters, the windows bytes.
-
-// The text a window's text interface shows now (valid UTF-8).
-
 // ---- AtkText: the window's text; an edit's caret and selection.
 
 bool IsEdit(gpointer object) {
