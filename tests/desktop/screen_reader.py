@@ -117,23 +117,31 @@ def on_bus():
     return find(desktop, pyatspi.ROLE_APPLICATION, "brannock-patch")
 
 
-# With the session's switch off the program keeps off the bus.
-quiet = subprocess.Popen([program])
-wait_for("window on the display", lambda: subprocess.run(
-    ["xdotool", "search", "--onlyvisible", "--name", "^Brannock v1.01 Patch$"],
-    capture_output=True).returncode == 0)
-pump(1)
-if on_bus():
-    fail("the program is on the bus with the switch off")
-quiet.terminate()
-quiet.wait(10)
+def stays_off(why, env=None):
+    """Starts the program and finds its window on the display but not on the bus."""
+    quiet = subprocess.Popen([program], env=env)
+    try:
+        wait_for("window on the display", lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Brannock v1.01 Patch$"],
+            capture_output=True).returncode == 0)
+        pump(1)
+        if on_bus():
+            fail(f"the program is on the bus {why}")
+    finally:
+        quiet.terminate()
+        quiet.wait(10)
 
-# A screen reader turns the session's switch on as it starts; the program reads it.
+
+stays_off("with the switch off")
+
+# A screen reader turns the session's switch on as it starts; the program reads it, unless
+# told to keep off.
 session = Gio.bus_get_sync(Gio.BusType.SESSION)
 session.call_sync(
     "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
     GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled", GLib.Variant("b", True))),
     None, Gio.DBusCallFlags.NONE, -1, None)
+stays_off("with NO_AT_BRIDGE=1", dict(os.environ, NO_AT_BRIDGE="1"))
 
 # Started in the archive's folder, where the open-file dialog lists it.
 app_process = subprocess.Popen([program], cwd=os.path.dirname(archive))
