@@ -216,6 +216,10 @@ print(f"open-file dialog: text box {entry.name!r}, lists "
       f"{[c.name for c in children(dialog) if c.getRole() == pyatspi.ROLE_LIST]}")
 if not states(dialog).contains(pyatspi.STATE_MODAL):
     fail("the open-file dialog is not modal")
+labels = [r.getTarget(0).name for r in entry.getRelationSet()
+          if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+if labels != ["File name:"]:
+    fail(f"the text box is labelled by {labels}")
 pump(0.3)  # what was said as it came, heard while it is there
 # Choosing the file in the list puts its name into the box, as a click on it does.
 files = find(dialog, pyatspi.ROLE_LIST)

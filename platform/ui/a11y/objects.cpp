@@ -196,6 +196,19 @@ AtkStateSet* WindowRefStateSet(AtkObject* object) {
     return set;
 }
 
+AtkRelationSet* WindowRefRelationSet(AtkObject* object) {
+    AtkRelationSet* set = ATK_OBJECT_CLASS(g_windowParent)->ref_relation_set(object);
+    WindowFacts facts;
+    if (!Facts(object, &facts)) return set;
+    auto relate = [&](HWND other, AtkRelationType type) {
+        if (AtkObject* target = other ? ObjectFor(other) : nullptr)
+            atk_relation_set_add_relation_by_type(set, type, target);
+    };
+    relate(facts.labelledBy, ATK_RELATION_LABELLED_BY);
+    relate(facts.labelFor, ATK_RELATION_LABEL_FOR);
+    return set;
+}
+
 void WindowFinalize(GObject* object) {
     WindowObject* self = AsWindow(object);
     g_free(self->name);
@@ -219,6 +232,7 @@ void WindowClassInit(gpointer klass, gpointer) {
     atk->ref_child = WindowRefChild;
     atk->get_index_in_parent = WindowGetIndexInParent;
     atk->ref_state_set = WindowRefStateSet;
+    atk->ref_relation_set = WindowRefRelationSet;
 }
 
 // ---- The types: one base, and one subtype for each set of interfaces in use.

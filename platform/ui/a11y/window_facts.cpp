@@ -4,6 +4,7 @@
 #include "stdctl/message_box.h"
 #include "wm/state.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace platform::a11y {
@@ -87,16 +88,25 @@ bool ShowsPrefixes(const Window& w, Kind kind) {
 }
 
 // An edit or a list box is named by the label just before it, as the dialog lays them out.
-std::string LabelBefore(const Window& w) {
+// The sibling `step` places from `w` in its parent's order, or null.
+const Window* Sibling(const Window& w, int step) {
     const Window* parent = wm::FindWindowLocked(w.parent);
-    if (!parent) return {};
-    const Window* before = nullptr;
-    for (HWND sibling : parent->children) {
-        if (sibling == w.handle) break;
-        before = wm::FindWindowLocked(sibling);
-    }
-    if (!before || KindOfLocked(*before) != Kind::Label) return {};
-    return ShowsPrefixes(*before, Kind::Label) ? StripMnemonic(before->text) : before->text;
+    if (!parent) return nullptr;
+    auto& order = parent->children;
+    auto at = std::find(order.begin(), order.end(), w.handle);
+    if (at == order.end()) return nullptr;
+    long index = long(at - order.begin()) + step;
+    if (index < 0 || size_t(index) >= order.size()) return nullptr;
+    return wm::FindWindowLocked(order[size_t(index)]);
+}
+
+bool NamedByLabel(Kind kind) {
+    return kind == Kind::Edit || kind == Kind::List;
+}
+
+const Window* LabelBefore(const Window& w) {
+    const Window* before = Sibling(w, -1);
+    return before && KindOfLocked(*before) == Kind::Label ? before : nullptr;
 }
 
 RECT ScreenRectLocked(const Window& w) {
@@ -139,7 +149,10 @@ bool Describe(HWND window, WindowFacts* facts) {
     switch (f.kind) {
     case Kind::Edit:
     case Kind::List:
-        f.name = LabelBefore(*w);
+        if (const Window* label = LabelBefore(*w)) {
+            f.name = ShowsPrefixes(*label, Kind::Label) ? StripMnemonic(label->text) : label->text;
+            f.labelledBy = label->handle;
+        }
         break;
     case Kind::ProgressBar:
     case Kind::ScrollBar:
@@ -149,6 +162,9 @@ bool Describe(HWND window, WindowFacts* facts) {
         f.name = f.mnemonic ? StripMnemonic(w->text) : w->text;
         break;
     }
+    if (f.kind == Kind::Label)
+        if (const Window* next = Sibling(*w, 1); next && NamedByLabel(KindOfLocked(*next)))
+            f.labelFor = next->handle;
     f.parent = w->parent;
     f.owner = w->owner;
     f.children = w->children;

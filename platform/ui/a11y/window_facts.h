@@ -42,11 +42,13 @@ struct WindowFacts {
     bool enabled = false;
     bool focusable = false;
     bool focused = false;
-    bool active = false;    // the active top-level window
-    bool isDefault = false; // the default push button
-    bool modal = false;     // a dialog whose owner is disabled while it runs
-    bool multiLine = false; // edits
-    bool mnemonic = false;  // the text marks an access key with "&"
+    bool active = false;       // the active top-level window
+    bool isDefault = false;    // the default push button
+    bool modal = false;        // a dialog whose owner is disabled while it runs
+    bool multiLine = false;    // edits
+    bool mnemonic = false;     // the text marks an access key with "&"
+    HWND labelledBy = nullptr; // an edit's or list's label: the static just before it
+    HWND labelFor = nullptr;   // that static: the edit or list just after it
 };
 
 // Reads the facts of a live window; false for a destroyed or bogus handle.

@@ -85,7 +85,7 @@ TEST(A11yFacts, EachClassGivesItsKindAndName) {
 
 TEST(A11yFacts, AnEditIsNamedByTheLabelBeforeIt) {
     Host host;
-    host.Add("STATIC", "File &name:", SS_LEFT, -1, {10, 10, 100, 20});
+    HWND label = host.Add("STATIC", "File &name:", SS_LEFT, -1, {10, 10, 100, 20});
     HWND edit = host.Add("EDIT", "/tmp/a.pbo", WS_TABSTOP, 2, {10, 20, 100, 32});
     HWND list = host.Add("LISTBOX", "", 0, 3, {10, 40, 100, 90});
     WindowFacts facts = FactsOf(edit);
@@ -93,7 +93,11 @@ TEST(A11yFacts, AnEditIsNamedByTheLabelBeforeIt) {
     EXPECT_EQ(facts.name, "File name:");
     EXPECT_EQ(facts.text, "/tmp/a.pbo");
     EXPECT_TRUE(facts.focusable);
-    EXPECT_EQ(FactsOf(list).name, ""); // the window before it is no label
+    EXPECT_EQ(facts.labelledBy, label);
+    EXPECT_EQ(FactsOf(label).labelFor, edit);
+    facts = FactsOf(list);
+    EXPECT_EQ(facts.name, ""); // the window before it is no label
+    EXPECT_EQ(facts.labelledBy, nullptr);
 }
 
 TEST(A11yFacts, StatesFollowTheWindow) {
