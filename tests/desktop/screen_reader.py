@@ -117,35 +117,52 @@ def on_bus():
     return find(desktop, pyatspi.ROLE_APPLICATION, "brannock-patch")
 
 
-def stays_off(why, env=None):
-    """Starts the program and finds its window on the display but not on the bus."""
-    quiet = subprocess.Popen([program], env=env)
-    try:
-        wait_for("window on the display", lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^Brannock v1.01 Patch$"],
-            capture_output=True).returncode == 0)
-        pump(1)
-        if on_bus():
-            fail(f"the program is on the bus {why}")
-    finally:
-        quiet.terminate()
-        quiet.wait(10)
+def shown(count):
+    """True when `count` main windows are on the display."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brannock v1.01 Patch$"],
+                           capture_output=True, text=True).stdout.split()
+    return len(found) == count
 
 
-stays_off("with the switch off")
+def focus_main_window():
+    """Gives the main window the keyboard, through the window manager when there is one."""
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                             "^Brannock v1.01 Patch$"], capture_output=True, text=True).stdout.split()
+    if not window:
+        fail("no main window on the display")
+    if subprocess.run(["xdotool", "windowactivate", "--sync", window[-1]],
+                      capture_output=True).returncode != 0:
+        subprocess.run(["xdotool", "windowfocus", "--sync", window[-1]], capture_output=True)
 
-# A screen reader turns the session's switch on as it starts; the program reads it, unless
-# told to keep off.
+
+def apps_on_bus():
+    return [a for a in children(desktop) if a.name == "brannock-patch"]
+
+
+# Started in the archive's folder, where the open-file dialog lists it, while the session's
+# switch is off: the program keeps off the bus.
+app_process = subprocess.Popen([program], cwd=os.path.dirname(archive))
+wait_for("window on the display", lambda: shown(1))
+pump(1)
+if apps_on_bus():
+    fail("the program is on the bus with the switch off")
+# Another, told to keep off.
+quiet = subprocess.Popen([program], env=dict(os.environ, NO_AT_BRIDGE="1"))
+wait_for("second window on the display", lambda: shown(2))
+
+# A screen reader turns the session's switch on as it starts; the program that runs sees
+# it and comes on the bus, the other keeps off.
 session = Gio.bus_get_sync(Gio.BusType.SESSION)
 session.call_sync(
     "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
     GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled", GLib.Variant("b", True))),
     None, Gio.DBusCallFlags.NONE, -1, None)
-stays_off("with NO_AT_BRIDGE=1", dict(os.environ, NO_AT_BRIDGE="1"))
-
-# Started in the archive's folder, where the open-file dialog lists it.
-app_process = subprocess.Popen([program], cwd=os.path.dirname(archive))
 app = wait_for("application on the bus", on_bus)
+pump(1)
+if len(apps_on_bus()) != 1:
+    fail("the program told to keep off is on the bus")
+quiet.terminate()
+quiet.wait(10)
 main = wait_for("main window", lambda: find(app, pyatspi.ROLE_FRAME, "Brannock v1.01 Patch"))
 print(f"found {app.name!r} with {main.getRoleName()} {main.name!r}")
 
@@ -198,8 +215,7 @@ def hear_key(event):
 pyatspi.Registry.registerKeystrokeListener(
     hear_key, mask=pyatspi.allModifiers(),
     kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT), synchronous=True)
-subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brannock v1.01 Patch$",
-                "windowactivate", "--sync"], capture_output=True)
+focus_main_window()
 subprocess.run(["xdotool", "key", "--delay", "50", "shift+Tab", "Tab"])
 wait_for("keys heard", lambda: len([k for k in keys if k[1] == 0xFF09]) >= 2, 10)
 print(f"keys heard: {[(hex(key), text) for _, key, text in keys]}")
@@ -301,11 +317,7 @@ if "Errorcode=2" not in said[-1]:
 wait_for("the boxes to close", lambda: not find(app, pyatspi.ROLE_ALERT), 10)
 
 # The program ends as a user ends it, with Alt+F4, and with status 0.
-window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brannock v1.01 Patch$"],
-                        capture_output=True, text=True).stdout.split()
-if not window:
-    fail("no main window on the display")
-subprocess.run(["xdotool", "windowactivate", "--sync", window[-1]], capture_output=True)
+focus_main_window()
 subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
 try:
     code = app_process.wait(20)

@@ -6,6 +6,7 @@
 #include "a11y/objects.h"
 #include "a11y/session.h"
 #include "a11y/toolkit.h"
+#include "wm/state.h"
 
 #include <atk-bridge.h>
 #include <atomic>
@@ -16,12 +17,17 @@ namespace platform::a11y {
 
 namespace {
 
-// Read by every hook on any thread; only the publishing thread sets it.
+// Read by every hook on any thread; only the publishing thread sets them.
 std::atomic<bool> g_active{false};
+std::atomic<bool> g_watching{false}; // off, and watching the session's switch
 std::thread::id g_thread;
 
 bool Here() {
     return g_active && std::this_thread::get_id() == g_thread;
+}
+
+bool Watching() {
+    return g_watching && std::this_thread::get_id() == g_thread;
 }
 
 void NotifyState(AtkObject* object, AtkStateType state, bool on) {
@@ -41,14 +47,10 @@ void Unshow(HWND window, int at, bool destroyed) {
 
 std::chrono::steady_clock::time_point g_lastPump;
 
-} // namespace
-
-void Start() {
-    if (g_active || !SessionWantsIt()) return;
+void Publish() {
     NameProgram();
     ConfigureToolkit();
     Root();
-    g_thread = std::this_thread::get_id();
     g_active = true;
     if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
         g_active = false;
@@ -56,7 +58,44 @@ void Start() {
     }
 }
 
+// The switch came on while the program runs: its shown windows are published as they are.
+void PublishLate() {
+    g_watching = false;
+    Publish();
+    if (!g_active) return;
+    std::vector<HWND> shown;
+    HWND active = nullptr;
+    {
+        wm::State& state = wm::GetState();
+        wm::Lock lock(state.mutex);
+        DWORD me = wm::CurrentThreadId();
+        for (HWND top : state.topLevels) {
+            const wm::Window* w = wm::FindWindowLocked(top);
+            if (w && w->threadId == me && (w->style & WS_VISIBLE)) shown.push_back(top);
+        }
+        active = wm::OwnThreadWindowLocked(state.active);
+    }
+    for (HWND window : shown)
+        WindowShown(window, true);
+    if (active) ActiveChanged(nullptr, active);
+}
+
+} // namespace
+
+void Start() {
+    if (g_active || g_watching) return;
+    g_thread = std::this_thread::get_id();
+    if (SessionWantsIt())
+        Publish();
+    else
+        g_watching = SwitchWatchFd() >= 0;
+}
+
 void Stop() {
+    if (Watching()) {
+        StopWatching();
+        g_watching = false;
+    }
     if (!Here()) return;
     // The windows' going is said while the bridge still listens.
     ForgetAll();
@@ -71,7 +110,7 @@ bool Active() {
 }
 
 void Pump() {
-    if (!Here()) return;
+    if (!Here() && !Watching()) return;
     // The loop may look at its queue thousands of times a second during long work; the bus
     // is served at most once a millisecond.
     auto now = std::chrono::steady_clock::now();
@@ -87,6 +126,11 @@ void Pump() {
 }
 
 bool PrepareWait(Wait* wait) {
+    if (wait && Watching()) {
+        wait->fds.assign(1, pollfd{SwitchWatchFd(), POLLIN, 0});
+        wait->timeoutMs = -1;
+        return wait->fds[0].fd >= 0;
+    }
     if (!wait || !Here()) return false;
     GMainContext* context = g_main_context_default();
     if (!g_main_context_acquire(context)) return false;
@@ -110,6 +154,11 @@ bool PrepareWait(Wait* wait) {
 }
 
 bool FinishWait(const Wait& wait) {
+    if (Watching()) {
+        if (!SwitchTurnedOn()) return false;
+        PublishLate();
+        return true;
+    }
     if (!Here()) return false;
     GMainContext* context = g_main_context_default();
     std::vector<GPollFD> fds;
