@@ -286,6 +286,12 @@ with open(changelog_path, encoding="utf-8", errors="replace") as f:
 log = wait_for("change log text", lambda: find(
     about, pyatspi.ROLE_LABEL, test=lambda o: text_of(o).replace("\r\n", "\n").strip() == changelog))
 print(f"the change log reads {len(text_of(log))} characters: {text_of(log)[:40]!r}...")
+# Read as a screen reader reads on: by lines and words.
+reading = log.queryText()
+first_line = reading.getStringAtOffset(0, pyatspi.TEXT_GRANULARITY_LINE)[0]
+word = reading.getStringAtOffset(10, pyatspi.TEXT_GRANULARITY_WORD)[0]
+if first_line.rstrip("\r\n") != changelog.split("\n")[0] or word != "v1.01 ":
+    fail(f"the change log reads {first_line!r} as its first line, {word!r} as a word")
 link = find(about, pyatspi.ROLE_LINK)
 if not link or link.queryHyperlink().getURI(0) != "http://www.example.com/brannock/":
     fail("no link with the web address")
