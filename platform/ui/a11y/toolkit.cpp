@@ -14,8 +14,8 @@ namespace platform::a11y {
 
 namespace {
 
-// ---- The toolkit's part: the root and the event listeners the bridge registers, as
-// "toolkit:Type:signal[:detail]" or "window:signal".
+// ---- Event listeners the bridge registers, named "toolkit:Type:signal[:detail]" or
+// "window:signal": emission hooks on the signals they name.
 
 struct Listener {
     guint signal;
