@@ -50,13 +50,6 @@ void Scan(Walk& walk, const std::string& folder) {
 
 } // namespace
 
-std::optional<FileIdentity> IdentityOf(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(file, &information)) return std::nullopt;
-    return FileIdentity{information.dwVolumeSerialNumber,
-                        uint64_t(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
-}
-
 FolderScan ScanFolder(const std::string& folder, std::size_t limit, const LeftOutFile* leaveOut) {
     // Names start after the folder and its separator; a root ("/") brings its own.
     Walk walk{JoinPath(folder, "").size(), limit, leaveOut, {}};

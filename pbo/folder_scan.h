@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/kernel.h"
+#include "pbo/paths.h"
 
 namespace pbo {
 
@@ -22,15 +22,8 @@ struct FolderScan {
     bool tooMany = false; // more than the limit; files then holds the first limit ones
 };
 
-// Who a file is, whatever path or link names it: its volume and its index there.
-struct FileIdentity {
-    DWORD volume = 0;
-    uint64_t index = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-// The identity of an open file; nothing when the system cannot tell it.
-std::optional<FileIdentity> IdentityOf(HANDLE file);
+using platform::FileIdentity;
+using platform::IdentityOf;
 
 // A file a walk passes over: its name in its folder and its identity.
 struct LeftOutFile {

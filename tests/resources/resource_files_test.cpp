@@ -2,6 +2,9 @@
 // reading them with ResourceToFile and ResourceToString.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <cstdint>
 #include <string>
 
@@ -132,6 +135,24 @@ TEST_F(ProgramResources, ResourceToFileCreatesMissingFoldersAndReplacesAFile) {
               std::string(expected.size() + 5000, 'x'));
     ASSERT_TRUE(ResourceToFile("RCDATA1", "PATCH1", folder.c_str(), kReplacement));
     EXPECT_EQ(ReadText(scratch / "work/extract/Brannock_Scripts/config.cpp"), expected);
+}
+
+// The file is replaced by a rename, never written in place: a program that has the old one
+// open or mapped (a loaded library) keeps all of it, and nothing else is left in the folder.
+TEST_F(ProgramResources, ResourceToFileReplacesByRenameSoTheOldFileStaysWholeForItsUsers) {
+    Scratch scratch;
+    const std::string file = scratch / "extract/Brannock_Scripts/config.cpp";
+    const std::string old(100'000, 'o');
+    WriteText(file, old);
+    std::ifstream reader(file, std::ios::binary);
+    ASSERT_TRUE(ResourceToFile("RCDATA1", "PATCH1", scratch.path.c_str(), kReplacement));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), old);
+    EXPECT_EQ(ReadText(file), ReadText(kResources + "/data/config.cpp"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(scratch / "extract/Brannock_Scripts"))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
 }
 
 TEST_F(ProgramResources, ResourceToFileFailsWithoutWritingWhenItCannot) {
