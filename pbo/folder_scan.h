@@ -11,19 +11,23 @@
 
 namespace pbo {
 
+using platform::FileIdentity;
+using platform::IdentityOf;
+
 struct ScannedFile {
     std::string name;  // relative to the walked folder, levels joined by "\", <= 255 bytes
     uint64_t size = 0; // as the listing reports it
     FILETIME lastWrite{};
+    FileIdentity identity; // of the file the walk opened in its folder
 };
 
 struct FolderScan {
     std::vector<ScannedFile> files;
     bool tooMany = false; // more than the limit; files then holds the first limit ones
+    // A listed file or folder that was gone, or another kind of entry (a link), when the walk
+    // opened it: its path. The walk stops there.
+    std::optional<std::string> changed;
 };
-
-using platform::FileIdentity;
-using platform::IdentityOf;
 
 // A file a walk passes over: its name in its folder and its identity.
 struct LeftOutFile {
@@ -34,8 +38,10 @@ struct LeftOutFile {
 // Lists every file below folder (given without a trailing separator, or a root): depth
 // first, each folder's entries in listing order, a subfolder's files where the subfolder is
 // listed. Links are left out: links to folders are not descended into, links to files not
-// read through. A listed empty file named like leaveOut that is that very file is left out
-// too: the archive being written, which is still empty while the walk runs.
+// read through. Each entry is opened in the open folder it was listed in, never through a
+// link, and each file's identity kept, so that what the walk lists lies in the tree however
+// its paths change meanwhile. A listed empty file named like leaveOut that is that very file is
+// left out too: the archive being written, which is still empty while the walk runs.
 FolderScan ScanFolder(const std::string& folder, std::size_t limit,
                       const LeftOutFile* leaveOut = nullptr);
 

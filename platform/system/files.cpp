@@ -124,7 +124,10 @@ HANDLE Create(int at, const std::string& path, DWORD access, DWORD creation, DWO
     const bool reading = (access & GENERIC_READ) != 0;
     const bool writing = (access & GENERIC_WRITE) != 0;
     const bool linkItself = (attributes & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
-    int flags = writing ? (reading ? O_RDWR : O_WRONLY) : O_RDONLY;
+    // Asking for no access opens the file to ask about it alone, as on the platform: a file
+    // that may not be read, or a pipe, can then still tell who it is.
+    const bool askOnly = !reading && !writing && creation == OPEN_EXISTING;
+    int flags = writing ? (reading ? O_RDWR : O_WRONLY) : askOnly ? O_PATH : O_RDONLY;
     if (writing || linkItself || !followLink) flags |= O_NOFOLLOW;
 
     int fd = -1;
@@ -181,6 +184,11 @@ HANDLE Create(int at, const std::string& path, DWORD access, DWORD creation, DWO
         const bool known = ::fstat(fd, &info) == 0;
         if (!writing && (!known || (S_ISDIR(info.st_mode) && !folders))) {
             SetLastError(ERROR_ACCESS_DENIED); // a folder is not a file
+            return INVALID_HANDLE_VALUE;
+        }
+        // Opened to ask about it, a link that is not to be followed is not opened either.
+        if (known && S_ISLNK(info.st_mode) && !linkItself) {
+            SetLastError(ERROR_ACCESS_DENIED);
             return INVALID_HANDLE_VALUE;
         }
         Blocking(fd, known ? &info : nullptr);

@@ -1,0 +1,124 @@
+// Paths that change under the library while it works: a second process swaps a file or a
+// folder of the tree with a link to data outside it, in a loop, while the library packs or
+// unpacks. Whatever the timing, nothing outside gets into an archive and nothing lands outside
+// the destination; a pack that meets a swapped path fails with the box of a changed file.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <stdio.h>
+
+#include <iostream>
+
+#include "fault_support.h"
+#include "pbo/texts.h"
+#include "support/codec_threads.h"
+
+using namespace pbo;
+
+namespace {
+
+// A second process that swaps two paths in one step (each keeps a file, a folder or a link
+// at every moment), over and over until it is stopped.
+class Swapper {
+  public:
+    Swapper(std::string a, std::string b) : a_(std::move(a)), b_(std::move(b)) {
+        child_ = ::fork();
+        if (child_ != 0) return;
+        for (unsigned round = 0;; ++round) {
+            ::renameat2(AT_FDCWD, a_.c_str(), AT_FDCWD, b_.c_str(), RENAME_EXCHANGE);
+            if (round % 4 == 0) ::sched_yield();
+        }
+    }
+    // Stops the swapping and puts the two paths back as they were.
+    ~Swapper() {
+        if (child_ <= 0) return;
+        ::kill(child_, SIGKILL);
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+        if (fs::is_symlink(a_) && !fs::is_symlink(b_))
+            ::renameat2(AT_FDCWD, a_.c_str(), AT_FDCWD, b_.c_str(), RENAME_EXCHANGE);
+    }
+    Swapper(const Swapper&) = delete;
+    Swapper& operator=(const Swapper&) = delete;
+
+  private:
+    std::string a_, b_;
+    pid_t child_ = -1;
+};
+
+const PackKind kBothKinds[] = {PackKind::stored, PackKind::compressed};
+constexpr int kTries = 40;
+
+struct RaceTest : TimeZoneTest {
+    void SetUp() override { SetTimeZone("UTC0"); }
+    Scratch dir;
+};
+
+} // namespace
+
+// The walk lists the tree's own file or folder; by the time it is read a link to outside data
+// of the same size may stand at its path. Outside data of the same size never reaches the
+// archive: a pack either holds the tree's own files or fails naming the changed path.
+TEST_F(RaceTest, PackingNeverReadsThroughALinkSwappedIntoTheTree) {
+    struct Case {
+        const char* what;
+        std::string swapped; // below src/ and swap/
+    };
+    const Case cases[] = {{"a file", "a.txt"}, {"a folder", "sub"}};
+    const std::string inside(4096, 'i');
+    const std::string secret(4096, 's');
+    WriteText(dir / "src/a.txt", inside);
+    WriteText(dir / "src/sub/b.txt", inside);
+    WriteText(dir / "src/sub/c.txt", "small");
+    WriteText(dir / "src/z.txt", "last");
+    WriteText(dir / "outside/a.txt", secret);
+    WriteText(dir / "outside/sub/b.txt", secret);
+    WriteText(dir / "outside/sub/c.txt", "SMALL");
+    fs::create_directories(dir / "swap");
+    fs::create_symlink(dir / "outside/a.txt", dir / "swap/a.txt");
+    fs::create_directory_symlink(dir / "outside/sub", dir / "swap/sub");
+    const std::map<std::string, Bytes> tree = TreeOf(dir / "src");
+    const TreeSnapshot outside = SnapshotOf(dir / "outside");
+
+    for (const Case& c : cases) {
+        for (PackKind kind : kBothKinds) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (kind == PackKind::stored ? ", stored" : ", compressed"));
+            int whole = 0, changed = 0;
+            for (int attempt = 0; attempt < kTries; ++attempt) {
+                fs::remove_all(dir / "out");
+                fs::create_directories(dir / "out");
+                Report report = RecordingReport();
+                bool packed;
+                {
+                    Swapper swapper(dir / ("src/" + c.swapped), dir / ("swap/" + c.swapped));
+                    packed = PackFolder(report, dir / "src", dir / "out", kind);
+                }
+                if (!packed) {
+                    ++changed;
+                    ASSERT_EQ(BoxTexts().size(), 1u);
+                    EXPECT_EQ(BoxTexts()[0].rfind(texts::kFileChanged, 0), 0u) << BoxTexts()[0];
+                    continue;
+                }
+                EXPECT_TRUE(BoxTexts().empty());
+                // What was packed is the tree's own, less a link the walk left out.
+                Report unpackReport = RecordingReport();
+                ASSERT_TRUE(UnpackArchive(unpackReport, dir / "out/src.pbo", dir / "check"));
+                for (const auto& [name, bytes] : TreeOf(dir / "check/src")) {
+                    ASSERT_TRUE(tree.contains(name)) << name;
+                    EXPECT_EQ(bytes, tree.at(name)) << name;
+                }
+                fs::remove_all(dir / "check");
+                ++whole;
+            }
+            std::cout << "[ figures  ] " << c.what << ", "
+                      << (kind == PackKind::stored ? "stored" : "compressed") << ": " << kTries
+                      << " packs, " << changed << " stopped at a changed path, " << whole
+                      << " whole\n";
+            EXPECT_EQ(TreeOf(dir / "src"), tree);
+            EXPECT_EQ(SnapshotOf(dir / "outside"), outside);
+        }
+    }
+}
