@@ -26,6 +26,7 @@
 #include "pbo/unpack_safety.h"
 #include "pbo/worker_pool.h"
 #include "pbo/write_order.h"
+#include "platform/in_folder.h"
 
 namespace pbo {
 namespace {
@@ -40,12 +41,13 @@ struct WriteEffects {
     std::vector<std::string> folders;
 };
 
-// Opening for writing never follows a link standing at the path: such a link fails the open.
-WriteProblem WriteEntryFile(const std::string& path, std::span<const uint8_t> data,
-                            std::optional<FILETIME> time, WriteEffects& effects) {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+// The file `name` of the open folder, at `path`; a link standing at the name fails the open.
+WriteProblem WriteEntryFile(HANDLE folder, const std::string& name, const std::string& path,
+                            std::span<const uint8_t> data, std::optional<FILETIME> time,
+                            WriteEffects& effects) {
+    FileHandle file(platform::OpenInFolder(folder, name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL));
     if (!file.IsOpen()) return texts::kCannotCreateFile;
     if (GetLastError() != ERROR_ALREADY_EXISTS) effects.file = path;
     if (!WriteAll(file.Get(), data)) return texts::kCannotWriteFile;
@@ -275,7 +277,17 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
 
     int64_t processed = 0;
     ShowPercent(report, 0);
-    if (IsLinkAt(output) || !CreateFolderTree(output)) {
+    // Every entry is written below this handle, level by level, never through a link.
+    FileHandle outputFolder;
+    if (!IsLinkAt(output) && CreateFolderTree(output))
+        outputFolder = FileHandle(CreateFileA(
+            output.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION outputInformation{};
+    if (!outputFolder.IsOpen() ||
+        !GetFileInformationByHandle(outputFolder.Get(), &outputInformation) ||
+        (outputInformation.dwFileAttributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != FILE_ATTRIBUTE_DIRECTORY) {
         ShowErrorBox(report, AbortText(texts::kCannotCreateFolder, output));
         return false;
     }
@@ -286,10 +298,8 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
                    table.status == TableStatus::complete ? table.dataOffset : file.size,
                    table.entries, CodecThreads());
     StepProgress progress{&report, table.progressTotal};
-    // Folders of entries already made (and checked for links) in this call: each is made once.
-    // The writers share it.
-    std::unordered_set<std::string> madeFolders;
-    std::mutex madeFoldersLock;
+    // The entries' folders, made or opened once each in this call; the writers share them.
+    FoldersBelowOutput folders(output, outputFolder.Get());
     const int64_t localOffset = LocalOffsetNow();
     // The first entry whose data the archive ends inside: it and those after it are written
     // with what is left, and the call fails at the end.
@@ -337,22 +347,26 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         std::string folderPart =
             folderEnd == std::string::npos ? std::string() : entry.fileName.substr(0, folderEnd);
         std::string path = JoinPath(output, entry.fileName);
+        std::string name =
+            entry.fileName.substr(folderEnd == std::string::npos ? 0 : folderEnd + 1);
         const std::optional<FILETIME> time = PboTimeToFileTime(entry.timeStamp, bias, localOffset);
         auto effects = std::make_shared<WriteEffects>();
         writes.Add(
-            [&output, &madeFolders, &madeFoldersLock, &archive, folderPart, path = std::move(path),
-             data, time, effects]() -> WriteFailure {
+            [&output, &outputFolder, &folders, &archive, folderPart, name = std::move(name),
+             path = std::move(path), data, time, effects]() -> WriteFailure {
                 try {
-                    std::unique_lock lock(madeFoldersLock);
-                    if (!madeFolders.contains(folderPart)) {
-                        lock.unlock();
-                        if (!CreateFoldersBelow(output, folderPart, &effects->folders))
+                    std::shared_ptr<FileHandle> opened;
+                    if (!folderPart.empty()) {
+                        opened = folders.Open(folderPart, effects->folders);
+                        if (!opened)
                             return {texts::kCannotCreateFolder, JoinPath(output, folderPart)};
-                        lock.lock();
-                        madeFolders.insert(folderPart);
                     }
-                    lock.unlock();
-                    if (WriteProblem problem = WriteEntryFile(path, data, time, *effects))
+                    // A folder path cut to the longest a path may be is not the entry's.
+                    if (JoinPath(output, folderPart).size() > kMaxPathLength)
+                        return {texts::kCannotCreateFile, path};
+                    HANDLE folder = opened ? opened->Get() : outputFolder.Get();
+                    if (WriteProblem problem =
+                            WriteEntryFile(folder, name, path, data, time, *effects))
                         return {problem, path};
                     return {};
                 } catch (const std::bad_alloc&) {

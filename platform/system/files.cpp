@@ -163,8 +163,16 @@ HANDLE Create(int at, const std::string& path, DWORD access, DWORD creation, DWO
         return INVALID_HANDLE_VALUE;
     }
     // Asked for, a link at the name is opened itself: a handle that can only tell about it.
-    if (fd < 0 && errno == ELOOP && linkItself && !writing && creation != CREATE_NEW)
+    // Should the name hold something else by then, that is opened as asked.
+    for (int tries = 0; fd < 0 && errno == ELOOP && linkItself && !writing &&
+                        creation == OPEN_EXISTING && tries < 8;
+         ++tries) {
         fd = OpenFile(at, path, O_PATH | O_NOFOLLOW);
+        struct stat info;
+        if (fd < 0 || (::fstat(fd, &info) == 0 && S_ISLNK(info.st_mode))) break;
+        ::close(fd);
+        fd = OpenFile(at, path, flags);
+    }
     if (fd < 0) {
         if (errno == EEXIST)
             SetLastError(ERROR_FILE_EXISTS);
