@@ -258,6 +258,26 @@ BOOL platform::CreateFolderIn(HANDLE folder, LPCSTR name) {
     });
 }
 
+BOOL platform::DeleteInFolder(HANDLE folder, LPCSTR name) {
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> at;
+        if (!InFolder(folder, name, at)) return FALSE;
+        if (::unlinkat(at->fd, name, 0) == 0) return TRUE;
+        SetErrorFromErrno(errno == EISDIR ? EACCES : errno);
+        return FALSE;
+    });
+}
+
+BOOL platform::RemoveFolderIn(HANDLE folder, LPCSTR name) {
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> at;
+        if (!InFolder(folder, name, at)) return FALSE;
+        if (::unlinkat(at->fd, name, AT_REMOVEDIR) == 0) return TRUE;
+        SetLastError(errno == ENOTDIR ? ERROR_DIRECTORY : ErrorFromErrno(errno));
+        return FALSE;
+    });
+}
+
 namespace {
 
 // The range a lock call names, from the OVERLAPPED's offset; a length of 0 reaches the end,

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "fault_support.h"
+#include "pbo/delete_tree.h"
 #include "pbo/texts.h"
 #include "support/codec_threads.h"
 
@@ -167,4 +168,28 @@ TEST_F(RaceTest, UnpackingNeverWritesThroughALinkSwappedIntoTheDestination) {
                   << kTries << " unpacks, " << stopped << " stopped at a link, " << whole
                   << " whole\n";
     }
+}
+
+// The old output folder is deleted while one of its folders is swapped with a link to an outside
+// folder: the link goes, or the folder, never what the link points at.
+TEST_F(RaceTest, DeletingTheOldOutputFolderNeverFollowsALinkSwappedIntoIt) {
+    for (int index = 0; index < 50; ++index)
+        WriteText(dir / ("outside/f" + std::to_string(index) + ".txt"), "the user's");
+    const TreeSnapshot outside = SnapshotOf(dir / "outside");
+    fs::create_directories(dir / "swap");
+    int gone = 0;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        fs::remove_all(dir / "old");
+        fs::remove_all(dir / "swap/sub");
+        fs::create_directory_symlink(dir / "outside", dir / "swap/sub");
+        for (int index = 0; index < 300; ++index)
+            WriteText(dir / ("old/sub/f" + std::to_string(index) + ".txt"), "old");
+        {
+            Swapper swapper(dir / "old/sub", dir / "swap/sub");
+            DeleteFolderTree(dir / "old");
+        }
+        gone += !fs::exists(dir / "old");
+        ASSERT_EQ(SnapshotOf(dir / "outside"), outside) << "attempt " << attempt;
+    }
+    std::cout << "[ figures  ] " << kTries << " deletions, " << gone << " removed the whole tree\n";
 }

@@ -24,4 +24,13 @@ HANDLE OpenInFolder(HANDLE folder, LPCSTR name, DWORD access, DWORD share, DWORD
 // a link included, stands at the name.
 BOOL CreateFolderIn(HANDLE folder, LPCSTR name);
 
+// Removes the entry `name` of the open folder: a link itself, never what it points at, or a
+// file, whatever its attributes (read-only included: the caller asks for it gone); a folder is
+// refused (ERROR_ACCESS_DENIED). On Windows: the entry opened with DELETE access and
+// FILE_FLAG_OPEN_REPARSE_POINT, its attributes set to normal and its disposition to delete.
+BOOL DeleteInFolder(HANDLE folder, LPCSTR name);
+
+// Removes the empty folder `name` of the open folder (a link there is refused).
+BOOL RemoveFolderIn(HANDLE folder, LPCSTR name);
+
 } // namespace platform
