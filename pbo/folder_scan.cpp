@@ -11,6 +11,7 @@ struct Walk {
     std::size_t rootLength;
     std::size_t limit;
     const LeftOutFile* leaveOut;
+    bool identify;
     FolderScan scan;
 };
 
@@ -46,13 +47,17 @@ void Scan(Walk& walk, const std::string& path, HANDLE folder) {
         if (IsDots(entry.cFileName) || IsLink(entry.dwFileAttributes)) continue;
         std::string entryPath = JoinPath(path, entry.cFileName);
         const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        FileHandle opened = OpenEntry(folder, entry.cFileName);
-        std::optional<BY_HANDLE_FILE_INFORMATION> information = InformationOf(opened);
-        // Gone, made a link, or a folder made a file or the other way since it was listed.
-        if (!information || IsLink(information->dwFileAttributes) ||
-            isFolder != ((information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
-            walk.scan.changed = std::move(entryPath);
-            return;
+        FileHandle opened;
+        std::optional<BY_HANDLE_FILE_INFORMATION> information;
+        if (walk.identify) {
+            opened = OpenEntry(folder, entry.cFileName);
+            information = InformationOf(opened);
+            // Gone, made a link, or a folder made a file or the other way since it was listed.
+            if (!information || IsLink(information->dwFileAttributes) ||
+                isFolder != ((information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+                walk.scan.changed = std::move(entryPath);
+                return;
+            }
         }
         if (isFolder) {
             Scan(walk, entryPath, opened.Get());
@@ -60,9 +65,9 @@ void Scan(Walk& walk, const std::string& path, HANDLE folder) {
             continue;
         }
         const uint64_t size = uint64_t(entry.nFileSizeHigh) << 32 | entry.nFileSizeLow;
-        const FileIdentity identity = IdentityIn(*information);
+        const FileIdentity identity = information ? IdentityIn(*information) : FileIdentity{};
         // The archive being written, still empty while the walk runs.
-        if (walk.leaveOut && size == 0 && walk.leaveOut->name == entry.cFileName &&
+        if (walk.leaveOut && information && size == 0 && walk.leaveOut->name == entry.cFileName &&
             walk.leaveOut->identity == identity)
             continue;
         if (walk.scan.files.size() == walk.limit) {
@@ -80,9 +85,14 @@ void Scan(Walk& walk, const std::string& path, HANDLE folder) {
 
 } // namespace
 
-FolderScan ScanFolder(const std::string& folder, std::size_t limit, const LeftOutFile* leaveOut) {
+FolderScan ScanFolder(const std::string& folder, std::size_t limit, const LeftOutFile* leaveOut,
+                      bool identify) {
     // Names start after the folder and its separator; a root ("/") brings its own.
-    Walk walk{JoinPath(folder, "").size(), limit, leaveOut, {}};
+    Walk walk{JoinPath(folder, "").size(), limit, leaveOut, identify, {}};
+    if (!identify) {
+        Scan(walk, folder, nullptr);
+        return std::move(walk.scan);
+    }
     // The folder itself is taken as named, a link to it included.
     FileHandle root(CreateFileA(folder.c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -42,7 +42,9 @@ struct LeftOutFile {
 // link, and each file's identity kept, so that what the walk lists lies in the tree however
 // its paths change meanwhile. A listed empty file named like leaveOut that is that very file is
 // left out too: the archive being written, which is still empty while the walk runs.
+// Without `identify` nothing is opened: the listing alone, for a count of what a walk would
+// find (no identities, no `changed`).
 FolderScan ScanFolder(const std::string& folder, std::size_t limit,
-                      const LeftOutFile* leaveOut = nullptr);
+                      const LeftOutFile* leaveOut = nullptr, bool identify = true);
 
 } // namespace pbo

@@ -142,7 +142,7 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     std::vector<uint8_t> header =
         headerTexts ? LayOutHeaderExtension(*headerTexts) : std::vector<uint8_t>();
     {
-        FolderScan listed = ScanFolder(source, kMaxEntries);
+        FolderScan listed = ScanFolder(source, kMaxEntries, nullptr, false);
         DropHeaderFiles(listed);
         if (!CheckScan(report, source, listed)) return false;
         int64_t total = 0;

@@ -37,19 +37,20 @@ using WriteProblem = const char*;
 // What an entry's write made, so that it can be taken back: the file, once it is there, and
 // the folders made for it.
 struct WriteEffects {
-    std::string file;
+    std::string file; // its name in `folder`, or empty
+    // The open folder the file is in; nothing for the output folder itself.
+    std::shared_ptr<FileHandle> folder;
     std::vector<std::string> folders;
 };
 
-// The file `name` of the open folder, at `path`; a link standing at the name fails the open.
-WriteProblem WriteEntryFile(HANDLE folder, const std::string& name, const std::string& path,
-                            std::span<const uint8_t> data, std::optional<FILETIME> time,
-                            WriteEffects& effects) {
+// The file `name` of the open folder; a link standing at the name fails the open.
+WriteProblem WriteEntryFile(HANDLE folder, const std::string& name, std::span<const uint8_t> data,
+                            std::optional<FILETIME> time, WriteEffects& effects) {
     FileHandle file(platform::OpenInFolder(folder, name.c_str(), GENERIC_READ | GENERIC_WRITE,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS,
                                            FILE_ATTRIBUTE_NORMAL));
     if (!file.IsOpen()) return texts::kCannotCreateFile;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) effects.file = path;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) effects.file = name;
     if (!WriteAll(file.Get(), data)) return texts::kCannotWriteFile;
     if (time) SetFileTime(file.Get(), nullptr, nullptr, &*time); // a failure here is ignored
     return file.Close() ? nullptr : texts::kCannotWriteFile;
@@ -131,9 +132,10 @@ int WriterThreads(bool decodes, const std::string& output, const EntryTable& tab
 class WritesInTurn {
   public:
     // `output` is the folder the entries are written below.
-    WritesInTurn(const Report& report, const std::string& output, EntryFeed& feed,
-                 StepProgress& progress, int threads)
-        : report_(report), output_(output), feed_(feed), progress_(progress), writer_(threads) {}
+    WritesInTurn(const Report& report, const std::string& output, HANDLE outputFolder,
+                 EntryFeed& feed, StepProgress& progress, int threads)
+        : report_(report), output_(output), outputFolder_(outputFolder), feed_(feed),
+          progress_(progress), writer_(threads) {}
 
     // Hands on an entry's write (or nothing to write), with the count its update shows: what
     // it made goes in `effects`, and its folder below the output folder is `folder`. An entry
@@ -206,7 +208,11 @@ class WritesInTurn {
         std::vector<std::string> folders;
         for (const Record& later : records_) {
             if (!later.effects) continue;
-            if (!later.effects->file.empty()) DeleteFileA(later.effects->file.c_str());
+            // By its name in its open folder, so that no link swapped in on its path counts.
+            if (!later.effects->file.empty())
+                platform::DeleteInFolder(later.effects->folder ? later.effects->folder->Get()
+                                                               : outputFolder_,
+                                         later.effects->file.c_str());
             folders.insert(folders.end(), later.effects->folders.begin(),
                            later.effects->folders.end());
         }
@@ -229,6 +235,7 @@ class WritesInTurn {
 
     const Report& report_;
     const std::string& output_;
+    const HANDLE outputFolder_;
     EntryFeed& feed_;
     StepProgress& progress_;
     std::deque<Record> records_; // one per write handed on whose outcome is not taken
@@ -309,7 +316,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     const int writers = WriterThreads(decodes, output, table);
     const std::vector<bool> alone =
         writers > 1 ? WritesThatMeet(table.entries, output) : std::vector<bool>();
-    WritesInTurn writes(report, output, feed, progress, writers);
+    WritesInTurn writes(report, output, outputFolder.Get(), feed, progress, writers);
     for (std::size_t index = 0; index < table.entries.size(); ++index) {
         const PboEntry& entry = table.entries[index];
         // A stored entry is written as read; a compressed one is decoded.
@@ -364,9 +371,9 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
                     // A folder path cut to the longest a path may be is not the entry's.
                     if (JoinPath(output, folderPart).size() > kMaxPathLength)
                         return {texts::kCannotCreateFile, path};
+                    effects->folder = opened;
                     HANDLE folder = opened ? opened->Get() : outputFolder.Get();
-                    if (WriteProblem problem =
-                            WriteEntryFile(folder, name, path, data, time, *effects))
+                    if (WriteProblem problem = WriteEntryFile(folder, name, data, time, *effects))
                         return {problem, path};
                     return {};
                 } catch (const std::bad_alloc&) {

@@ -20,6 +20,7 @@ struct FileObject : KernelObject {
     ~FileObject() override { ::close(fd); }
     const int fd;
     bool regular = false; // a read of it that comes back short has reached the end
+    std::string name;     // the last name it was opened by, for its hidden attribute
     // The handle's position once a read or write at an OVERLAPPED's offset has moved it, until
     // the descriptor's own position is brought there; -1 while the descriptor's is it. Saves
     // a seek after each such call.
@@ -202,6 +203,7 @@ HANDLE Create(int at, const std::string& path, DWORD access, DWORD creation, DWO
         Blocking(fd, known ? &info : nullptr);
         file->regular = known && S_ISREG(info.st_mode);
     }
+    file->name = BaseName(path);
     HANDLE handle = AddObject(std::move(file));
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
@@ -499,13 +501,9 @@ BOOL WINAPI GetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_INFORMATI
         SetErrorFromErrno(errno);
         return FALSE;
     }
-    // The name, for the hidden attribute, is the one the open file has now.
-    char path[4096];
-    const std::string link = "/proc/self/fd/" + std::to_string(file->fd);
-    const ssize_t length = ::readlink(link.c_str(), path, sizeof path - 1);
-    const std::string name = length > 0 ? BaseName(std::string(path, size_t(length))) : "";
+    // The name, for the hidden attribute, is the one the file was opened by.
     std::memset(information, 0, sizeof *information);
-    information->dwFileAttributes = AttributesOf(info, nullptr, name);
+    information->dwFileAttributes = AttributesOf(info, nullptr, file->name);
     information->ftLastWriteTime = FileTimeFromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
     information->ftLastAccessTime = FileTimeFromUnix(info.st_atim.tv_sec, info.st_atim.tv_nsec);
     information->ftCreationTime = information->ftLastWriteTime;
