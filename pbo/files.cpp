@@ -56,7 +56,9 @@ template <class Make> std::optional<std::size_t> ReadOpenFile(HANDLE file, Make 
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
     data.clear();
-    FileHandle file = OpenForReading(path);
+    // A link at the name is opened itself, which cannot be read.
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.IsOpen()) return false;
     std::optional<std::size_t> done = ReadOpenFile(file.Get(), [&](std::size_t size) {
         data.resize(size);

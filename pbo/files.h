@@ -57,7 +57,8 @@ FileHandle OpenForReading(const std::string& path);
 FileHandle OpenListedFile(const std::string& path, const platform::FileIdentity& listed,
                           bool& otherFile);
 
-// Reads the whole file into data. False when it cannot be opened or read.
+// Reads the whole file into data, never through a link at its name. False when it cannot be
+// opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
 
 enum class SizedRead { read, otherSize, failed };

@@ -298,7 +298,8 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         ShowErrorBox(report, AbortText(texts::kCannotCreateFolder, output));
         return false;
     }
-    if (table.headerExtension && !WriteFolderHeader(report, output, table.headerTexts))
+    if (table.headerExtension &&
+        !WriteFolderHeader(report, output, outputFolder.Get(), table.headerTexts))
         return false;
 
     EntryFeed feed(file.file.Get(), file.size,

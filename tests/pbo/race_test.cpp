@@ -124,14 +124,20 @@ TEST_F(RaceTest, PackingNeverReadsThroughALinkSwappedIntoTheTree) {
     }
 }
 
-// A folder the unpacker made is swapped with a link to an outside folder while the entries
-// are written into it. Every file lands in a folder the unpacker made or found below its output
-// folder; the outside folder stays as it was.
+// A folder the unpacker made, or its output folder itself, is swapped with a link to an outside
+// folder while the entries and the header file are written. Every file lands in a folder the
+// unpacker made or found below its output folder; the outside folder stays as it was.
 TEST_F(RaceTest, UnpackingNeverWritesThroughALinkSwappedIntoTheDestination) {
+    struct Case {
+        const char* what;
+        std::string swapped; // below dest/ and swap/
+    };
+    const Case cases[] = {{"a folder of the output", "arc/sub"}, {"the output folder", "arc"}};
     for (int index = 0; index < 200; ++index)
         WriteText(dir / ("arc/sub/f" + std::to_string(index) + ".txt"),
                   "entry " + std::to_string(index) + std::string(300, 'x'));
     WriteText(dir / "arc/sub/deeper/last.txt", "last");
+    WriteText(dir / "arc/$PBOPREFIX$", "x\\race\\arc");
     for (PackKind kind : kBothKinds) {
         fs::create_directories(dir / (kind == PackKind::stored ? "stored" : "compressed"));
         Report report = RecordingReport();
@@ -139,34 +145,38 @@ TEST_F(RaceTest, UnpackingNeverWritesThroughALinkSwappedIntoTheDestination) {
                                dir / (kind == PackKind::stored ? "stored" : "compressed"), kind));
     }
     WriteText(dir / "outside/keep.txt", "the user's");
+    WriteText(dir / "outside/$PBOPREFIX$", "the user's");
     const TreeSnapshot outside = SnapshotOf(dir / "outside");
-    fs::create_directories(dir / "swap");
 
-    for (PackKind kind : kBothKinds) {
-        const std::string archive =
-            dir / (kind == PackKind::stored ? "stored/arc.pbo" : "compressed/arc.pbo");
-        SCOPED_TRACE(kind == PackKind::stored ? "stored" : "compressed");
-        int whole = 0, stopped = 0;
-        for (int attempt = 0; attempt < kTries; ++attempt) {
-            fs::remove_all(dir / "dest");
-            fs::remove_all(dir / "swap/sub");
-            fs::create_directory_symlink(dir / "outside", dir / "swap/sub");
-            fs::create_directories(dir / "dest");
-            Report report = RecordingReport();
-            bool unpacked;
-            {
-                Swapper swapper(dir / "dest/arc/sub", dir / "swap/sub");
-                unpacked = UnpackArchive(report, archive, dir / "dest");
+    for (const Case& c : cases) {
+        for (PackKind kind : kBothKinds) {
+            const std::string archive =
+                dir / (kind == PackKind::stored ? "stored/arc.pbo" : "compressed/arc.pbo");
+            SCOPED_TRACE(std::string(c.what) +
+                         (kind == PackKind::stored ? ", stored" : ", compressed"));
+            int whole = 0, stopped = 0;
+            for (int attempt = 0; attempt < kTries; ++attempt) {
+                fs::remove_all(dir / "dest");
+                fs::remove_all(dir / "swap");
+                fs::create_directories(fs::path(dir / ("swap/" + c.swapped)).parent_path());
+                fs::create_directory_symlink(dir / "outside", dir / ("swap/" + c.swapped));
+                fs::create_directories(dir / "dest");
+                Report report = RecordingReport();
+                bool unpacked;
+                {
+                    Swapper swapper(dir / ("dest/" + c.swapped), dir / ("swap/" + c.swapped));
+                    unpacked = UnpackArchive(report, archive, dir / "dest");
+                }
+                ++(unpacked ? whole : stopped);
+                if (!unpacked) {
+                    EXPECT_EQ(BoxTexts().size(), 1u);
+                }
+                ASSERT_EQ(SnapshotOf(dir / "outside"), outside) << "attempt " << attempt;
             }
-            ++(unpacked ? whole : stopped);
-            if (!unpacked) {
-                EXPECT_EQ(BoxTexts().size(), 1u);
-            }
-            ASSERT_EQ(SnapshotOf(dir / "outside"), outside) << "attempt " << attempt;
+            std::cout << "[ figures  ] " << c.what << ", "
+                      << (kind == PackKind::stored ? "stored" : "compressed") << ": " << kTries
+                      << " unpacks, " << stopped << " stopped at a link, " << whole << " whole\n";
         }
-        std::cout << "[ figures  ] " << (kind == PackKind::stored ? "stored" : "compressed") << ": "
-                  << kTries << " unpacks, " << stopped << " stopped at a link, " << whole
-                  << " whole\n";
     }
 }
 
