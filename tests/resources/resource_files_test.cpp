@@ -2,9 +2,6 @@
 // reading them with ResourceToFile and ResourceToString.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include <cstdint>
 #include <string>
 
@@ -144,9 +141,19 @@ TEST_F(ProgramResources, ResourceToFileReplacesByRenameSoTheOldFileStaysWholeFor
     const std::string file = scratch / "extract/Brannock_Scripts/config.cpp";
     const std::string old(100'000, 'o');
     WriteText(file, old);
-    std::ifstream reader(file, std::ios::binary);
+    // Mapped as a loaded library is: a file cut in place would fault on the first page read.
+    HANDLE opened = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(opened, INVALID_HANDLE_VALUE);
+    HANDLE mapping = CreateFileMappingA(opened, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    CloseHandle(opened);
+    ASSERT_NE(mapping, nullptr);
+    const char* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    CloseHandle(mapping);
+    ASSERT_NE(view, nullptr);
     ASSERT_TRUE(ResourceToFile("RCDATA1", "PATCH1", scratch.path.c_str(), kReplacement));
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), old);
+    EXPECT_EQ(std::string(view, old.size()), old);
+    UnmapViewOfFile(view);
     EXPECT_EQ(ReadText(file), ReadText(kResources + "/data/config.cpp"));
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry :
