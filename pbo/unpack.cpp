@@ -40,7 +40,7 @@ struct WriteEffects {
     std::string file; // its name in `folder`, or empty
     // The open folder the file is in; nothing for the output folder itself.
     std::shared_ptr<FileHandle> folder;
-    std::vector<std::string> folders;
+    std::vector<MadeFolder> folders;
 };
 
 // The file `name` of the open folder; a link standing at the name fails the open.
@@ -205,7 +205,7 @@ class WritesInTurn {
     void TakeBackAfter(const std::string& failedFolder) {
         writer_.Halt();
         const std::vector<std::string> needed = FoldersBelow(output_, failedFolder);
-        std::vector<std::string> folders;
+        std::vector<const MadeFolder*> folders;
         for (const Record& later : records_) {
             if (!later.effects) continue;
             // By its name in its open folder, so that no link swapped in on its path counts.
@@ -213,14 +213,17 @@ class WritesInTurn {
                 platform::DeleteInFolder(later.effects->folder ? later.effects->folder->Get()
                                                                : outputFolder_,
                                          later.effects->file.c_str());
-            folders.insert(folders.end(), later.effects->folders.begin(),
-                           later.effects->folders.end());
+            for (const MadeFolder& made : later.effects->folders)
+                folders.push_back(&made);
         }
-        std::sort(folders.begin(), folders.end(),
-                  [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-        for (const std::string& folder : folders)
-            if (std::find(needed.begin(), needed.end(), folder) == needed.end())
-                RemoveDirectoryA(folder.c_str()); // fails while something is inside
+        std::sort(folders.begin(), folders.end(), [](const MadeFolder* a, const MadeFolder* b) {
+            return a->path.size() > b->path.size();
+        });
+        // Each by its name in the open folder above it; one that is not empty stays.
+        for (const MadeFolder* folder : folders)
+            if (std::find(needed.begin(), needed.end(), folder->path) == needed.end())
+                platform::RemoveFolderIn(folder->above ? folder->above->Get() : outputFolder_,
+                                         folder->name.c_str());
     }
     static void Step(void* context, int64_t count) {
         auto* self = static_cast<WritesInTurn*>(context);

@@ -71,7 +71,7 @@ constexpr std::size_t kMostOpenFolders = 256;
 } // namespace
 
 std::shared_ptr<FileHandle> FoldersBelowOutput::Open(const std::string& relative,
-                                                     std::vector<std::string>& made) {
+                                                     std::vector<MadeFolder>& made) {
     {
         std::lock_guard guard(lock_);
         auto found = open_.find(relative);
@@ -86,32 +86,29 @@ std::shared_ptr<FileHandle> FoldersBelowOutput::Open(const std::string& relative
 }
 
 std::shared_ptr<FileHandle> FoldersBelowOutput::OpenLevels(const std::string& relative,
-                                                           std::vector<std::string>& made) {
+                                                           std::vector<MadeFolder>& made) {
     // Each level in the folder above it, as the paths FoldersBelow spells them (a path cut to
     // the longest a path may be ends the levels there).
-    const std::vector<std::string> paths = FoldersBelow(root_, relative);
-    auto folder = std::make_shared<FileHandle>();
-    HANDLE above = folder_;
+    std::shared_ptr<FileHandle> above; // nothing: the output folder
     std::size_t aboveLength = root_.size();
-    for (const std::string& path : paths) {
+    for (const std::string& path : FoldersBelow(root_, relative)) {
         if (path.size() <= aboveLength + 1) break;
         const std::string name =
             path.substr(aboveLength + (IsSeparator(path[aboveLength]) ? 1 : 0));
-        FileHandle level = OpenFolderIn(above, name);
+        const HANDLE aboveHandle = above ? above->Get() : folder_;
+        FileHandle level = OpenFolderIn(aboveHandle, name);
         if (!level.IsOpen()) {
-            if (platform::CreateFolderIn(above, name.c_str()))
-                made.push_back(path);
+            if (platform::CreateFolderIn(aboveHandle, name.c_str()))
+                made.push_back({path, above, name});
             else if (GetLastError() != ERROR_ALREADY_EXISTS)
                 return nullptr;
-            level = OpenFolderIn(above, name);
+            level = OpenFolderIn(aboveHandle, name);
             if (!level.IsOpen()) return nullptr;
         }
-        *folder = std::move(level);
-        above = folder->Get();
+        above = std::make_shared<FileHandle>(std::move(level));
         aboveLength = path.size();
     }
-    if (!folder->IsOpen()) return nullptr; // the output folder itself is the caller's
-    return folder;
+    return above;
 }
 
 } // namespace pbo

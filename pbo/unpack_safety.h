@@ -33,6 +33,14 @@ bool LeadsOut(const std::string& name);
 // CreateFoldersBelow makes them.
 std::vector<std::string> FoldersBelow(const std::string& root, const std::string& relative);
 
+// A folder made below the output folder: its path, and its name in the open folder above it
+// (nothing: the output folder itself).
+struct MadeFolder {
+    std::string path;
+    std::shared_ptr<FileHandle> above;
+    std::string name;
+};
+
 // The folders below an open output folder, each made or opened by its name in the folder
 // above it, never through a link: whatever another process renames or links in the tree
 // meanwhile, a file written into one of them lands in a folder this call made or found below
@@ -43,14 +51,14 @@ class FoldersBelowOutput {
     FoldersBelowOutput(std::string root, HANDLE folder) : root_(std::move(root)), folder_(folder) {}
 
     // The open folder of the relative path, made with its missing levels (a level another
-    // thread makes meanwhile is taken as made); the paths of those this call made are added
-    // to `made`. Nothing when a level cannot be made or opened, a link standing there
-    // included, or when the folder's path is longer than a path may be.
-    std::shared_ptr<FileHandle> Open(const std::string& relative, std::vector<std::string>& made);
+    // thread makes meanwhile is taken as made); those this call made are added to `made`. Nothing
+    // when a level cannot be made or opened, a link standing there included, or when the folder's
+    // path is longer than a path may be.
+    std::shared_ptr<FileHandle> Open(const std::string& relative, std::vector<MadeFolder>& made);
 
   private:
     std::shared_ptr<FileHandle> OpenLevels(const std::string& relative,
-                                           std::vector<std::string>& made);
+                                           std::vector<MadeFolder>& made);
 
     const std::string root_;
     const HANDLE folder_;
