@@ -15,12 +15,12 @@ struct Walk {
     FolderScan scan;
 };
 
-// What the walk opens: a folder or a file of an open folder, by its name there, never through
-// a link, to ask who it is.
+// What the walk opens: a folder or a file of an open folder, by its name there, to ask who it
+// is; a link there is opened itself, never followed.
 FileHandle OpenEntry(HANDLE folder, const char* name) {
-    return FileHandle(platform::OpenInFolder(folder, name, 0,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+    return FileHandle(platform::OpenInFolder(
+        folder, name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
 }
 
 // The entry's attributes and identity as its handle tells them.
@@ -51,7 +51,14 @@ void Scan(Walk& walk, const std::string& path, HANDLE folder) {
         std::optional<BY_HANDLE_FILE_INFORMATION> information;
         if (walk.identify) {
             opened = OpenEntry(folder, entry.cFileName);
+            const DWORD error = opened.IsOpen() ? ERROR_SUCCESS : GetLastError();
             information = InformationOf(opened);
+            // There, but the system lets it be neither opened nor read.
+            if (!opened.IsOpen() && error != ERROR_FILE_NOT_FOUND &&
+                error != ERROR_PATH_NOT_FOUND) {
+                walk.scan.unreadable = std::move(entryPath);
+                return;
+            }
             // Gone, made a link, or a folder made a file or the other way since it was listed.
             if (!information || IsLink(information->dwFileAttributes) ||
                 isFolder != ((information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
@@ -61,7 +68,7 @@ void Scan(Walk& walk, const std::string& path, HANDLE folder) {
         }
         if (isFolder) {
             Scan(walk, entryPath, opened.Get());
-            if (walk.scan.tooMany || walk.scan.changed) return;
+            if (walk.scan.tooMany || walk.scan.changed || walk.scan.unreadable) return;
             continue;
         }
         const uint64_t size = uint64_t(entry.nFileSizeHigh) << 32 | entry.nFileSizeLow;

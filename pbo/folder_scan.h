@@ -27,6 +27,9 @@ struct FolderScan {
     // A listed file or folder that was gone, or another kind of entry (a link), when the walk
     // opened it: its path. The walk stops there.
     std::optional<std::string> changed;
+    // A listed file or folder that could not be opened to be told apart: its path. The walk
+    // stops there too, as nothing of it can be read safely.
+    std::optional<std::string> unreadable;
 };
 
 // A file a walk passes over: its name in its folder and its identity.

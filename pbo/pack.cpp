@@ -25,6 +25,10 @@ bool CheckScan(const Report& report, const std::string& source, const FolderScan
         ShowErrorBox(report, AbortText(texts::kFileChanged, *scan.changed));
         return false;
     }
+    if (scan.unreadable) {
+        ShowErrorBox(report, AbortText(texts::kCannotReadFile, *scan.unreadable));
+        return false;
+    }
     if (scan.tooMany) {
         ShowErrorBox(report, BoxText(texts::kTooManyFiles, source, texts::kAtMostEntries));
         return false;
