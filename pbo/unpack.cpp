@@ -6,9 +6,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <unordered_set>
 
 #include "pbo/archive_header.h"
 #include "pbo/core/decoder.h"
