@@ -19,7 +19,8 @@
 namespace pbo {
 namespace {
 
-// Refuses a walk the table cannot hold or a file the format cannot describe.
+// Refuses a walk that met an entry changed or unreadable, one the table cannot hold, or a
+// file the format cannot describe.
 bool CheckScan(const Report& report, const std::string& source, const FolderScan& scan) {
     if (scan.changed) {
         ShowErrorBox(report, AbortText(texts::kFileChanged, *scan.changed));
