@@ -138,6 +138,9 @@ class SdlBackend final : public Backend {
         // The display's own events tell when the window manager's frame changes.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         scale_ = DesktopScale();
+        SDL_DisplayMode mode;
+        if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 24)
+            frameMs_ = unsigned(1000 / mode.refresh_rate);
         SDL_StartTextInput();
         return true;
     }
@@ -301,6 +304,21 @@ class SdlBackend final : public Backend {
         }
         SDL_SetCursor(it->second ? it->second : SDL_GetDefaultCursor());
     }
+
+    // SDL reads the display in SDL_PollEvent; its own queue and Xlib's may hold events that
+    // the connection no longer shows.
+    int EventFd() override {
+        if (eventFd_ < 0 && !windows_.empty())
+            eventFd_ = x11::ConnectionFd(windows_.begin()->second.window);
+        return eventFd_;
+    }
+
+    bool EventsPending() override {
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+        return !windows_.empty() && x11::EventsQueued(windows_.begin()->second.window);
+    }
+
+    unsigned FrameIntervalMs() override { return frameMs_; }
 
     bool Poll() override {
         bool any = false;
@@ -491,6 +509,8 @@ class SdlBackend final : public Backend {
     }
 
     int scale_ = 1;
+    int eventFd_ = -1;
+    unsigned frameMs_ = 16; // 60 frames a second where the display does not tell
     std::map<HWND, Entry> windows_;
     std::map<Uint32, HWND> handles_;
     std::map<HCURSOR, SDL_Cursor*> cursors_;

@@ -160,4 +160,14 @@ bool FrameExtentsChanged(const SDL_SysWMmsg* message, SDL_Window* window, Extent
     return ReadExtents(t.display, t.window, extents);
 }
 
+int ConnectionFd(SDL_Window* window) {
+    Target t = TargetOf(window);
+    return t.display ? ConnectionNumber(t.display) : -1;
+}
+
+bool EventsQueued(SDL_Window* window) {
+    Target t = TargetOf(window);
+    return t.display && XEventsQueued(t.display, QueuedAfterFlush) > 0;
+}
+
 } // namespace platform::backend::x11

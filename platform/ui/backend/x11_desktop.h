@@ -34,4 +34,10 @@ Frame FrameExtents(SDL_Window* window, int waitMs, Extents* extents);
 // of `window` changed, with the new ones.
 bool FrameExtentsChanged(const SDL_SysWMmsg* message, SDL_Window* window, Extents* extents);
 
+// The descriptor of the X connection `window` is on (-1 when it is not on X).
+int ConnectionFd(SDL_Window* window);
+// True when Xlib has read events from that connection that nobody has taken yet (it first
+// sends what it holds, so that the server answers before the caller sleeps).
+bool EventsQueued(SDL_Window* window);
+
 } // namespace platform::backend::x11

@@ -53,7 +53,8 @@ void Layout(HWND box, const BoxRequest& request) {
     HWND button = GetDlgItem(box, IDOK);
     if (icon) SetPropA(icon, kIconProperty, request.icon);
 
-    SIZE textSize = MeasureText(text, request.text, DT_WORDBREAK | DT_NOPREFIX, kMaxTextWidth);
+    SIZE textSize =
+        MeasureText(text, request.text, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX, kMaxTextWidth);
     SIZE captionSize = MeasureText(text, request.caption, DT_SINGLELINE | DT_NOPREFIX, 10000);
     int textLeft = kMargin + (icon ? kIconSize + kMargin : 0);
     int bodyHeight = std::max(static_cast<int>(textSize.cy), icon ? kIconSize : 0);
