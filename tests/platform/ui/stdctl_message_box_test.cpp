@@ -70,6 +70,37 @@ TEST(StdctlMessageBox, IndirectBoxCentresOnItsOwnerAndWrapsLines) {
     EXPECT_LE(textRect.right - textRect.left, 400);
 }
 
+// A tab moves the rest of the line to the next stop, eight average characters apart, in
+// the box's size as on its face.
+TEST(StdctlMessageBox, TabsAreExpandedToTheNextStop) {
+    Host host;
+    LONG textWidth = 0, before = 0, after = 0, stop = 0;
+    headless::OnNextModal([&](HWND box) {
+        HWND text = GetDlgItem(box, kMessageBoxTextId);
+        RECT rect{};
+        GetClientRect(text, &rect);
+        textWidth = rect.right;
+        HDC dc = GetDC(text);
+        HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(text, WM_GETFONT, 0, 0)));
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc, &metrics);
+        SIZE size{};
+        GetTextExtentPoint32A(dc, "Original crc:", 13, &size);
+        before = size.cx;
+        GetTextExtentPoint32A(dc, "1020837", 7, &size);
+        after = size.cx;
+        stop = 8 * metrics.tmAveCharWidth;
+        SelectObject(dc, old);
+        ReleaseDC(text, dc);
+        headless::PressKey(VK_RETURN);
+    });
+    MessageBoxA(host.window(), "Original crc:\t1020837", "Error", MB_OK);
+    ASSERT_GT(stop, 0);
+    const LONG expected = (before / stop + 1) * stop + after;
+    EXPECT_NEAR(textWidth, expected, 1);
+}
+
 TEST(StdctlMessageBox, IconsAndMissingArguments) {
     headless::Use();
     struct Case {
