@@ -72,15 +72,19 @@ UINT VirtualKey(SDL_Keycode key) {
     }
 }
 
-// The desktop's integer scale as GTK programs read it: GDK_SCALE, a whole number from 1 to 8;
-// anything else is 1. SDL 2 reports no scale of its own on X11, and on Wayland the
-// compositor enlarges a window that does not ask for high-DPI pixels.
+// The desktop's integer scale as GTK programs read it: GDK_SCALE, a whole number from 1 to 8
+// (anything else is 1); without it, the X resource Xft.dpi in steps of 96 (192 is 2),
+// rounded down. SDL 2 reports no scale of its own on X11, and on Wayland the compositor
+// enlarges a window that does not ask for high-DPI pixels.
 int DesktopScale() {
     const char* text = std::getenv("GDK_SCALE");
-    if (!text || !*text) return 1;
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    return (*end == '\0' && value >= 1 && value <= 8) ? int(value) : 1;
+    if (text && *text) {
+        char* end = nullptr;
+        long value = std::strtol(text, &end, 10);
+        return (*end == '\0' && value >= 1 && value <= 8) ? int(value) : 1;
+    }
+    double dpi = x11::ResourceDpi();
+    return std::clamp(int(dpi / 96), 1, 8);
 }
 
 // `pixels` (width x height, 32-bit) with each pixel made a `scale` x `scale` block.

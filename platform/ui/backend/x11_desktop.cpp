@@ -7,6 +7,9 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace platform::backend::x11 {
@@ -158,6 +161,28 @@ bool FrameExtentsChanged(const SDL_SysWMmsg* message, SDL_Window* window, Extent
         e.xproperty.atom != Intern(t.display, "_NET_FRAME_EXTENTS"))
         return false;
     return ReadExtents(t.display, t.window, extents);
+}
+
+double ResourceDpi() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    double dpi = 0;
+    if (const char* resources = XResourceManagerString(display)) {
+        std::string_view all(resources);
+        while (!all.empty() && dpi == 0) {
+            size_t end = all.find('\n');
+            std::string_view line = all.substr(0, end);
+            all = end == std::string_view::npos ? std::string_view() : all.substr(end + 1);
+            constexpr std::string_view kName = "Xft.dpi:";
+            if (line.substr(0, kName.size()) != kName) continue;
+            std::string value(line.substr(kName.size()));
+            char* stop = nullptr;
+            double parsed = std::strtod(value.c_str(), &stop);
+            if (stop != value.c_str() && parsed > 0) dpi = parsed;
+        }
+    }
+    XCloseDisplay(display);
+    return dpi;
 }
 
 int ConnectionFd(SDL_Window* window) {

@@ -34,6 +34,10 @@ Frame FrameExtents(SDL_Window* window, int waitMs, Extents* extents);
 // of `window` changed, with the new ones.
 bool FrameExtentsChanged(const SDL_SysWMmsg* message, SDL_Window* window, Extents* extents);
 
+// The Xft.dpi the X resource database of the display in DISPLAY gives (as desktops set it
+// with xrdb), or 0 when there is none.
+double ResourceDpi();
+
 // The descriptor of the X connection `window` is on (-1 when it is not on X).
 int ConnectionFd(SDL_Window* window);
 // True when Xlib has read events from that connection that nobody has taken yet (it first
