@@ -19,6 +19,10 @@ for file in bin/pbo bin/brannock-patch lib/brannock/velkor.dll share/man/man1/pb
     share/icons/hicolor/scalable/apps/brannock-patch.svg; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
+for size in 16 32 48 64 128 256; do
+    [ -f "$prefix/share/icons/hicolor/${size}x${size}/apps/brannock-patch.png" ] ||
+        fail "not installed: the ${size}x${size} icon"
+done
 [ -x "$prefix/bin/brannock-patch" ] || fail "brannock-patch is not executable"
 
 # A round trip with the installed tool alone, from a folder away from the build.
@@ -67,7 +71,8 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
     for file in usr/bin/pbo usr/bin/brannock-patch usr/lib/brannock/velkor.dll \
         usr/share/man/man1/pbo.1 usr/share/bash-completion/completions/pbo \
         usr/share/applications/brannock-patch.desktop \
-        usr/share/icons/hicolor/scalable/apps/brannock-patch.svg; do
+        usr/share/icons/hicolor/scalable/apps/brannock-patch.svg \
+        usr/share/icons/hicolor/48x48/apps/brannock-patch.png; do
         [ -f "$scratch/root/$file" ] || fail "not in the .deb: $file"
     done
     round_trip "$scratch/root/usr/bin/pbo"

@@ -2,8 +2,8 @@
 # brannock-patch at a desktop scale of 2 (GDK_SCALE=2) on a real display (run under
 # xvfb-run): the main window takes twice the pixels each way that it takes at scale 1, its
 # picture is the same one enlarged, and it is centred on the screen. Without GDK_SCALE the
-# X resource Xft.dpi sets the scale: 192 gives 2, 150 gives 1 (rounded down). Saves a
-# screenshot in docs/.
+# X resource Xft.dpi sets the scale: 192 gives 2, 150 gives 1 (rounded down). The window
+# icon comes in 16, 32, 48, 64, 128 and 256 pixels. Saves a screenshot in docs/.
 #
 #   desktop_scale.sh BIN_DIR SOURCE_DIR DOCS_DIR    (under xvfb-run)
 set -uo pipefail
@@ -41,6 +41,11 @@ run() {
     sleep 0.5
     import -window "$id" "$2" || fail "no screenshot at scale $1"
     [ "$1" -gt 1 ] && [ -n "$docs" ] && shoot_framed "$id" "$docs/installer-scale-2$shot_suffix.png"
+    # The window icon comes in every size a desktop shows.
+    sizes=$(xprop -len 1000000 -id "$id" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x .*/\1/p' |
+        tr '\n' ' ')
+    [ "$sizes" = "16 32 48 64 128 256 " ] ||
+        fail "the window icon comes in the sizes: $sizes"
     xwininfo -id "$id" | sed -n 's/^ *\(Width\|Height\): *//p' | tr '\n' ' '
     close_with_alt_f4 "$id" 10 "at scale $1"
 }

@@ -4,6 +4,7 @@
 // draws is the windows' frame. At a desktop scale of N (GDK_SCALE) the window manager's
 // pixels are N x N screen pixels: each window shows its picture N times as large.
 #include "backend/backend.h"
+#include "backend/icon_sizes.h"
 #include "backend/keys.h"
 #include "backend/window_hints.h"
 #include "backend/x11_desktop.h"
@@ -263,6 +264,8 @@ class SdlBackend final : public Backend {
             SDL_SetWindowIcon(w, s);
             SDL_FreeSurface(s);
         }
+        // On X the desktop gets every size it may show, not only the one the window has.
+        x11::SetIconData(w, WindowIconData(*image));
     }
 
     // The active window takes the keyboard too: without a desktop window manager (Xvfb)

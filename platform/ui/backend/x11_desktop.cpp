@@ -272,6 +272,15 @@ void DemandAttention(SDL_Window* window, bool on) {
     XFlush(t.display);
 }
 
+void SetIconData(SDL_Window* window, const std::vector<long>& data) {
+    Target t = TargetOf(window);
+    if (!t.display || data.empty()) return;
+    XChangeProperty(t.display, t.window, Intern(t.display, "_NET_WM_ICON"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()),
+                    int(data.size()));
+    XFlush(t.display);
+}
+
 double ResourceDpi() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 0;

@@ -49,6 +49,9 @@ void ShowWithoutFocus(SDL_Window* window);
 // urgency hint and _NET_WM_STATE_DEMANDS_ATTENTION; `on` false takes both back.
 void DemandAttention(SDL_Window* window, bool on);
 
+// Sets _NET_WM_ICON to `data` (see WindowIconData): the window's icon in several sizes.
+void SetIconData(SDL_Window* window, const std::vector<long>& data);
+
 // The Xft.dpi the X resource database of the display in DISPLAY gives (as desktops set it
 // with xrdb), or 0 when there is none.
 double ResourceDpi();
