@@ -40,7 +40,7 @@ xdotool key b
 sleep 0.2
 xdotool key b
 sleep 0.3
-[ -n "$docs" ] && shoot_framed "$open" "$docs/open-file-dialog$shot_suffix.png"
+[ -n "$docs" ] && shoot_framed "$open" "$docs/type-ahead-open-file$shot_suffix.png"
 xdotool key Return
 sleep 0.3
 xdotool key Tab

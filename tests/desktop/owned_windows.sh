@@ -95,7 +95,7 @@ xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_DEMANDS_ATTENTION ||
 xprop -id "$box" WM_HINTS | grep -qi "urgen" ||
     fail "the box has no urgency hint: $(xprop -id "$box" WM_HINTS)"
 echo "owned_windows: the box left the keyboard with the other program and asks for attention"
-[ -n "$docs" ] && shoot_framed "$box" "$docs/message-box-attention$shot_suffix.png"
+[ -n "$docs" ] && shoot_framed "$box" "$docs/message-box-tabs-attention$shot_suffix.png"
 
 # The user comes to it.
 xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
