@@ -237,7 +237,9 @@ void Paint(HWND window, const ListBoxState& s, HDC dc) {
         RECT textRect{row.left + 2, row.top, row.right, row.bottom};
         ExtTextOutA(dc, textRect.left, y, ETO_CLIPPED, &textRect, text.c_str(),
                     static_cast<UINT>(text.size()), nullptr);
-        if (i == s.caret && focused) DottedFocusRect(dc, row);
+        // The mark shows on the highlight as well as off it.
+        if (i == s.caret && focused)
+            DottedFocusRect(dc, row, selected ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
     }
 }
 

@@ -389,6 +389,17 @@ TEST(StdctlListBox, FocusMarkOnTheCaretAndTypeAhead) {
     }
     EXPECT_EQ(Commands().back().code, LBN_SELCHANGE);
 
+    // On the selected row the mark is drawn in the highlight's text colour, so it shows.
+    headless::Pump();
+    ASSERT_TRUE(headless::ReadWindowPixels(list, &p));
+    const uint32_t highlight = bgr(GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF);
+    int rowTop = -1;
+    for (int y = 0; y < p.height && rowTop < 0; ++y)
+        if (p.At(1, y) == highlight) rowTop = y;
+    ASSERT_GT(rowTop, 0);
+    EXPECT_EQ(p.At(0, rowTop), bgr(GetSysColor(COLOR_HIGHLIGHTTEXT) & 0xFFFFFF));
+    EXPECT_EQ(p.At(0, rowTop + 1), highlight);
+
     SendMessageA(list, LB_SETCURSEL, WPARAM(-1), 0);
     headless::PressKey(VK_DOWN);
     headless::Pump();
