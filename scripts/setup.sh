@@ -7,7 +7,7 @@ packages=(
     libsdl2-dev libx11-dev libfreetype-dev libfontconfig1-dev libpng-dev
     nettle-dev pkg-config libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     fonts-liberation fonts-dejavu-core
-    xvfb xauth xdotool x11-apps x11-utils openbox imagemagick pigz strace
+    xvfb xauth xdotool x11-apps x11-utils openbox imagemagick pigz strace xclip
     python3 tzdata lintian groff-base
 )
 

@@ -2,7 +2,8 @@
 # The link of the credits dialog of brannock-patch when the desktop cannot open it (run under
 # xvfb-run): once with no xdg-open at all, once with an xdg-open that finds no program for
 # the address. Space on the link brings up a box that belongs to the dialog and names the
-# address; Enter closes it and the dialog stays. Saves a screenshot in docs/.
+# address, which Ctrl+C copies; Enter closes it and the dialog stays. Saves a screenshot in
+# docs/.
 #
 #   link_without_opener.sh BIN_DIR SOURCE_DIR DOCS_DIR    (under xvfb-run)
 set -uo pipefail
@@ -43,6 +44,14 @@ for opener in none failing; do
     xdotool key --clearmodifiers space
     box=$(find_window "Error") || fail "no box when the link could not be opened ($opener)"
     check_owned "$box" "$dialog" "the box of the link"
+    # Ctrl+C copies the box, address included, as the platform's boxes do.
+    if command -v xclip >/dev/null; then
+        xdotool key --clearmodifiers ctrl+c
+        sleep 0.3
+        copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+        grep -q "^http://www.example.com/brannock/" <<<"$copied" ||
+            fail "Ctrl+C did not copy the address: $copied"
+    fi
     [ -n "$docs" ] && [ "$opener" = none ] &&
         shoot_framed "$box" "$docs/link-not-opened$shot_suffix.png"
     xdotool key Return

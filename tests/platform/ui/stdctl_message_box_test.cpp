@@ -1,3 +1,4 @@
+#include "stdctl/clipboard.h"
 #include "stdctl/message_box.h"
 #include "stdctl_test_support.h"
 
@@ -99,6 +100,28 @@ TEST(StdctlMessageBox, TabsAreExpandedToTheNextStop) {
     ASSERT_GT(stop, 0);
     const LONG expected = (before / stop + 1) * stop + after;
     EXPECT_NEAR(textWidth, expected, 1);
+}
+
+// Ctrl+C copies the box, caption, text and button, as the platform's boxes do; the box
+// stays until it is answered.
+TEST(StdctlMessageBox, ControlCCopiesTheBox) {
+    Host host;
+    std::string copied;
+    platform::stdctl::SetClipboardWriter([&](const std::string& text) { copied = text; });
+    bool stayed = false;
+    headless::OnNextModal([&](HWND box) {
+        headless::PressKey('C', headless::Control);
+        headless::Pump();
+        stayed = IsWindowVisible(box);
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(MessageBoxA(host.window(), "The address:\r\nhttp://example.com/", "Error", MB_OK),
+              IDOK);
+    platform::stdctl::SetClipboardWriter(nullptr);
+    EXPECT_TRUE(stayed);
+    const std::string rule = "---------------------------\r\n";
+    EXPECT_EQ(copied, rule + "Error\r\n" + rule + "The address:\r\nhttp://example.com/\r\n" + rule +
+                          "OK   \r\n" + rule);
 }
 
 TEST(StdctlMessageBox, IconsAndMissingArguments) {
