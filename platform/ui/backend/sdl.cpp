@@ -240,6 +240,7 @@ class SdlBackend final : public Backend {
         // asks for attention instead; the first window of the program takes it.
         if (!shownOnce_ || !x11::FocusElsewhere(Others(window))) {
             shownOnce_ = true;
+            if (Entry* e = EntryOf(window)) e->focusGranted = true;
             SDL_ShowWindow(w);
             SDL_RaiseWindow(w);
             return;
@@ -273,7 +274,10 @@ class SdlBackend final : public Backend {
     void WindowActivated(HWND window) override {
         SDL_Window* w = Find(window);
         if (!w || !(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN)) return;
-        if (x11::FocusElsewhere(Others(nullptr))) {
+        // A window that was shown to take the keyboard may, even before the window manager
+        // has given it (the focus is still where it was when the window came).
+        Entry* e = EntryOf(window);
+        if (!(e && e->focusGranted) && x11::FocusElsewhere(Others(nullptr))) {
             AskAttention(window);
             return;
         }
@@ -368,6 +372,7 @@ class SdlBackend final : public Backend {
         bool minimizeAsked = false; // the program, or its owner, minimized it
         bool minimized = false;     // as the desktop last said
         bool attention = false;     // it asks for the user's attention
+        bool focusGranted = false;  // shown to take the keyboard, and not yet lost it
     };
 
     static bool IsDialog(HWND window) {
@@ -549,6 +554,9 @@ class SdlBackend final : public Backend {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 AttentionGiven(window);
                 BringForward(window);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (Entry* lost = EntryOf(window)) lost->focusGranted = false;
                 break;
             default:
                 break;

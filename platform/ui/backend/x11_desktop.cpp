@@ -188,7 +188,11 @@ bool FocusElsewhere(const std::vector<SDL_Window*>& ours) {
         }
         ::Window parentRoot = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(t.display, w, &parentRoot, &parent, &children, &count)) break;
+        // A window gone meanwhile (the focus still names a dialog just closed) says nothing.
+        if (!XQueryTree(t.display, w, &parentRoot, &parent, &children, &count)) {
+            elsewhere = false;
+            break;
+        }
         if (children) XFree(children);
         w = parent;
     }
