@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
 
         // A large compressed archive, a third of its entries random bytes.
         const fs::path largeTree = scratch.path / "Large";
-        MakeTree(largeTree, 600, size_t(1400) << 20, 3);
+        MakeTree(largeTree, 900, size_t(2100) << 20, 3);
         const fs::path large = compressTree(largeTree, scratch.path / "large");
         fs::remove_all(largeTree);
         auto clearWork = [&] { Clear(work); };
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
             &ok);
         const double largeWindow = Timed(
             2, clearWork, [&] { return call(lib.decompress, large, work, true); }, &ok);
-        std::printf("large archive: 600 entries, %.0f MB compressed, %ld progress steps a run\n",
+        std::printf("large archive: 900 entries, %.0f MB compressed, %ld progress steps a run\n",
                     bench::Mb(double(fs::file_size(large))), g_positions / 2);
         rows.push_back({"large unpack", largeTool, largeWindow});
     }
