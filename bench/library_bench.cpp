@@ -50,25 +50,6 @@ void UseThreads(int threads) {
     ::setenv("VELKOR_THREADS", std::to_string(threads).c_str(), 1);
 }
 
-// Source-like text: lines of words and numbers, compressible as real text is.
-void WriteText(const fs::path& path, size_t size, bench::Lcg& lcg) {
-    static const char* const kWords[] = {"class", "return", "value", "config", "vehicle", "weapon",
-                                         "= 1;",  "{",      "};",    "scope",  "model"};
-    std::string text;
-    text.reserve(size + 64);
-    while (text.size() < size) {
-        text.append(4 * (lcg.Next() % 4), ' ');
-        for (int w = static_cast<int>(lcg.Next() % 6); w >= 0; --w) {
-            text += kWords[lcg.Next() % 11];
-            text += ' ';
-        }
-        text += std::to_string(lcg.Next() % 100000);
-        text += "\r\n";
-    }
-    text.resize(size);
-    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(size));
-}
-
 void WriteRandom(const fs::path& path, size_t size, bench::Lcg& lcg) {
     std::vector<uint8_t> bytes(size);
     for (uint8_t& b : bytes)
@@ -83,7 +64,7 @@ size_t MakeTree(const fs::path& root, size_t& largest) {
     largest = 0;
     auto add = [&](const fs::path& path, size_t size, bool text) {
         fs::create_directories(path.parent_path());
-        text ? WriteText(path, size, lcg) : WriteRandom(path, size, lcg);
+        text ? bench::WriteText(path, size, lcg) : WriteRandom(path, size, lcg);
         total += size;
         largest = std::max(largest, size);
     };
