@@ -80,18 +80,6 @@ HWND KeyTarget() {
     return target;
 }
 
-// The enabled popup a disabled window waits for (a modal dialog it owns), or null.
-HWND EnabledPopupOf(HWND window) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    for (auto it = state.topLevels.rbegin(); it != state.topLevels.rend(); ++it) {
-        Window* w = FindWindowLocked(*it);
-        if (w && w->owner == window && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED))
-            return *it;
-    }
-    return nullptr;
-}
-
 void Activate(HWND window) {
     State& state = GetState();
     HWND previous;

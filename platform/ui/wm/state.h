@@ -124,6 +124,13 @@ using Lock = std::unique_lock<std::mutex>;
 Window* FindWindowLocked(HWND window);
 // With the lock held: `window` if it is a live window of the calling thread, else null.
 HWND OwnThreadWindowLocked(HWND window);
+// Runs `body` on the live window behind `window` with the lock held and returns what it
+// gives; `otherwise` for a destroyed or bogus handle. The body calls no window procedure.
+template <class Result, class Body> Result WithWindow(HWND window, Result otherwise, Body&& body) {
+    Lock lock(GetState().mutex);
+    Window* w = FindWindowLocked(window);
+    return w ? Result(body(*w)) : otherwise;
+}
 // The calling thread's queue, made on first use (takes the lock itself).
 std::shared_ptr<ThreadQueue> CurrentQueue();
 DWORD CurrentThreadId();

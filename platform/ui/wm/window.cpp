@@ -134,6 +134,26 @@ bool IsOwnThread(HWND window) {
     return OwnThreadWindowLocked(window) != nullptr;
 }
 
+bool IsDialogWindow(HWND window) {
+    return WithWindow(window, false, [](const Window& w) { return w.isDialog; });
+}
+
+std::vector<HWND> TopLevelWindows() {
+    Lock lock(GetState().mutex);
+    return GetState().topLevels;
+}
+
+HWND EnabledPopupOf(HWND window) {
+    State& state = GetState();
+    Lock lock(state.mutex);
+    for (auto it = state.topLevels.rbegin(); it != state.topLevels.rend(); ++it) {
+        Window* w = FindWindowLocked(*it);
+        if (w && w->owner == window && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED))
+            return *it;
+    }
+    return nullptr;
+}
+
 LRESULT CallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC proc = nullptr;
     {
