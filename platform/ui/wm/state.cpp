@@ -37,11 +37,7 @@ struct QueueHolder {
         State& state = GetState();
         Lock lock(state.mutex);
         queue->alive = false;
-        for (auto& sent : queue->incoming) {
-            sent->done = true;
-            if (sent->sender) sent->sender->wake.notify_all();
-        }
-        queue->incoming.clear();
+        ReleaseSendsLocked(*queue, nullptr);
         state.queues.erase(queue->threadId);
     }
 };

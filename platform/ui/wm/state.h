@@ -163,6 +163,9 @@ void MarkDirty(HWND window);
 bool PresentDirty();
 // With the lock held: wakes the thread that owns the queue.
 void WakeLocked(ThreadQueue& queue);
+// With the lock held: the sends waiting in `queue` for `window` (for null: all of them) are
+// answered with 0 and their senders woken, as when the window or the queue's thread is gone.
+void ReleaseSendsLocked(ThreadQueue& queue, HWND window);
 // With the lock held: the first window of the thread that needs painting (parents first).
 HWND FindInvalidLocked(DWORD threadId, HWND within);
 

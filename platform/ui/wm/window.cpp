@@ -356,21 +356,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
             HWND h = *it;
             Window* w = FindWindowLocked(h);
             if (!w) continue;
-            // Sends waiting on this window are released with 0.
-            auto queueIt = state.queues.find(w->threadId);
-            if (queueIt != state.queues.end()) {
-                auto& incoming = queueIt->second->incoming;
-                for (auto sent = incoming.begin(); sent != incoming.end();) {
-                    if ((*sent)->window == h) {
-                        (*sent)->done = true;
-                        (*sent)->result = 0;
-                        if ((*sent)->sender) (*sent)->sender->wake.notify_all();
-                        sent = incoming.erase(sent);
-                    } else {
-                        ++sent;
-                    }
-                }
-            }
+            if (auto queue = state.queues.find(w->threadId); queue != state.queues.end())
+                ReleaseSendsLocked(*queue->second, h);
             if (Window* parent = FindWindowLocked(w->parent)) {
                 auto& siblings = parent->children;
                 siblings.erase(std::remove(siblings.begin(), siblings.end(), h), siblings.end());
