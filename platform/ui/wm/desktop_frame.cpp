@@ -22,9 +22,7 @@ Placed MoveLocked(Window& w, POINT topLeft) {
     RECT rect{topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height};
     placed.moved = rect.left != w.rect.left || rect.top != w.rect.top;
     w.rect = rect;
-    POINT o = ClientOriginOnScreen(w);
-    RECT c = ClientRectLocked(w);
-    placed.client = RECT{o.x, o.y, o.x + c.right, o.y + c.bottom};
+    placed.client = ClientRectOnScreenLocked(w);
     return placed;
 }
 

@@ -82,6 +82,12 @@ POINT ClientOriginOnScreen(const Window& window) {
     return origin;
 }
 
+RECT ClientRectOnScreenLocked(const Window& window) {
+    POINT o = ClientOriginOnScreen(window);
+    RECT client = ClientRectLocked(window);
+    return RECT{o.x, o.y, o.x + client.right, o.y + client.bottom};
+}
+
 POINT WindowOriginInSurface(const Window& window) {
     if (!(window.style & WS_CHILD)) return POINT{-window.frame.left, -window.frame.top};
     Window* parent = FindWindowLocked(window.parent);

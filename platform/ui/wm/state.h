@@ -145,6 +145,7 @@ void EnsureStarted();
 // Geometry, with the lock held.
 RECT ClientRectLocked(const Window& window); // (0, 0, width, height)
 POINT ClientOriginOnScreen(const Window& window);
+RECT ClientRectOnScreenLocked(const Window& window);
 // Where the window's client area and window rectangle lie in its top-level surface.
 POINT ClientOriginInSurface(const Window& window);
 POINT WindowOriginInSurface(const Window& window);
