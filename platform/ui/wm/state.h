@@ -67,7 +67,6 @@ struct Window {
     // changed since the backend last showed it.
     std::unique_ptr<gdi::Surface> surface;
     bool dirty = false;
-    void* backendData = nullptr;
 };
 
 struct SentMessage {
