@@ -172,7 +172,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     t_pendingDialogProc = nullptr;
     std::shared_ptr<WindowClass> cls = FindClass(className);
     if (!cls) {
-        SetLastError(1407); // no such class
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
     CurrentQueue();
@@ -183,7 +183,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         Lock lock(state.mutex);
         Window* parentWindow = FindWindowLocked(parent);
         if (!topLevel && !parentWindow) {
-            SetLastError(1406); // a child needs a parent
+            SetLastError(ERROR_TLW_WITH_WSCHILD);
             return nullptr;
         }
         auto window = std::make_unique<Window>();
