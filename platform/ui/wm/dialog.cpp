@@ -2,6 +2,7 @@
 // the dialog manager's keys.
 #include "backend/backend.h"
 #include "backend/headless_hooks.h"
+#include "platform/gdi_scope.h"
 #include "wm/dialog_template.h"
 #include "wm/internal.h"
 #include "wm/state.h"
@@ -165,13 +166,13 @@ INT_PTR RunModalDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND ow
     EnsureStarted();
     HWND ownerRoot = owner ? RootOf(owner) : nullptr;
     bool setFont = (dialog.style & DS_SETFONT) != 0;
-    HFONT font = nullptr;
-    if (setFont)
-        font = CreateFontA(-MulDiv(dialog.fontPoints, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, dialog.fontFace.c_str());
-    bool ownsFont = font != nullptr;
-    if (!font) font = gdi::DefaultGuiFont();
+    // The template's font lives as long as the dialog and goes after its window, on every path.
+    platform::GdiObject templateFont(
+        setFont ? CreateFontA(-MulDiv(dialog.fontPoints, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, dialog.fontFace.c_str())
+                : nullptr);
+    HFONT font = templateFont ? static_cast<HFONT>(templateFont.get()) : gdi::DefaultGuiFont();
     SIZE base = MeasureBaseUnits(font);
 
     // The template's size is the client area; the frame comes around it.
@@ -211,7 +212,6 @@ INT_PTR RunModalDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND ow
                         height, ownerRoot, nullptr, instance, reinterpret_cast<LPVOID>(param));
     SetPendingDialogProc(nullptr);
     if (!window) {
-        if (ownsFont) DeleteObject(font);
         std::fprintf(stderr, "dialog \"%s\": the window cannot be created\n",
                      dialog.caption.c_str());
         return -1;
@@ -247,7 +247,6 @@ INT_PTR RunModalDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND ow
             std::fprintf(stderr, "dialog \"%s\": control %d of class \"%s\" cannot be created\n",
                          dialog.caption.c_str(), c.id, c.className.c_str());
             DestroyWindow(window);
-            if (ownsFont) DeleteObject(font);
             return -1;
         }
         if (setFont) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -282,7 +281,6 @@ INT_PTR RunModalDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND ow
     if (IsWindow(window)) DestroyWindow(window);
     if (ownerRoot && IsWindow(ownerRoot) && IsWindowVisible(ownerRoot))
         SetForegroundWindow(ownerRoot);
-    if (ownsFont) DeleteObject(font);
     return result;
 }
 

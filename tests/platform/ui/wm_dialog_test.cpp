@@ -42,6 +42,15 @@ INT_PTR CALLBACK RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     }
 }
 
+// Whether `font` is a live font: a context takes it.
+bool Selectable(HFONT font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    if (previous) SelectObject(dc, previous);
+    DeleteDC(dc);
+    return previous != nullptr;
+}
+
 INT_PTR RunKeys() {
     return platform::wm::RunModalDialog(ParseOrDie(kKeys), nullptr, nullptr, RecordingDialogProc,
                                         0);
@@ -135,17 +144,22 @@ TEST(WmDialog, DialogBoxParamLoadsTheTemplateResource) {
     g_seen = Seen{};
     std::string caption;
     HFONT controlFont = nullptr, dialogFont = nullptr;
+    bool fontLive = false;
     headless::OnNextModal([&](HWND dialog) {
         caption = headless::WindowText(dialog);
         dialogFont = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
         controlFont =
             reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(dialog, 11), WM_GETFONT, 0, 0));
+        fontLive = Selectable(dialogFont);
         EndDialog(dialog, 3);
     });
     EXPECT_EQ(DialogBoxParamA(nullptr, "wm_test_keys", nullptr, RecordingDialogProc, 0), 3);
     EXPECT_EQ(caption, "Keys");
     EXPECT_NE(dialogFont, nullptr);
     EXPECT_EQ(controlFont, dialogFont); // DS_SETFONT: the template's font for every control
+    // The template's font lives while the dialog runs and goes with it.
+    EXPECT_TRUE(fontLive);
+    EXPECT_FALSE(Selectable(dialogFont));
     // A missing or broken template fails without showing anything.
     EXPECT_EQ(DialogBoxParamA(nullptr, "NO_SUCH", nullptr, RecordingDialogProc, 0), -1);
     EXPECT_EQ(DialogBoxParamA(nullptr, "WM_TEST_BROKEN", nullptr, RecordingDialogProc, 0), -1);
