@@ -88,8 +88,9 @@ int Run(const std::vector<std::string>& args) {
     if (!IsCommand(command)) return Usage("unknown command: " + command);
 
     static constexpr cli::OptionSpec kOptions[] = {
-        {"--compress", false}, {"--prefix", true}, {"-o", true},      {"-q", false},
-        {"-v", false},         {"--json", false},  {"--help", false}, {"-h", false}};
+        {"--compress", false}, {"--prefix", true}, {"-o", true},
+        {"-q", false},         {"-v", false},      {"--json", false},
+        {"--help", false},     {"-h", false},      {"--no-backup", false}};
     std::vector<std::string> rest(args.begin() + 1, args.end());
     cli::CommandLine line = cli::ParseCommandLine(rest, kOptions);
     if (!line.error.empty()) return Usage(line.error);
@@ -99,7 +100,7 @@ int Run(const std::vector<std::string>& args) {
     }
     // Each command takes only its own options.
     std::vector<std::string> allowed;
-    if (command == "pack") allowed = {"--compress", "--prefix", "-o", "-q", "-v"};
+    if (command == "pack") allowed = {"--compress", "--prefix", "-o", "-q", "-v", "--no-backup"};
     if (command == "unpack") allowed = {"-q", "-v"};
     if (command == "list") allowed = {"--json"};
     for (const auto& [name, value] : line.options) {
@@ -143,8 +144,6 @@ int Run(const std::vector<std::string>& args) {
     // pack
     if (count < 1 || count > 2) return wrong();
     if (count == 2 && line.Has("-o")) return Usage("pack takes DEST or -o ARCHIVE, not both");
-    std::optional<cli::Library> library = cli::Library::Load();
-    if (!library) return 1;
     cli::PackRequest request;
     request.folder = operands[0];
     request.destination = count == 2 ? operands[1] : "";
@@ -152,7 +151,8 @@ int Run(const std::vector<std::string>& args) {
     if (line.Has("--prefix")) request.prefix = line.Value("--prefix");
     request.compress = line.Has("--compress");
     request.verbose = line.Has("-v");
-    return cli::PackCommand(request, *library);
+    request.backup = !line.Has("--no-backup");
+    return cli::PackCommand(request);
 }
 
 } // namespace

@@ -42,6 +42,7 @@ void Scan(Walk& walk, const std::string& folder) {
         }
         ScannedFile file;
         file.name = path.substr(walk.rootLength, kMaxPathLength);
+        file.nameCut = path.size() - walk.rootLength > kMaxPathLength;
         file.size = uint64_t(entry.nFileSizeHigh) << 32 | entry.nFileSizeLow;
         file.lastWrite = entry.ftLastWriteTime;
         walk.scan.files.push_back(std::move(file));

@@ -15,6 +15,7 @@ struct ScannedFile {
     std::string name;  // relative to the walked folder, levels joined by "\", <= 255 bytes
     uint64_t size = 0; // as the listing reports it
     FILETIME lastWrite{};
+    bool nameCut = false; // the name was longer and is cut to its first 255 bytes
 };
 
 struct FolderScan {

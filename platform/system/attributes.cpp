@@ -78,6 +78,36 @@ bool Move(const std::string& from, const std::string& to) {
     return true;
 }
 
+// Puts the file under the new name in one step, in place of a file there; a folder under
+// either name is refused, as the platform does.
+bool Replace(const std::string& from, const std::string& to) {
+    struct stat source;
+    if (!Inspect(from, &source)) return false;
+    if (S_ISDIR(source.st_mode)) return Fail(EACCES);
+    struct stat existing;
+    if (::lstat(to.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return Fail(EACCES);
+    return ::rename(from.c_str(), to.c_str()) == 0 || Fail(errno);
+}
+
+// The folder holding a native path, "." for a bare name.
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool FlushFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Fail(errno);
+    int result;
+    while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
+    }
+    const int error = errno;
+    ::close(fd);
+    // Some file systems cannot flush a folder; the rename stands all the same.
+    return result == 0 || error == EINVAL || error == EROFS || Fail(error);
+}
+
 bool Delete(const std::string& path) {
     struct stat info;
     if (!Inspect(path, &info)) return false;
@@ -144,6 +174,18 @@ BOOL WINAPI DeleteFileA(LPCSTR name) {
 
 BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName) {
     return Guarded<BOOL>(FALSE, [&] { return Move(NativePath(existing), NativePath(newName)); });
+}
+
+BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const std::string from = NativePath(existing);
+        const std::string to = NativePath(newName);
+        if (!((flags & MOVEFILE_REPLACE_EXISTING) ? Replace(from, to) : Move(from, to)))
+            return FALSE;
+        if (!(flags & MOVEFILE_WRITE_THROUGH)) return TRUE;
+        if (!FlushFolder(FolderOf(to))) return FALSE;
+        return FolderOf(from) == FolderOf(to) || FlushFolder(FolderOf(from));
+    });
 }
 
 BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security) {

@@ -318,13 +318,9 @@ TEST_F(InstallCommandTest, PackingFaultsKeepTheArchiveOrItsBackup) {
         EXPECT_EQ(r.boxes[0].text.rfind(c.libraryProblem, 0), 0u) << r.boxes[0].text;
         EXPECT_EQ(r.boxes[1].text, CodeText(4));
         ExpectIdleAgain(r);
-        if (c.readOnly) {
-            EXPECT_EQ(ReadText(archive), original);
-            EXPECT_FALSE(fs::exists(archive + ".bak"));
-        } else {
-            EXPECT_EQ(ReadText(archive + ".bak"), original);
-            EXPECT_FALSE(fs::exists(archive));
-        }
+        // A pack that fails after the backup was made gives the archive its name back.
+        EXPECT_EQ(ReadText(archive), original);
+        EXPECT_FALSE(fs::exists(archive + ".bak"));
         ExpectWorkAreaGone();
     }
 }

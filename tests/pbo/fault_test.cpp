@@ -79,8 +79,9 @@ TEST_F(FaultTest, FullDiskWhilePackingKeepsTheOldArchiveAsItsBackup) {
         EXPECT_FALSE(Pack(kind, dir / "src", dir / "dest"));
         EXPECT_EQ(BoxTexts(),
                   std::vector<std::string>{Abort("Cann't write file", dir / "dest" + "\\src.pbo")});
-        EXPECT_EQ(ReadText(dir / "dest/src.pbo.bak"), "old archive");
-        EXPECT_FALSE(fs::exists(dir / "dest/src.pbo")); // no half-written archive, no space held
+        // No half-written archive, no space held: the old archive has its name back.
+        EXPECT_EQ(ReadText(dir / "dest/src.pbo"), "old archive");
+        EXPECT_FALSE(fs::exists(dir / "dest/src.pbo.bak"));
         EXPECT_EQ(SnapshotOf(dir.path, {disk.path}), outside);
     }
 }
@@ -208,8 +209,8 @@ TEST_F(FaultTest, UnreadableFileInTheFolderBeingPacked) {
             ASSERT_EQ(BoxTexts().size(), 1u);
             EXPECT_EQ(BoxTexts()[0].rfind(std::string(c.problem) + ": \r\n" + dir / "src\\", 0), 0u)
                 << BoxTexts()[0];
-            EXPECT_EQ(ReadText(dir / "dest/src.pbo.bak"), "old archive");
-            EXPECT_FALSE(fs::exists(dir / "dest/src.pbo"));
+            EXPECT_EQ(ReadText(dir / "dest/src.pbo"), "old archive");
+            EXPECT_FALSE(fs::exists(dir / "dest/src.pbo.bak"));
             EXPECT_EQ(SnapshotOf(dir.path, {dir / "dest"}), before);
         }
     }

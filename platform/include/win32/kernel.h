@@ -142,6 +142,8 @@ WIN32_EXTERN_C BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation, LPFILET
 WIN32_EXTERN_C BOOL WINAPI SetFileTime(HANDLE file, const FILETIME* creation,
                                        const FILETIME* access, const FILETIME* write);
 WIN32_EXTERN_C BOOL WINAPI CloseHandle(HANDLE object);
+// Returns once what was written through the handle is on the disk.
+WIN32_EXTERN_C BOOL WINAPI FlushFileBuffers(HANDLE file);
 
 // What the system knows of an open file. The volume serial number and the file index
 // together tell one file from every other, whatever path or link it was opened by.
@@ -210,6 +212,12 @@ WIN32_EXTERN_C BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD attributes);
 WIN32_EXTERN_C BOOL WINAPI DeleteFileA(LPCSTR name);
 // Never replaces an existing file.
 WIN32_EXTERN_C BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName);
+// MoveFileA, or with MOVEFILE_REPLACE_EXISTING one step that puts the file under the new name
+// in place of a file there (never a folder). MOVEFILE_WRITE_THROUGH returns only once the
+// rename is on the disk: the folders of both names are flushed.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+WIN32_EXTERN_C BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
 WIN32_EXTERN_C BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
 WIN32_EXTERN_C BOOL WINAPI RemoveDirectoryA(LPCSTR name);
 
