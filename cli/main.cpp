@@ -1,7 +1,9 @@
 // pbo: packs, unpacks, lists, tests and reads PBO archives with velkor.dll, loaded like any
 // host loads it.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -155,11 +157,22 @@ int Run(const std::vector<std::string>& args) {
     return cli::PackCommand(request);
 }
 
+// A command whose output did not all reach standard output has failed, whatever it did.
+int WithOutputChecked(int status) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    int error = errno;
+    std::clearerr(stdout);
+    cli::Say(std::string("cannot write to standard output") +
+             (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        return WithOutputChecked(Run(std::vector<std::string>(argv + 1, argv + argc)));
     } catch (const std::bad_alloc&) {
         cli::Say("not enough memory");
     } catch (const std::exception& error) {
