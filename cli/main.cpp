@@ -26,8 +26,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pbo pack [--compress] [--prefix P] [-o ARCHIVE] [-q|-v] FOLDER [DEST]\n"
-    "       pbo unpack [-q|-v] ARCHIVE [DEST] [PATTERN...]\n"
+    "usage: pbo pack [--compress] [--prefix P] [-o ARCHIVE] [--no-backup] [-q|-v] FOLDER [DEST]\n"
+    "       pbo unpack [-f] [-q|-v] ARCHIVE [DEST] [PATTERN...]\n"
     "       pbo list [--json] ARCHIVE...\n"
     "       pbo test ARCHIVE...\n"
     "       pbo cat ARCHIVE ENTRY...\n"
@@ -36,15 +36,18 @@ constexpr const char* kUsage =
 constexpr const char* kHelp =
     "\n"
     "  pack    FOLDER into DEST/FOLDER.pbo (beside FOLDER without DEST); an archive\n"
-    "          already there is kept as ARCHIVE.bak\n"
-    "  unpack  ARCHIVE into DEST/NAME (beside ARCHIVE without DEST); with PATTERNs only\n"
-    "          the entries they match, deleting nothing there\n"
+    "          already there is kept as ARCHIVE.bak, and replaced only once the new one\n"
+    "          is whole\n"
+    "  unpack  ARCHIVE into DEST/NAME (beside ARCHIVE without DEST), which must not hold\n"
+    "          files yet; with PATTERNs only the entries they match, deleting nothing else\n"
     "  list    the header texts, then each entry's method, sizes, time (UTC) and name\n"
     "  test    check every entry's data and the archive's hash; write nothing\n"
     "  cat     write the entries' data to standard output\n"
     "  info    the library's information text\n"
     "\n"
     "  --compress  compress every file           -o ARCHIVE  the archive to write\n"
+    "  --no-backup keep no ARCHIVE.bak           -f, --force replace a DEST/NAME that holds\n"
+    "                                                        files, if the archive is whole\n"
     "  --prefix P  the archive's prefix          --json      list as one JSON document\n"
     "  -q          no progress line              -v          name each entry written\n"
     "  --          end of the options\n"
@@ -90,9 +93,9 @@ int Run(const std::vector<std::string>& args) {
     if (!IsCommand(command)) return Usage("unknown command: " + command);
 
     static constexpr cli::OptionSpec kOptions[] = {
-        {"--compress", false}, {"--prefix", true}, {"-o", true},
-        {"-q", false},         {"-v", false},      {"--json", false},
-        {"--help", false},     {"-h", false},      {"--no-backup", false}};
+        {"--compress", false},  {"--prefix", true}, {"-o", true},      {"-q", false},
+        {"-v", false},          {"--json", false},  {"--help", false}, {"-h", false},
+        {"--no-backup", false}, {"--force", false}, {"-f", false}};
     std::vector<std::string> rest(args.begin() + 1, args.end());
     cli::CommandLine line = cli::ParseCommandLine(rest, kOptions);
     if (!line.error.empty()) return Usage(line.error);
@@ -103,7 +106,7 @@ int Run(const std::vector<std::string>& args) {
     // Each command takes only its own options.
     std::vector<std::string> allowed;
     if (command == "pack") allowed = {"--compress", "--prefix", "-o", "-q", "-v", "--no-backup"};
-    if (command == "unpack") allowed = {"-q", "-v"};
+    if (command == "unpack") allowed = {"-q", "-v", "--force", "-f"};
     if (command == "list") allowed = {"--json"};
     for (const auto& [name, value] : line.options) {
         if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
@@ -140,7 +143,8 @@ int Run(const std::vector<std::string>& args) {
             operands[0],
             count > 1 ? operands[1] : "",
             {operands.begin() + std::min<std::size_t>(count, 2), operands.end()},
-            line.Has("-v")};
+            line.Has("-v"),
+            line.Has("--force") || line.Has("-f")};
         return cli::UnpackCommand(request, *library);
     }
     // pack

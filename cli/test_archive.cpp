@@ -28,7 +28,8 @@ bool HashIsSound(const ArchiveFile& archive, std::size_t dataEnd) {
     return true;
 }
 
-// 0 sound, 2 damaged, 1 unreadable.
+} // namespace
+
 int TestArchive(const std::string& path) {
     std::optional<ArchiveFile> archive = ReadArchive(path, true);
     if (!archive) return 1;
@@ -45,8 +46,6 @@ int TestArchive(const std::string& path) {
     if (!cut && archive->table.headerExtension && !HashIsSound(*archive, dataEnd)) sound = false;
     return sound ? 0 : 2;
 }
-
-} // namespace
 
 int TestArchives(const std::vector<std::string>& paths) {
     int status = 0;
