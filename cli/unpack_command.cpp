@@ -28,9 +28,9 @@ std::string OutputFolder(const std::string& archive, const std::string& destinat
     return SystemPath(pbo::UnpackFolder(archive, destination));
 }
 
-// Said for an entry the unpacking leaves out because its name leads out of the folder.
-std::string LeadsOutText(const std::string& output, const std::string& name) {
-    return "left out an entry whose name leads out of " + output + ": " + name;
+// Said for an entry the unpacking leaves out for its name.
+std::string LeftOutText(const std::string& output, const std::string& name, const char* reason) {
+    return "left out " + name + " from " + output + ": " + reason;
 }
 
 struct Descriptor {
@@ -179,8 +179,8 @@ int UnpackChosen(const UnpackRequest& request) {
             if (MatchesPattern(request.patterns[p], block.entry.fileName))
                 chosen = matched[p] = true;
         if (!chosen) return true;
-        if (pbo::LeadsOut(block.entry.fileName)) {
-            extraction.LeaveOut(LeadsOutText(output, block.entry.fileName));
+        if (const char* reason = pbo::LeftOutReason(block.entry.fileName)) {
+            extraction.LeaveOut(LeftOutText(output, block.entry.fileName, reason));
             return true;
         }
         // A block cut short is never written: it would replace a file of that name with part
@@ -253,19 +253,14 @@ int UnpackCommand(const UnpackRequest& request, const Library& library) {
         if (before != Found::more) TakeBack(output, before);
         return 1;
     }
-    // The library leaves out names that would lead out of the folder without a word; they
-    // are named here, from the table it has just read.
+    // The library names the entries it leaves out in a box of its own.
     int warnings = BoxesShown();
-    std::optional<ArchiveFile> archive = ReadArchive(request.archive, false);
+    std::optional<ArchiveFile> archive =
+        request.verbose ? ReadArchive(request.archive, false) : std::nullopt;
     if (archive) {
-        for (const pbo::PboEntry& entry : archive->table.entries) {
-            if (pbo::LeadsOut(entry.fileName)) {
-                Say(LeadsOutText(output, entry.fileName));
-                ++warnings;
-            } else if (request.verbose) {
+        for (const pbo::PboEntry& entry : archive->table.entries)
+            if (!pbo::LeftOutReason(entry.fileName))
                 std::printf("%s\n", Printable(output + "/" + SystemPath(entry.fileName)).c_str());
-            }
-        }
     }
     if (request.verbose) std::printf("%s\n", Printable(request.archive).c_str());
     std::fflush(stdout);

@@ -1,5 +1,6 @@
 #include "pbo/folder_scan.h"
 
+#include "pbo/core/header_files.h"
 #include "pbo/files.h"
 #include "pbo/listing.h"
 
@@ -23,7 +24,7 @@ bool IsLeftOut(const Walk& walk, const WIN32_FIND_DATAA& entry, const std::strin
     return identity == walk.leaveOut->identity;
 }
 
-void Scan(Walk& walk, const std::string& folder) {
+void Scan(Walk& walk, const std::string& folder, bool atRoot) {
     Listing listing(folder);
     if (!listing.Open()) return;
     do {
@@ -31,11 +32,15 @@ void Scan(Walk& walk, const std::string& folder) {
         if (IsDots(entry.cFileName) || IsLink(entry.dwFileAttributes)) continue;
         std::string path = JoinPath(folder, entry.cFileName);
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            Scan(walk, path);
+            Scan(walk, path, false);
             if (walk.scan.tooMany) return;
             continue;
         }
         if (IsLeftOut(walk, entry, path)) continue;
+        if (atRoot && IsHeaderFileName(entry.cFileName)) {
+            walk.scan.headerFiles.push_back(entry.cFileName);
+            continue;
+        }
         if (walk.scan.files.size() == walk.limit) {
             walk.scan.tooMany = true;
             return;
@@ -61,7 +66,7 @@ std::optional<FileIdentity> IdentityOf(HANDLE file) {
 FolderScan ScanFolder(const std::string& folder, std::size_t limit, const LeftOutFile* leaveOut) {
     // Names start after the folder and its separator; a root ("/") brings its own.
     Walk walk{JoinPath(folder, "").size(), limit, leaveOut, {}};
-    Scan(walk, folder);
+    Scan(walk, folder, true);
     return std::move(walk.scan);
 }
 

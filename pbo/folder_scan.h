@@ -20,6 +20,9 @@ struct ScannedFile {
 
 struct FolderScan {
     std::vector<ScannedFile> files;
+    // The header files at the root (IsHeaderFileName), in listing order: never entries, and
+    // not counted towards the limit.
+    std::vector<std::string> headerFiles;
     bool tooMany = false; // more than the limit; files then holds the first limit ones
 };
 

@@ -40,11 +40,6 @@ bool CheckScan(const Report& report, const std::string& source, const FolderScan
     return true;
 }
 
-// The folder's header files at its root stand for the header extension, not for entries.
-void DropHeaderFiles(FolderScan& scan) {
-    std::erase_if(scan.files, [](const ScannedFile& file) { return IsHeaderFileName(file.name); });
-}
-
 // The entries of the walk.
 std::vector<PboEntry> ListEntries(const FolderScan& scan, PackKind kind, LONG bias,
                                   int64_t& total) {
@@ -126,12 +121,12 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     // Counted before anything is renamed or written, so a tree that cannot be packed
     // leaves the old archive where it is.
     std::optional<std::vector<std::string>> headerTexts;
-    if (!ReadFolderHeader(report, source, options, headerTexts)) return false;
-    std::vector<uint8_t> header =
-        headerTexts ? LayOutHeaderExtension(*headerTexts) : std::vector<uint8_t>();
+    std::vector<uint8_t> header;
     {
         FolderScan listed = ScanFolder(source, kMaxEntries);
-        DropHeaderFiles(listed);
+        if (!ReadFolderHeader(report, source, listed.headerFiles, options, headerTexts))
+            return false;
+        if (headerTexts) header = LayOutHeaderExtension(*headerTexts);
         if (!CheckScan(report, source, listed)) return false;
         int64_t total = 0;
         if (!CheckReadsBack(report, source,
@@ -150,7 +145,6 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     const std::string& path = target.Written();
     LeftOutFile self{path.substr(LastNameStart(path)), identity.value_or(FileIdentity{})};
     FolderScan scan = ScanFolder(source, kMaxEntries, identity ? &self : nullptr);
-    DropHeaderFiles(scan);
     if (!CheckScan(report, source, scan)) return false;
     int64_t total = 0;
     std::vector<PboEntry> entries = ListEntries(scan, kind, bias, total);

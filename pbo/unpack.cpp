@@ -300,6 +300,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     const std::vector<bool> alone =
         writers > 1 ? WritesThatMeet(table.entries, output) : std::vector<bool>();
     WritesInTurn writes(report, output, feed, progress, writers);
+    std::string leftOut; // a line for each entry never written
     for (std::size_t index = 0; index < table.entries.size(); ++index) {
         const PboEntry& entry = table.entries[index];
         // A stored entry is written as read; a compressed one is decoded.
@@ -329,7 +330,8 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         if (entryData.decoded) ReportDamage(report, entry, entryData);
         if (cut && !firstCut) firstCut = &entry;
 
-        if (LeadsOut(entry.fileName)) {
+        if (const char* reason = LeftOutReason(entry.fileName)) {
+            leftOut += "\r\n" + entry.fileName + " (" + reason + ")";
             writes.Add([] { return WriteFailure{}; }, processed);
             continue;
         }
@@ -362,6 +364,9 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
             processed, !alone.empty() && alone[index], effects, folderPart);
     }
     if (!writes.Collect(0)) return false;
+    // One box names every entry left out, so the host knows before it reports success.
+    if (!leftOut.empty())
+        ShowErrorBox(report, std::string(texts::kEntriesLeftOut) + ": \r\n" + output + leftOut);
 
     if (table.status == TableStatus::truncated) {
         ShowErrorBox(report, AbortText(texts::kTableCut, archive));
