@@ -38,7 +38,8 @@ std::optional<std::size_t> ReadUpTo(int fd, uint8_t* data, std::size_t count) {
 } // namespace
 
 std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Opened without waiting for a writer, should it be a pipe.
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     struct stat status {};
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
         Say("cannot open " + path + ": " + std::strerror(errno));
@@ -46,6 +47,11 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
     }
     if (S_ISDIR(status.st_mode)) {
         Say(path + " is a folder, not an archive");
+        return std::nullopt;
+    }
+    // A device or a pipe may never end, or never send anything: only files are read.
+    if (!S_ISREG(status.st_mode)) {
+        Say(path + " is not a regular file");
         return std::nullopt;
     }
     ArchiveFile archive;

@@ -4,6 +4,7 @@
 
 #include "archive_file.h"
 #include "pbo/core/sha1.h"
+#include "pbo/unpack_safety.h"
 #include "text.h"
 
 namespace cli {
@@ -35,6 +36,15 @@ int TestArchive(const std::string& path) {
     if (!archive) return 1;
     if (SayTableProblem(*archive)) return 1;
     bool sound = true;
+    // Entries the unpacker would leave out, or could not write whatever the folder.
+    for (const pbo::PboEntry& entry : archive->table.entries) {
+        const char* reason = pbo::LeftOutReason(entry.fileName);
+        const char* problem = reason ? "unpacking leaves it out: " : "unpacking cannot write it: ";
+        if (!reason) reason = pbo::NoFileNameReason(entry.fileName);
+        if (!reason) continue;
+        Say(path + ": " + entry.fileName + ": " + problem + reason);
+        sound = false;
+    }
     bool cut = false;
     std::size_t dataEnd = VisitBlocks(*archive, [&](const Block& block) {
         if (block.problem == BlockProblem::none) return true;

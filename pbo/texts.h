@@ -48,6 +48,7 @@ inline constexpr char kNoMemoryToPack[] = "Not enough memory to pack";
 inline constexpr char kEntriesLeftOut[] = "Left out entries that cannot be written safely";
 inline constexpr char kNameLeadsOut[] = "its name leads out of the folder";
 inline constexpr char kNameOfHeaderFile[] = "its name is kept for the header texts";
+inline constexpr char kNameGivesNoFile[] = "its name gives no file name";
 
 // Boxes of a problem, a path and a line of their own in place of kProcessAborted.
 inline constexpr char kTooManyFiles[] = "Too many files in folder";

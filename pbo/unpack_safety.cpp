@@ -45,6 +45,11 @@ const char* LeftOutReason(const std::string& name) {
     return nullptr;
 }
 
+const char* NoFileNameReason(const std::string& name) {
+    std::string last = Levels(name).back();
+    return last.empty() || last == "." ? texts::kNameGivesNoFile : nullptr;
+}
+
 std::vector<std::string> FoldersBelow(const std::string& root, const std::string& relative) {
     std::vector<std::string> folders;
     std::string path = root;

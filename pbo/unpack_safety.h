@@ -29,6 +29,9 @@ bool LeadsOut(const std::string& name);
 // back as those texts by the packers.
 const char* LeftOutReason(const std::string& name);
 
+// Why a name gives no file to write, or null: its last level is empty or ".".
+const char* NoFileNameReason(const std::string& name);
+
 // The paths of the folders of a relative path below root, outermost first, as
 // CreateFoldersBelow makes them.
 std::vector<std::string> FoldersBelow(const std::string& root, const std::string& relative);
