@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <string_view>
 #include <sys/resource.h>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -226,6 +228,14 @@ int main(int argc, char** argv) {
     const double tarC = bench::BestOf(3, [&] {
         ok = bench::Run({"tar", "-cf", tar, "-C", scratch.path, "Tree"}) && ok;
     });
+    // The packers flush the archive before they close it: the same flush after tar shows what
+    // that costs.
+    const double tarCFlushed = bench::BestOf(3, [&] {
+        ok = bench::Run({"tar", "-cf", tar, "-C", scratch.path, "Tree"}) && ok;
+        const int fd = ::open(tar.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = fd >= 0 && ::fsync(fd) == 0 && ok;
+        if (fd >= 0) ::close(fd);
+    });
     double unpack = 1e30, tarX = 1e30;
     for (int run = 0; run < 3; ++run) {
         fresh(out);
@@ -283,6 +293,7 @@ int main(int argc, char** argv) {
                     ours, mb / ours, refName, ref / ours);
     };
     row("_PackPbo", storedSize, pack, "tar -cf", tarC);
+    row("_PackPbo", storedSize, pack, "tar+fsync", tarCFlushed);
     row("_DecompressPbo (stored)", storedSize, unpack, "tar -xf", tarX);
     const std::string all = std::to_string(cores) + " threads";
     row("_CompressPbo, 1 thread", packedSize, compress[0], "tar -czf", tarZ);
@@ -294,6 +305,9 @@ int main(int argc, char** argv) {
     std::printf("(reference times: tar -cf %.3f s, tar -xf %.3f s, tar -czf %.3f s, tar -xzf %.3f "
                 "s; gzip archive %.1f MB)\n",
                 tarC, tarX, tarZ, tarXZ, bench::Mb(double(fs::file_size(tgz))));
+    std::printf("(tar -cf with the archive flushed after it, as the packers flush theirs: %.3f s, "
+                "the flush %.3f s)\n",
+                tarCFlushed, tarCFlushed - tarC);
     std::printf("ratio: reference time / our time (above 1: we are faster)\n");
     for (int i = 0; i < 2; ++i) {
         const std::vector<double>& ratios = unpackRatios[i];

@@ -6,6 +6,7 @@
 // REPARSE_POINT for a symbolic link (with DIRECTORY when it points at a folder). A link is
 // never followed by an operation that changes or removes something.
 #include "internal.h"
+#include "platform/volume.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -216,4 +217,11 @@ BOOL WINAPI GetDiskFreeSpaceExA(LPCSTR folder, PULARGE_INTEGER freeToCaller, PUL
         if (totalFree) totalFree->QuadPart = blocks(volume.f_bfree);
         return TRUE;
     });
+}
+
+std::optional<uint64_t> platform::FreeFileSlots(const char* folder) {
+    struct statvfs volume;
+    if (!folder || ::statvfs(NativePath(folder).c_str(), &volume) != 0) return std::nullopt;
+    if (volume.f_files == 0) return std::nullopt; // no count of its own
+    return uint64_t(volume.f_favail);
 }

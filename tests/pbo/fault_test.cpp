@@ -120,6 +120,71 @@ TEST_F(FaultTest, FullDiskWhileUnpackingStopsAtTheFileThatDoesNotFit) {
     }
 }
 
+// A volume that runs out of files, or of room while the table claims little, leaves what one
+// writer thread leaves, whatever the number of threads and run after run; the entry that
+// failed is never there in part.
+TEST_F(FaultTest, AFullVolumeLeavesWhatOneWriterLeaves) {
+    const Bytes big = Noise(300'000, 5);
+    Bytes bigBlock;
+    CompressEntry(big, bigBlock);
+    struct Case {
+        const char* what;
+        std::size_t bytes, files;
+        Bytes archive;
+    };
+    std::vector<Case> cases;
+    {
+        Bytes names, data;
+        for (int i = 0; i < 3000; ++i) {
+            PutRecord(names, "d" + std::to_string(i / 10) + "\\f" + std::to_string(i % 10),
+                      kCompressedMethod, 5, 0, int32_t(kFiveA.size()));
+            Append(data, kFiveA);
+        }
+        PutEnd(names);
+        Append(names, data);
+        cases.push_back({"few files", std::size_t(512) << 20, 1500, names});
+    }
+    {
+        // A stored entry claims an original size of -120 MB, which no sum may take for room.
+        Bytes archive;
+        for (int i = 0; i < 8; ++i)
+            PutRecord(archive, "big" + std::to_string(i), kCompressedMethod, int32_t(big.size()), 0,
+                      int32_t(bigBlock.size()));
+        PutRecord(archive, "liar", 0, -120 << 20, 0, int32_t(big.size()));
+        PutEnd(archive);
+        for (int i = 0; i < 8; ++i)
+            Append(archive, bigBlock);
+        Append(archive, big);
+        cases.push_back({"a lying size", std::size_t(2) << 20, 0, archive});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk(dir / "out", c.bytes, c.files);
+        REQUIRE_MOUNTED(disk);
+        WriteBytes(dir / "game.pbo", c.archive);
+        std::optional<std::map<std::string, Bytes>> oneThread;
+        std::vector<std::string> oneThreadBoxes;
+        for (int threads : {1, 15, 15, 15, 15, 15}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            const CodecThreadsFor codec(threads);
+            fs::remove_all(dir / "out/game");
+            EXPECT_FALSE(Unpack(dir / "game.pbo", dir / "out"));
+            ASSERT_EQ(BoxTexts().size(), 1u);
+            const std::map<std::string, Bytes> left = TreeOf(dir / "out/game");
+            for (const auto& [name, bytes] : left)
+                EXPECT_TRUE(bytes == Text("aaaaa") || bytes == big) << name << " is partial";
+            if (!oneThread) {
+                oneThread = left;
+                oneThreadBoxes = BoxTexts();
+                continue;
+            }
+            EXPECT_EQ(BoxTexts(), oneThreadBoxes);
+            EXPECT_EQ(left.size(), oneThread->size());
+            EXPECT_TRUE(left == *oneThread);
+        }
+    }
+}
+
 TEST_F(FaultTest, ArchiveFolderWithoutWriteRight) {
     SmallDisk disk(dir / "addons", 1 << 20);
     REQUIRE_MOUNTED(disk);
