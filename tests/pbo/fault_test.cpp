@@ -65,24 +65,36 @@ struct FaultTest : TimeZoneTest {
 
 } // namespace
 
-TEST_F(FaultTest, FullDiskWhilePackingKeepsTheOldArchiveAsItsBackup) {
+TEST_F(FaultTest, FullDiskWhilePackingKeepsTheOldArchiveUnderItsName) {
     WriteBytes(dir / "src/a.bin", Noise(300'000, 1));
     WriteBytes(dir / "src/sub/b.bin", Noise(900'000, 2));
     WriteText(dir / "src/sub/deeper/c.txt", "small");
     SmallDisk disk(dir / "dest", 512 << 10);
     REQUIRE_MOUNTED(disk);
     const TreeSnapshot outside = SnapshotOf(dir.path, {disk.path});
-    for (PackKind kind : kBothKinds) {
-        SCOPED_TRACE(kind == PackKind::stored ? "stored" : "compressed");
-        fs::remove(dir / "dest/src.pbo.bak");
-        WriteText(dir / "dest/src.pbo", "old archive");
-        EXPECT_FALSE(Pack(kind, dir / "src", dir / "dest"));
-        EXPECT_EQ(BoxTexts(),
-                  std::vector<std::string>{Abort("Cann't write file", dir / "dest" + "\\src.pbo")});
-        // No half-written archive, no space held: the old archive has its name back.
-        EXPECT_EQ(ReadText(dir / "dest/src.pbo"), "old archive");
-        EXPECT_FALSE(fs::exists(dir / "dest/src.pbo.bak"));
-        EXPECT_EQ(SnapshotOf(dir.path, {disk.path}), outside);
+    for (bool byRename : {false, true}) {
+        for (PackKind kind : kBothKinds) {
+            SCOPED_TRACE(kind == PackKind::stored ? "stored" : "compressed");
+            SCOPED_TRACE(byRename ? "by rename" : "in place");
+            fs::remove(dir / "dest/src.pbo.bak");
+            WriteText(dir / "dest/src.pbo", "old archive");
+            if (byRename) WriteText(dir / "dest/src.pbo.bak", "older backup");
+            report = RecordingReport();
+            EXPECT_FALSE(
+                PackFolder(report, dir / "src", dir / "dest", kind, {.replaceByRename = byRename}));
+            ASSERT_EQ(BoxTexts().size(), 1u);
+            EXPECT_EQ(
+                BoxTexts()[0].rfind("Cann't write file: \r\n" + dir / "dest" + "\\src.pbo", 0), 0u);
+            // No half-written archive, no space held: the old archive has its name back, or
+            // never left it; by rename the backup is not touched.
+            EXPECT_EQ(ReadText(dir / "dest/src.pbo"), "old archive");
+            if (byRename) {
+                EXPECT_EQ(ReadText(dir / "dest/src.pbo.bak"), "older backup");
+                fs::remove(dir / "dest/src.pbo.bak");
+            }
+            EXPECT_FALSE(fs::exists(dir / "dest/src.pbo.bak"));
+            EXPECT_EQ(SnapshotOf(dir.path, {disk.path}), outside);
+        }
     }
 }
 
