@@ -110,12 +110,13 @@ size_t TreeBytes(const fs::path& root) {
     return total;
 }
 
-// Peak resident memory in kB of a fresh process that runs one unpack: this program run again,
-// reporting its own high-water mark (a new process image starts its own count).
-long UnpackPeakKb(const std::string& library, const fs::path& archive, const fs::path& dest,
-                  const fs::path& report) {
+// Peak resident memory in kB of a fresh process that runs one unpack (or, with "--compress",
+// one compressed pack): this program run again, reporting its own high-water mark (a new
+// process image starts its own count).
+long PeakKb(const char* mode, const std::string& library, const fs::path& source,
+            const fs::path& dest, const fs::path& report) {
     const std::string self = fs::read_symlink("/proc/self/exe");
-    if (!bench::Run({self, "--unpack", library, archive, dest}, report)) return -1;
+    if (!bench::Run({self, mode, library, source, dest}, report)) return -1;
     std::ifstream in(report);
     long kb = -1;
     in >> kb;
@@ -130,9 +131,14 @@ long PeakKbOfThisProcess() {
     return -1;
 }
 
-int ChildUnpack(const char* library, const char* archive, const char* dest) {
+long UnpackPeakKb(const std::string& library, const fs::path& archive, const fs::path& dest,
+                  const fs::path& report) {
+    return PeakKb("--unpack", library, archive, dest, report);
+}
+
+int ChildRun(bool unpack, const char* library, const char* source, const char* dest) {
     Library velkor(library);
-    const bool ok = velkor.ok() && Call(velkor.decompress, archive, dest);
+    const bool ok = velkor.ok() && Call(unpack ? velkor.decompress : velkor.compress, source, dest);
     std::printf("%ld\n", PeakKbOfThisProcess());
     return ok ? 0 : 1;
 }
@@ -140,8 +146,9 @@ int ChildUnpack(const char* library, const char* archive, const char* dest) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string_view(argv[1]) == "--unpack")
-        return ChildUnpack(argv[2], argv[3], argv[4]);
+    if (argc == 5 &&
+        (std::string_view(argv[1]) == "--unpack" || std::string_view(argv[1]) == "--compress"))
+        return ChildRun(std::string_view(argv[1]) == "--unpack", argv[2], argv[3], argv[4]);
     const std::string library =
         argc > 1 ? argv[1] : (fs::path(argv[0]).parent_path() / "velkor.dll").string();
     Library velkor(library);
@@ -332,6 +339,36 @@ int main(int argc, char** argv) {
                         name, threads, peak * 1024 / 1e6, bound,
                         100.0 * (peak * 1024 / 1e6) / bound);
         }
+    }
+
+    // One file of 200 MB, text and random bytes: compressing it, and unpacking its block,
+    // which for the random bytes is all literals, each in a fresh process.
+    constexpr size_t kLargeFile = size_t(200) << 20;
+    for (const bool text : {true, false}) {
+        const fs::path folder = scratch.path / (text ? "one-text" : "one-random");
+        fs::create_directories(folder);
+        bench::Lcg lcg{7};
+        text ? WriteText(folder / "large.bin", kLargeFile, lcg)
+             : WriteRandom(folder / "large.bin", kLargeFile, lcg);
+        const double bound = bench::Mb(double(kLargeFile)) + 64 * 1.048576;
+        for (int threads : {1, cores}) {
+            UseThreads(threads);
+            fs::remove(scratch.path / (folder.filename().string() + ".pbo"));
+            const long compressKb =
+                PeakKb("--compress", library, folder, scratch.path, scratch.path / "peak.txt");
+            fresh(out);
+            const long unpackKb =
+                UnpackPeakKb(library, scratch.path / (folder.filename().string() + ".pbo"), out,
+                             scratch.path / "peak.txt");
+            ok = ok && compressKb > 0 && unpackKb > 0;
+            std::printf("one file of 200 MB, %s, %d threads: compress peak %.1f MB, unpack peak "
+                        "%.1f MB; the file + 64 MB = %.1f MB (%.0f%% and %.0f%% of it)\n",
+                        text ? "text" : "random (an all-literal block)", threads,
+                        compressKb * 1024 / 1e6, unpackKb * 1024 / 1e6, bound,
+                        100.0 * (compressKb * 1024 / 1e6) / bound,
+                        100.0 * (unpackKb * 1024 / 1e6) / bound);
+        }
+        fs::remove_all(folder);
     }
     if (!ok) {
         std::fprintf(stderr, "a call or a tar run failed, or a tree came back different\n");

@@ -60,7 +60,7 @@ bool CompressData(const PackJob& job) {
         if (entry.originalSize <= 0) continue;
         if (!ReadListedFile(job, entry, entry.originalSize, source)) return false;
         block.clear();
-        CompressEntry(source, block, done, ProgressHook{&OnProgressStep, &progress});
+        CompressEntry(SourceIn(source), block, done, ProgressHook{&OnProgressStep, &progress});
         done += entry.originalSize;
         if (!appender.Append(i, block)) return false;
         UpdateProgress(job.report, done, job.total);

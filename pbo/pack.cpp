@@ -180,7 +180,8 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
 
 const char* ReadListedProblem(const PackJob& job, const PboEntry& entry, int64_t expected,
                               EntryBytes& data) {
-    switch (ReadFileOfSize(JoinPath(job.source, entry.fileName), std::size_t(expected), data)) {
+    switch (ReadFileOfSize(JoinPath(job.source, entry.fileName), std::size_t(expected), data,
+                           kSourceLead, kSourceSlack)) {
     case SizedRead::read:
         return nullptr;
     case SizedRead::otherSize:

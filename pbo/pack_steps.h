@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pbo/core/encoder.h"
 #include "pbo/core/entry_table.h"
 #include "pbo/files.h"
 #include "pbo/report.h"
@@ -34,8 +35,15 @@ bool CheckReadsBack(const Report& report, const std::string& source,
 
 // Reads a listed file whole and checks that it still has the size the walk saw; returns the
 // problem otherwise (the box text is AbortText of it and the file's path), else nothing.
+// The bytes are laid out for the encoder to search in place: SourceIn gives them.
 const char* ReadListedProblem(const PackJob& job, const PboEntry& entry, int64_t expected,
                               EntryBytes& data);
+
+// The file's bytes in a buffer ReadListedProblem or ReadListedFile filled.
+inline PaddedSource SourceIn(const EntryBytes& data) {
+    return {std::span<const uint8_t>(data).subspan(kSourceLead,
+                                                   data.size() - kSourceLead - kSourceSlack)};
+}
 
 // The same, showing the box that names the problem.
 bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected, EntryBytes& data);

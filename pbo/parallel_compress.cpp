@@ -123,7 +123,7 @@ void Start(const PackJob& job, int64_t base, WorkerPool& pool, Pending& pending)
         pending.job =
             std::make_shared<CodecJob>([buffers = pending.buffers, base](ProgressHook hook) {
                 buffers->block.clear();
-                CompressEntry(buffers->source, buffers->block, base, hook);
+                CompressEntry(SourceIn(buffers->source), buffers->block, base, hook);
             });
         pool.Submit(pending.job);
     } catch (const std::bad_alloc&) {

@@ -11,6 +11,10 @@ namespace pbo {
 namespace {
 
 constexpr int kItemsPerGroup = 8;
+// A group writes at most its flag byte and eight 2-byte items, and a literal's second write
+// one byte past them; the output is filled in steps of kGrowth.
+constexpr size_t kGroupRoom = 1 + 2 * kItemsPerGroup + 1;
+constexpr size_t kGrowth = size_t(1) << 20;
 
 struct PlainSearch {
     std::span<const uint8_t> source;
@@ -25,14 +29,29 @@ void Encode(std::span<const uint8_t> source, std::vector<uint8_t>& output, int64
             ProgressHook hook, Search& search) {
     const int32_t size = static_cast<int32_t>(source.size());
     // Room for the worst case, every item a literal, and the byte a literal's second write
-    // may touch; then trimmed to what was written.
+    // may touch, is reserved, so the buffer never moves; it is filled in steps as the stream
+    // reaches them, so memory the stream never reaches is never touched. Trimmed at the end.
     const size_t start = output.size();
-    output.resize(start + source.size() + source.size() / 8 + 1 + 4 + 1);
+    const size_t most = start + source.size() + source.size() / 8 + 1 + 4 + 1;
+    output.reserve(most);
+    output.resize(std::min(most, start + kGrowth));
     // Nothing else is reached through `out`: its writes need not reload the search's state.
     uint8_t* __restrict out = output.data() + start;
+    // Past this a group may not fit: the output is filled further. Once it is filled to the
+    // worst case every group fits.
+    auto limitOf = [&] {
+        return output.data() + (output.size() == most ? most : output.size() - kGroupRoom);
+    };
+    uint8_t* limit = limitOf();
     ProgressMarks progress(base, hook);
     int32_t pos = 0;
     while (pos < size) {
+        if (out > limit) [[unlikely]] {
+            const size_t written = static_cast<size_t>(out - output.data());
+            output.resize(std::min(most, output.size() + kGrowth));
+            out = output.data() + written;
+            limit = limitOf();
+        }
         search.BeginGroup(pos);
         uint8_t* const flagByte = out++;
         unsigned flags = 0;
@@ -76,6 +95,12 @@ void CompressEntry(std::span<const uint8_t> source, std::vector<uint8_t>& output
         const auto fast = std::make_unique<MatchFinder>(source);
         Encode(source, output, base, hook, *fast);
     }
+}
+
+void CompressEntry(PaddedSource source, std::vector<uint8_t>& output, int64_t base,
+                   ProgressHook hook) {
+    const auto fast = std::make_unique<MatchFinder>(source.bytes, MatchFinder::inPlace);
+    Encode(source.bytes, output, base, hook, *fast);
 }
 
 } // namespace pbo
