@@ -70,6 +70,19 @@ struct BlockAppender {
     int64_t end;               // the archive's size
     // The block of job.entries[index].
     bool Append(std::size_t index, std::span<const uint8_t> block);
+    // The block of job.entries[index] encoded from its source, written in pieces as the
+    // encoder gives them, `buffer` holding one piece at a time. The encoder's marks go to
+    // `hook`.
+    bool AppendEncoded(std::size_t index, PaddedSource source, std::vector<uint8_t>& buffer,
+                       int64_t base, ProgressHook hook);
 };
+
+// A file whose block could be larger than this is encoded with its block written in pieces,
+// not held whole, so that compressing it takes little more memory than the file.
+constexpr int64_t kStreamedFrom = int64_t(48) << 20;
+
+inline bool IsStreamed(const PboEntry& entry) {
+    return entry.originalSize > kStreamedFrom;
+}
 
 } // namespace pbo

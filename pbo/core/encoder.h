@@ -50,7 +50,17 @@ inline constexpr size_t kSourceSlack = 32;
 struct PaddedSource {
     std::span<const uint8_t> bytes;
 };
-void CompressEntry(PaddedSource source, std::vector<uint8_t>& output, int64_t base = 0,
-                   ProgressHook hook = {});
+
+// Where a block may go out in pieces as the encoder writes it: `put` takes each piece of a
+// few megabytes in order and returns false to stop the encoding.
+struct BlockSink {
+    bool (*put)(void* context, std::span<const uint8_t> piece) = nullptr;
+    void* context = nullptr;
+};
+
+// The same block for a padded source. With a sink, every piece but the last goes to it, and
+// `output` receives the last; false when the sink stopped the encoding.
+bool CompressEntry(PaddedSource source, std::vector<uint8_t>& output, int64_t base = 0,
+                   ProgressHook hook = {}, BlockSink sink = {});
 
 } // namespace pbo

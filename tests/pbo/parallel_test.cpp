@@ -169,6 +169,28 @@ TEST_F(ParallelTest, PackedArchiveAndMessagesDoNotDependOnThreads) {
     }
 }
 
+TEST_F(ParallelTest, AFileWhoseBlockIsWrittenInPiecesPacksAlikeOnEveryCount) {
+    // Files before and after one of 49 MiB, whose block goes out in pieces as it is encoded.
+    WriteText(dir / "src/a.txt", "first");
+    Bytes large;
+    while (large.size() < (std::size_t(49) << 20))
+        for (const char* word : {"class ", "value = ", "1;\r\n", "{ scope }"})
+            large.insert(large.end(), word, word + std::strlen(word));
+    WriteBytes(dir / "src/b.bin", large);
+    WriteText(dir / "src/c.txt", "after the large one");
+    fs::create_directories(dir / "dest");
+    const Outcome one = Pack(1, dir / "src", dir / "dest");
+    ASSERT_TRUE(one.result);
+    for (int threads : kThreadCounts) {
+        SCOPED_TRACE(threads);
+        fs::remove(dir / "dest/src.pbo.bak");
+        ExpectSame(Pack(threads, dir / "src", dir / "dest"), one);
+    }
+    const Outcome unpacked = Unpack(1, dir / "dest/src.pbo", dir / "out");
+    ASSERT_TRUE(unpacked.result);
+    EXPECT_TRUE(TreeOf(dir / "out/src") == TreeOf(dir / "src"));
+}
+
 TEST_F(ParallelTest, PackingThatFailsHalfWayFailsAlikeOnEveryCount) {
     MakeTree(dir / "src");
     struct Case {
