@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "archive_file.h"
+#include "folders.h"
 #include "pbo/core/sha1.h"
+#include "pbo/operations.h"
+#include "pbo/unpack_folder.h"
 #include "pbo/unpack_safety.h"
 #include "text.h"
 
@@ -36,11 +39,15 @@ int TestArchive(const std::string& path) {
     if (!archive) return 1;
     if (SayTableProblem(*archive)) return 1;
     bool sound = true;
+    const std::string shortestFolder = pbo::UnpackFolder(LastName(path), "");
     // Entries the unpacker would leave out, or could not write whatever the folder.
     for (const pbo::PboEntry& entry : archive->table.entries) {
         const char* reason = pbo::LeftOutReason(entry.fileName);
         const char* problem = reason ? "unpacking leaves it out: " : "unpacking cannot write it: ";
         if (!reason) reason = pbo::NoFileNameReason(entry.fileName);
+        // The shortest folder it could go to is the archive's own name, beside it.
+        if (!reason && shortestFolder.size() + 1 + entry.fileName.size() > pbo::kMaxPathLength)
+            reason = "its path would be longer than 255 characters wherever it is unpacked";
         if (!reason) continue;
         Say(path + ": " + entry.fileName + ": " + problem + reason);
         sound = false;
