@@ -88,13 +88,22 @@ bool ArchiveTarget::Open() {
 }
 
 // The old archive becomes the backup when the backup name is free or the old archive is
-// whole: a damaged one never takes the place of a backup.
+// whole: a damaged one never takes the place of a backup. By rename, the backup is a second
+// name of the old archive, which keeps its own name until the new one takes it; where the
+// volume has no second names, the old archive moves to the backup name.
 bool ArchiveTarget::KeepBackup(DWORD moveFlags) {
     if (!IsExistingFile(archive_)) return true;
     if (IsExistingFile(backup_) && !IsWholeArchive(archive_)) return true;
     std::optional<FileIdentity> old = IdentityOfPath(archive_);
     bool moved = false;
     if (moveFlags != 0) {
+        const std::string second = TemporaryName(backup_);
+        if (CreateHardLinkA(second.c_str(), archive_.c_str(), nullptr)) {
+            if (MoveFileExA(second.c_str(), backup_.c_str(), moveFlags)) return true;
+            DeleteFileA(second.c_str());
+            ShowErrorBox(report_, AbortText(texts::kCannotMakeBackup, backup_));
+            return false;
+        }
         moved = MoveFileExA(archive_.c_str(), backup_.c_str(), moveFlags) != FALSE;
     } else {
         if (IsExistingFile(backup_)) DeleteFileA(backup_.c_str());

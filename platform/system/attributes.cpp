@@ -189,6 +189,16 @@ BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
     });
 }
 
+BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing, LPSECURITY_ATTRIBUTES) {
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const std::string from = NativePath(existing);
+        struct stat source;
+        if (!Inspect(from, &source)) return FALSE;
+        if (S_ISDIR(source.st_mode)) return Fail(EACCES);
+        return ::link(from.c_str(), NativePath(newName).c_str()) == 0 || Fail(errno);
+    });
+}
+
 BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security) {
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
         const std::string path = NativePath(name);

@@ -218,6 +218,9 @@ WIN32_EXTERN_C BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName);
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_WRITE_THROUGH 0x00000008
 WIN32_EXTERN_C BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
+// A second name for an existing file on the same volume; never replaces a file there.
+WIN32_EXTERN_C BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing,
+                                           LPSECURITY_ATTRIBUTES security);
 WIN32_EXTERN_C BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
 WIN32_EXTERN_C BOOL WINAPI RemoveDirectoryA(LPCSTR name);
 
