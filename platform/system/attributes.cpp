@@ -79,17 +79,6 @@ bool Move(const std::string& from, const std::string& to) {
     return true;
 }
 
-// Puts the file under the new name in one step, in place of a file there; a folder under
-// either name is refused, as the platform does.
-bool Replace(const std::string& from, const std::string& to) {
-    struct stat source;
-    if (!Inspect(from, &source)) return false;
-    if (S_ISDIR(source.st_mode)) return Fail(EACCES);
-    struct stat existing;
-    if (::lstat(to.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return Fail(EACCES);
-    return ::rename(from.c_str(), to.c_str()) == 0 || Fail(errno);
-}
-
 // The folder holding a native path, "." for a bare name.
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -179,10 +168,18 @@ BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName) {
 
 BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
-        const std::string from = NativePath(existing);
-        const std::string to = NativePath(newName);
-        if (!((flags & MOVEFILE_REPLACE_EXISTING) ? Replace(from, to) : Move(from, to)))
-            return FALSE;
+        const std::string from = NativePath(existing), to = NativePath(newName);
+        if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+            if (!Move(from, to)) return FALSE;
+        } else {
+            // A folder is never replaced, nor replaces a file: the platform refuses both.
+            struct stat source, target;
+            if (!Inspect(from, &source)) return FALSE;
+            if (::lstat(to.c_str(), &target) == 0 &&
+                (S_ISDIR(target.st_mode) || S_ISDIR(source.st_mode)))
+                return Fail(EACCES);
+            if (::rename(from.c_str(), to.c_str()) != 0) return Fail(errno);
+        }
         if (!(flags & MOVEFILE_WRITE_THROUGH)) return TRUE;
         if (!FlushFolder(FolderOf(to))) return FALSE;
         return FolderOf(from) == FolderOf(to) || FlushFolder(FolderOf(from));
