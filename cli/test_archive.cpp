@@ -40,16 +40,19 @@ int TestArchive(const std::string& path) {
     if (SayTableProblem(*archive)) return 1;
     bool sound = true;
     const std::string shortestFolder = pbo::UnpackFolder(LastName(path), "");
-    // Entries the unpacker would leave out, or could not write whatever the folder.
+    // Entries the unpacker would leave out, could not write, or would write under another
+    // name whatever the folder: the shortest it could go to is the archive's own name, beside
+    // it, and a path is cut to 255 characters.
     for (const pbo::PboEntry& entry : archive->table.entries) {
-        const char* reason = pbo::LeftOutReason(entry.fileName);
-        const char* problem = reason ? "unpacking leaves it out: " : "unpacking cannot write it: ";
-        if (!reason) reason = pbo::NoFileNameReason(entry.fileName);
-        // The shortest folder it could go to is the archive's own name, beside it.
-        if (!reason && shortestFolder.size() + 1 + entry.fileName.size() > pbo::kMaxPathLength)
-            reason = "its path would be longer than 255 characters wherever it is unpacked";
-        if (!reason) continue;
-        Say(path + ": " + entry.fileName + ": " + problem + reason);
+        std::string problem;
+        if (const char* reason = pbo::LeftOutReason(entry.fileName))
+            problem = std::string("unpacking leaves it out: ") + reason;
+        else if (const char* none = pbo::NoFileNameReason(entry.fileName))
+            problem = std::string("unpacking cannot write it: ") + none;
+        else if (shortestFolder.size() + 1 + entry.fileName.size() > pbo::kMaxPathLength)
+            problem = "unpacking cuts its path: it is longer than 255 characters wherever it goes";
+        if (problem.empty()) continue;
+        Say(path + ": " + entry.fileName + ": " + problem);
         sound = false;
     }
     bool cut = false;
