@@ -61,19 +61,25 @@ TEST(WmDialog, OwnerIsDisabledWhileTheDialogRunsAndTakesNoClicks) {
     headless::Pump();
     Log().clear();
     bool enabledInside = true;
-    HWND active = nullptr;
+    HWND active = nullptr, activeAfterClick = nullptr, dialogWindow = nullptr;
     Script({[&](HWND dialog) {
                 enabledInside = IsWindowEnabled(owner);
                 active = GetActiveWindow();
-                headless::Click(5, 5); // on the owner, outside the dialog
+                dialogWindow = dialog;
+                SetForegroundWindow(owner); // as the desktop may bring it forward
+                headless::Click(5, 5);      // on the owner, outside the dialog
             },
-            [&](HWND dialog) { EndDialog(dialog, 5); }});
+            [&](HWND dialog) {
+                activeAfterClick = GetActiveWindow();
+                EndDialog(dialog, 5);
+            }});
     g_seen = Seen{};
     INT_PTR result =
         platform::wm::RunModalDialog(ParseOrDie(kKeys), nullptr, owner, RecordingDialogProc, 0);
     EXPECT_EQ(result, 5);
     EXPECT_FALSE(enabledInside);
     EXPECT_NE(active, owner);
+    EXPECT_EQ(activeAfterClick, dialogWindow); // the click brought the dialog forward
     EXPECT_EQ(Count(owner, WM_LBUTTONDOWN), 0u);
     EXPECT_EQ(Count(owner, WM_ENABLE), 2u); // off, then on again
     EXPECT_TRUE(IsWindowEnabled(owner));
