@@ -87,6 +87,25 @@ TEST(WmDialog, OwnerIsDisabledWhileTheDialogRunsAndTakesNoClicks) {
     DestroyWindow(owner);
 }
 
+// A loop outside any modal one (here the test's pump) hands the keys typed in a dialog to the
+// dialog manager: Tab moves the focus of a modeless dialog.
+TEST(WmDialog, KeysPumpedToAModelessDialogGoThroughTheDialogManager) {
+    HWND dialog = CreateWindowExA(0, "#32770", "Modeless", WS_POPUP | WS_VISIBLE, 0, 0, 200, 80,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    auto button = [&](int id, int y) {
+        return CreateWindowExA(0, "BUTTON", "B", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, y, 50, 14,
+                               dialog, reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
+    };
+    HWND first = button(10, 10);
+    HWND second = button(11, 30);
+    SetFocus(first);
+    headless::PressKey(VK_TAB);
+    headless::Pump();
+    EXPECT_EQ(GetFocus(), second);
+    DestroyWindow(dialog);
+}
+
 TEST(WmDialog, InitDialogResultDecidesTheFirstFocus) {
     for (BOOL init : {TRUE, FALSE}) {
         g_seen = Seen{};
