@@ -62,7 +62,7 @@ void PublishLate() {
     g_watching = false;
     Publish();
     if (!g_active) return;
-    // Only this thread makes, shows and activates its windows, so they stay as read here.
+    // This thread's windows change only on this thread, so they stay as read here.
     for (HWND top : wm::TopLevelWindows())
         if (wm::IsOwnThread(top) && (wm::StyleOf(top) & WS_VISIBLE)) WindowShown(top, true);
     if (HWND active = GetActiveWindow()) ActiveChanged(nullptr, active);
