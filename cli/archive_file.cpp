@@ -1,6 +1,5 @@
 #include "archive_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "pbo/core/block_end.h"
+#include "system.h"
 #include "text.h"
 
 namespace cli {
@@ -38,7 +38,7 @@ std::optional<std::size_t> ReadUpTo(int fd, uint8_t* data, std::size_t count) {
 } // namespace
 
 std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    Descriptor file{sys::OpenForReading(path)};
     struct stat status {};
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
         Say("cannot open " + path + ": " + std::strerror(errno));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "system.h"
 #include "text.h"
 
 namespace cli {
@@ -27,7 +28,7 @@ bool MakeFolders(const std::string& folder) {
         if (i < folder.size() && folder[i] != '/') continue;
         std::string prefix = folder.substr(0, i);
         if (IsFolder(prefix)) continue;
-        if (::mkdir(prefix.c_str(), 0777) != 0 && !(errno == EEXIST && IsFolder(prefix))) {
+        if (sys::MakeFolder(prefix) != 0 && !(errno == EEXIST && IsFolder(prefix))) {
             Say("cannot create folder " + prefix + ": " + std::strerror(errno));
             return false;
         }
@@ -73,11 +74,10 @@ void Walk(const std::string& folder, std::vector<std::string>& leftOut) {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         std::string path = folder + "/" + name;
-        struct stat own {};
-        if (::lstat(path.c_str(), &own) != 0) continue;
-        if (S_ISDIR(own.st_mode)) {
+        const sys::Kind kind = sys::KindAt(path);
+        if (kind == sys::Kind::folder) {
             Walk(path, leftOut);
-        } else if (S_ISLNK(own.st_mode)) {
+        } else if (kind == sys::Kind::link) {
             leftOut.push_back("left out a link: " + path);
         }
     }
