@@ -1,5 +1,6 @@
 #include "installer/install_command.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "installer/library_binding.h"
@@ -123,7 +124,13 @@ std::string ChooseArchive(HWND owner, LPCSTR filter) {
     char file[MAX_PATH];
     std::memset(file, 0, sizeof file);
     OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
+    // The structure's older layout, which ends with the template name: 76 bytes on 32-bit
+    // Windows, and the same fields at the platform's own sizes elsewhere. A system shows
+    // nothing of its newer dialog parts (the places bar) for it.
+    constexpr std::size_t kOlderLayout =
+        offsetof(OPENFILENAMEA, lpTemplateName) + sizeof ofn.lpTemplateName;
+    static_assert(sizeof(void*) != 4 || kOlderLayout == 76);
+    ofn.lStructSize = DWORD(kOlderLayout);
     ofn.hwndOwner = owner;
     ofn.hInstance = GetModuleHandleA(nullptr);
     ofn.lpstrFilter = filter;
