@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# brannock-patch.exe under wine patches a sample archive through its windows, with key
+# presses only, as the desktop test does with the Linux program: finds the main window,
+# checks its size, presses Install, types the archive's path into the open-file dialog,
+# waits, checks the disk (the patched archive, its .bak, velkor.dll in the system folder),
+# opens the credits dialog and closes it with OK, and closes the window with Alt+F4 (exit status 0).
+# Saves screenshots in DOCS_DIR with the suffix "-wine", beside the Linux ones.
+#
+#   install_patch.sh WINDOWS_BIN LINUX_BIN SOURCE_DIR DOCS_DIR    (under xvfb-run)
+#
+# The keys differ from the Linux test's Tab, Tab, Space where the system's dialog manager
+# differs from the layer: it gives the first tab stop ("Change log & Credits") the focus when
+# the dialog is activated, so one Tab reaches Install; and the "& " in that button's text
+# makes Space its mnemonic, so Space would open the credits from any button. Enter presses
+# the button that has the focus.
+set -uo pipefail
+windows=$1 linux=$2 source=$3 docs=$4
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../desktop/desktop_lib.sh
+source "$here/../desktop/desktop_lib.sh"
+# shellcheck source=wine_lib.sh
+source "$here/wine_lib.sh"
+need xdotool
+need import
+need xwininfo
+[ -x "$linux/pbo" ] || { echo "skipped: no Linux pbo in $linux to make the sample" >&2; exit 77; }
+
+scratch=$(mktemp -d)
+app=""
+trap 'stop_wine; rm -rf "$scratch"' EXIT
+addons=$scratch/addons
+mkdir -p "$addons"
+"$linux/pbo" pack -q "$source/examples/Brannock_Scripts" "$addons" || fail "cannot pack the sample"
+archive=$addons/Brannock_Scripts.pbo
+cp "$archive" "$scratch/original.pbo"
+rm -f "$system_folder/velkor.dll"
+users=$WINEPREFIX/drive_c/users
+
+wine "$windows/brannock-patch.exe" >"$scratch/out" 2>&1 &
+app=$!
+main=$(find_window "Brannock v1.01 Patch") || fail "no main window: $(cat "$scratch/out")"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+echo "main window: ${WIDTH} x ${HEIGHT} at ($X, $Y)"
+[ "$WIDTH" -ge 330 ] && [ "$WIDTH" -le 460 ] || fail "width $WIDTH"
+[ "$HEIGHT" -ge 200 ] && [ "$HEIGHT" -le 320 ] || fail "height $HEIGHT"
+xdotool windowfocus --sync "$main"
+sleep 0.5
+shoot_framed "$main" "$docs/installer-main-window-wine.png"
+
+# Esc does nothing.
+xdotool key Escape
+sleep 0.5
+kill -0 "$app" 2>/dev/null || fail "Esc closed the program"
+
+xdotool key Tab
+xdotool key Return
+open=$(find_window "Open") || fail "no open-file dialog"
+sleep 0.5
+xdotool type --delay 5 "$(windows_path "$archive")"
+sleep 0.3
+shoot_framed "$open" "$docs/installer-open-file-wine.png"
+xdotool key Return
+
+# The run is done when the backup is there and the work area is gone (60 s at most).
+for _ in $(seq 300); do
+    [ -f "$archive.bak" ] && [ -z "$(find "$users" -name unpack -o -name extract 2>/dev/null)" ] &&
+        break
+    sleep 0.2
+done
+sleep 1
+shoot_framed "$main" "$docs/installer-finished-wine.png"
+
+cmp -s "$archive.bak" "$scratch/original.pbo" || fail "the backup is not the original archive"
+[ -f "$archive" ] || fail "no patched archive"
+"$linux/pbo" unpack -q "$archive" "$scratch/check" || fail "the patched archive does not unpack"
+cmp -s "$scratch/check/Brannock_Scripts/config.cpp" "$source/resources/data/config.cpp" ||
+    fail "config.cpp was not replaced"
+for f in scripts/init.sqf scripts/patrol.sqf scripts/ai/medic_loop.sqf data/crate_co.paa \
+    sound/radio_contact.wss; do
+    cmp -s "$scratch/check/Brannock_Scripts/$f" "$source/examples/Brannock_Scripts/$f" ||
+        fail "$f changed or went missing"
+done
+cmp -s "$system_folder/velkor.dll" "$windows/velkor.dll" ||
+    fail "velkor.dll in the system folder is not the built one"
+[ -z "$(find "$users" -name unpack -o -name extract 2>/dev/null)" ] || fail "the work area is left"
+
+# Shift+Tab goes back to "Change log & Credits", and Enter opens the dialog.
+xdotool key shift+Tab
+xdotool key Return
+credits=$(find_window "Change log & Credits") || fail "no credits dialog"
+sleep 2
+shoot_framed "$credits" "$docs/credits-dialog-wine.png"
+# A click on OK (its template place: 95, 133, 60 x 14 units, 1.5 pixels each) closes it.
+xdotool mousemove --window "$credits" 187 210 click 1
+for _ in $(seq 50); do
+    [ -z "$(xdotool search --onlyvisible --name '^Change log & Credits$' 2>/dev/null)" ] && break
+    sleep 0.1
+done
+[ -z "$(xdotool search --onlyvisible --name '^Change log & Credits$' 2>/dev/null)" ] ||
+    fail "OK did not close the credits dialog"
+
+close_with_alt_f4 "$main" 10
+echo "wine install: passed"

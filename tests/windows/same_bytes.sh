@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# pbo.exe under wine and the Linux pbo pack the sample add-on into the same bytes, stored
+# and compressed, and pbo.exe unpacks the archive (in the real form, with its prefix and
+# hash) into the same files with the same times as the Linux tool. Also the chosen entries
+# ("unpack ARCHIVE DEST PATTERN") and "cat", whose output must stay byte for byte.
+#   same_bytes.sh WINDOWS_BIN LINUX_BIN SOURCE_DIR
+set -uo pipefail
+windows=$1 linux=$2 source=$3
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=wine_lib.sh
+source "$here/wine_lib.sh"
+[ -x "$linux/pbo" ] || { echo "skipped: no Linux pbo in $linux" >&2; exit 77; }
+work=$(mktemp -d)
+trap 'stop_wine; rm -rf "$work"' EXIT
+pbo_exe() { wine "$windows/pbo.exe" "$@"; }
+
+cp -a "$source/examples/Brannock_Scripts" "$work/"
+# Times as whole seconds, which the archive keeps exactly.
+find "$work/Brannock_Scripts" -exec touch -d '2005-07-07 12:00:00 UTC' {} +
+cd "$work" || fail "no work folder"
+for kind in stored compressed; do
+    option=""
+    [ "$kind" = compressed ] && option=--compress
+    "$linux/pbo" pack -q $option Brannock_Scripts -o "linux-$kind.pbo" || fail "Linux pack"
+    pbo_exe pack -q $option Brannock_Scripts -o "windows-$kind.pbo" || fail "pbo.exe pack $kind"
+    cmp "linux-$kind.pbo" "windows-$kind.pbo" || fail "$kind archives differ"
+    echo "$kind: the same $(stat -c %s "linux-$kind.pbo") bytes"
+done
+
+# Each file's path, size, time and content, as the two tools unpacked them.
+listing() { (cd "$1" && find . -type f ! -name '$PBO*' -printf '%P %s %T@\n' | sort); }
+"$linux/pbo" unpack -q linux-compressed.pbo linux-out || fail "Linux unpack"
+pbo_exe unpack -q linux-compressed.pbo windows-out || fail "pbo.exe unpack"
+diff -r linux-out windows-out || fail "unpacked files differ"
+diff <(listing linux-out) <(listing windows-out) || fail "unpacked sizes or times differ"
+[ "$(cat 'windows-out/linux-compressed/$PBOPREFIX$')" = 'x\brannock\addons\scripts' ] ||
+    fail "the prefix file: $(cat 'windows-out/linux-compressed/$PBOPREFIX$')"
+echo "unpack: the same $(listing linux-out | wc -l) files with the same times"
+
+"$linux/pbo" unpack -q linux-stored.pbo linux-chosen 'scripts/*' || fail "Linux unpack of chosen"
+pbo_exe unpack -q linux-stored.pbo windows-chosen 'scripts/*' || fail "pbo.exe unpack of chosen"
+diff -r linux-chosen windows-chosen || fail "chosen entries differ"
+diff <(listing linux-chosen) <(listing windows-chosen) || fail "chosen entries' times differ"
+
+pbo_exe cat linux-compressed.pbo data/crate_co.paa >cat.out || fail "pbo.exe cat"
+cmp cat.out Brannock_Scripts/data/crate_co.paa || fail "cat changed the bytes"
+pbo_exe test linux-compressed.pbo >/dev/null || fail "pbo.exe test"
+echo "wine pbo.exe: passed"
