@@ -8,7 +8,7 @@ packages=(
     nettle-dev pkg-config libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth xdotool x11-apps x11-utils openbox imagemagick pigz
-    python3 tzdata
+    python3 tzdata lintian groff-base
 )
 
 missing=()

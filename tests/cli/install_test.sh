@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and runs the installed tool from there, where it
 # must find its library on its own; checks that the man page, the completion and the desktop
-# entry are where Linux looks for them; then makes the .deb and runs the tool from its files.
+# entry are where Linux looks for them; then makes the .deb, has lintian check it where lintian
+# is installed, and runs the tool from its files.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -14,7 +15,8 @@ fail() {
 
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/pbo bin/brannock-patch lib/brannock/velkor.dll share/man/man1/pbo.1 \
+for file in bin/pbo bin/brannock-patch lib/brannock/velkor.dll share/man/man1/pbo.1.gz \
+    share/man/man1/brannock-patch.1.gz share/doc/brannock/copyright share/doc/brannock/changelog.gz \
     share/bash-completion/completions/pbo share/applications/brannock-patch.desktop \
     share/icons/hicolor/scalable/apps/brannock-patch.svg; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
@@ -45,8 +47,10 @@ grep -q "^pbo: cannot find velkor.dll in $prefix/bin/velkor.dll or" "$scratch/er
 mv "$scratch/velkor.dll" "$prefix/lib/brannock/velkor.dll"
 
 if command -v groff >/dev/null; then
-    warnings=$(groff -man -Tutf8 -ww -z "$prefix/share/man/man1/pbo.1" 2>&1)
-    [ -z "$warnings" ] || fail "pbo.1: $warnings"
+    for page in pbo brannock-patch; do
+        warnings=$(zcat "$prefix/share/man/man1/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
+        [ -z "$warnings" ] || fail "$page.1: $warnings"
+    done
 fi
 bash -c "source '$prefix/share/bash-completion/completions/pbo' && complete -p pbo" |
     grep -q -- '-F _pbo pbo' || fail "the completion does not complete pbo"
@@ -63,9 +67,16 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
         libnettle8; do
         [[ $depends == *"$package"* ]] || fail "the .deb does not depend on $package: $depends"
     done
+    if command -v lintian >/dev/null; then
+        # Root is told that lintian should not run as root; that line alone is no finding.
+        lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
+            fail "lintian: $(grep -v 'running with root privileges' "$scratch/lintian.log")"
+    fi
     dpkg-deb -x "$deb" "$scratch/root"
     for file in usr/bin/pbo usr/bin/brannock-patch usr/lib/brannock/velkor.dll \
-        usr/share/man/man1/pbo.1 usr/share/bash-completion/completions/pbo \
+        usr/share/man/man1/pbo.1.gz usr/share/man/man1/brannock-patch.1.gz \
+        usr/share/doc/brannock/copyright usr/share/doc/brannock/changelog.gz \
+        usr/share/bash-completion/completions/pbo \
         usr/share/applications/brannock-patch.desktop \
         usr/share/icons/hicolor/scalable/apps/brannock-patch.svg; do
         [ -f "$scratch/root/$file" ] || fail "not in the .deb: $file"
