@@ -13,3 +13,18 @@ if(BRANNOCK_TESTS)
     enable_testing()
     add_subdirectory(tests/windows)
 endif()
+
+# `cpack -G ZIP` in the build folder makes the Windows package: the three program files, the
+# README and the licence, in one folder.
+install(TARGETS brannock-patch pbo velkor RUNTIME DESTINATION . COMPONENT windows)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/windows/README.txt ${PROJECT_SOURCE_DIR}/LICENSE
+        DESTINATION . COMPONENT windows)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME brannock)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME brannock-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL windows)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
