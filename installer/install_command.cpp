@@ -144,6 +144,8 @@ std::string ChooseArchive(HWND owner, LPCSTR filter) {
 
 int ShowErrorBox(HWND owner, LPCSTR caption, LPCSTR text, int icon) {
     MSGBOXPARAMSA params{};
+    // 40 bytes on 32-bit Windows; the platform's own size elsewhere.
+    static_assert(sizeof(void*) != 4 || sizeof params == 40);
     params.cbSize = sizeof params;
     params.hwndOwner = owner;
     params.hInstance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE));
