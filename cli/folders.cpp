@@ -25,9 +25,9 @@ bool IsFile(const std::string& path) {
 
 bool MakeFolders(const std::string& folder) {
     for (std::size_t i = 1; i <= folder.size(); ++i) {
-        if (i < folder.size() && folder[i] != '/') continue;
+        if (i < folder.size() && !sys::IsSeparator(folder[i])) continue;
         std::string prefix = folder.substr(0, i);
-        if (IsFolder(prefix)) continue;
+        if (sys::IsDrive(prefix) || IsFolder(prefix)) continue;
         if (sys::MakeFolder(prefix) != 0 && !(errno == EEXIST && IsFolder(prefix))) {
             Say("cannot create folder " + prefix + ": " + std::strerror(errno));
             return false;
@@ -37,7 +37,7 @@ bool MakeFolders(const std::string& folder) {
 }
 
 std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
+    while (path.size() > 1 && sys::IsSeparator(path.back()))
         path.pop_back();
     return path;
 }
@@ -45,12 +45,12 @@ std::string WithoutTrailingSlash(std::string path) {
 std::string LastName(const std::string& path) {
     std::string trimmed = WithoutTrailingSlash(path);
     if (trimmed == "/") return "";
-    std::size_t slash = trimmed.rfind('/');
+    std::size_t slash = trimmed.find_last_of(sys::kSeparators);
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
 std::string FolderPart(const std::string& path) {
-    std::size_t slash = path.rfind('/');
+    std::size_t slash = path.find_last_of(sys::kSeparators);
     if (slash == std::string::npos) return "";
     return slash == 0 ? "/" : path.substr(0, slash);
 }

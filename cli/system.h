@@ -7,6 +7,17 @@
 
 namespace cli::sys {
 
+// The characters that separate a path's folders: "/", and on Windows "\\" too.
+extern const char kSeparators[];
+inline bool IsSeparator(char c) {
+    for (const char* s = kSeparators; *s; ++s)
+        if (c == *s) return true;
+    return false;
+}
+
+// True for a drive's name ("C:"), which is there without being made; never on POSIX.
+bool IsDrive(const std::string& path);
+
 // The folder of the running program, "." when it cannot be told.
 std::string ProgramFolder();
 

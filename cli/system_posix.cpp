@@ -12,6 +12,12 @@
 
 namespace cli::sys {
 
+const char kSeparators[] = "/";
+
+bool IsDrive(const std::string&) {
+    return false;
+}
+
 std::string ProgramFolder() {
     std::vector<char> self(PATH_MAX + 1, '\0');
     ssize_t length = ::readlink("/proc/self/exe", self.data(), PATH_MAX);

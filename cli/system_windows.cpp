@@ -10,6 +10,12 @@
 
 namespace cli::sys {
 
+const char kSeparators[] = "\\/";
+
+bool IsDrive(const std::string& path) {
+    return path.size() == 2 && path[1] == ':';
+}
+
 std::string ProgramFolder() {
     char self[MAX_PATH + 1] = {};
     const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);

@@ -27,6 +27,11 @@ for kind in stored compressed; do
     echo "$kind: the same $(stat -c %s "linux-$kind.pbo") bytes"
 done
 
+# Paths as Windows spells them, into folders that are not there yet.
+pbo_exe pack -q "$(windows_path Brannock_Scripts)" "$(windows_path new/addons)" ||
+    fail "pbo.exe pack with Windows paths"
+cmp linux-stored.pbo new/addons/Brannock_Scripts.pbo || fail "packed with Windows paths, it differs"
+
 # Each file's path, size, time and content, as the two tools unpacked them.
 listing() { (cd "$1" && find . -type f ! -name '$PBO*' -printf '%P %s %T@\n' | sort); }
 "$linux/pbo" unpack -q linux-compressed.pbo linux-out || fail "Linux unpack"
