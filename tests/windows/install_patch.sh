@@ -90,8 +90,9 @@ xdotool key Return
 credits=$(find_window "Change log & Credits") || fail "no credits dialog"
 sleep 2
 shoot_framed "$credits" "$docs/credits-dialog-wine.png"
-# A click on OK (its template place: 95, 133, 60 x 14 units, 1.5 pixels each) closes it.
-xdotool mousemove --window "$credits" 187 210 click 1
+# A click on OK closes it: its centre lies at (125, 140) of the template's 250 x 150 units.
+eval "$(xdotool getwindowgeometry --shell "$credits")"
+xdotool mousemove --window "$credits" $((WIDTH * 125 / 250)) $((HEIGHT * 140 / 150)) click 1
 for _ in $(seq 50); do
     [ -z "$(xdotool search --onlyvisible --name '^Change log & Credits$' 2>/dev/null)" ] && break
     sleep 0.1
