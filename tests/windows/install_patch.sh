@@ -3,7 +3,8 @@
 # presses only, as the desktop test does with the Linux program: finds the main window,
 # checks its size, presses Install, types the archive's path into the open-file dialog,
 # waits, checks the disk (the patched archive, its .bak, velkor.dll in the system folder),
-# opens the credits dialog and closes it with OK, and closes the window with Alt+F4 (exit status 0).
+# opens the credits dialog and closes it with OK, shows the error boxes of an Install on a
+# file that is no archive, and closes the window with Alt+F4 (exit status 0).
 # Saves screenshots in DOCS_DIR with the suffix "-wine", beside the Linux ones.
 #
 #   install_patch.sh WINDOWS_BIN LINUX_BIN SOURCE_DIR DOCS_DIR    (under xvfb-run)
@@ -99,6 +100,32 @@ for _ in $(seq 50); do
 done
 [ -z "$(xdotool search --onlyvisible --name '^Change log & Credits$' 2>/dev/null)" ] ||
     fail "OK did not close the credits dialog"
+
+# Install again on a file that is no archive: the library's error box, then the installer's
+# numbered one, each closed by Enter. The focus is back on "Change log & Credits".
+printf 'not an archive at all' >"$scratch/Brannock_Scripts.pbo"
+xdotool windowfocus --sync "$main"
+xdotool key Tab
+xdotool key Return
+open=$(find_window "Open") || fail "no open-file dialog the second time"
+sleep 0.5
+xdotool type --delay 5 "$(windows_path "$scratch/Brannock_Scripts.pbo")"
+xdotool key Return
+box=$(find_window "Error has occured") || fail "no error box"
+shoot_framed "$box" "$docs/message-box-wine.png"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+numbered=$(find_window "Error") || fail "no numbered error box"
+sleep 0.5
+shoot_framed "$numbered" "$docs/message-box-numbered-wine.png"
+xdotool windowfocus --sync "$numbered"
+xdotool key Return
+for _ in $(seq 50); do
+    [ -z "$(xdotool search --onlyvisible --name '^Error$' 2>/dev/null)" ] && break
+    sleep 0.1
+done
+[ -z "$(xdotool search --onlyvisible --name '^Error$' 2>/dev/null)" ] ||
+    fail "Enter did not close the numbered error box"
 
 close_with_alt_f4 "$main" 10
 echo "wine install: passed"
