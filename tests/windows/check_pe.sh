@@ -31,5 +31,5 @@ grep -q "^Subsystem.*$want" <<<"$headers" || fail "subsystem is not $want"
 if [ "$subsystem" = dll ]; then
     grep -q "^\s*DLL$" <<<"$headers" || fail "is not a DLL"
 fi
-[ "$failures" = 0 ] && echo "$file: exports: ${exports:-none}; imports: $(echo $imports)"
+[ "$failures" = 0 ] && echo "$file: exports: ${exports:-none}; imports: $(tr "\n" " " <<<"$imports")"
 exit "$failures"

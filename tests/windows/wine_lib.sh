@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers the wine tests share (sourced): the private prefix the test run made, running a
 # Windows program, and Windows spellings of paths (drive Z: is the whole file system).
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -16,6 +17,7 @@ windows_path() {
 }
 
 # The prefix's system folder, where the installer writes velkor.dll.
+# shellcheck disable=SC2034 # read by the scripts that source this one
 system_folder=$WINEPREFIX/drive_c/windows/system32
 
 # Ends the prefix's wine server and its programs, so that the next test starts its own.
