@@ -10,11 +10,11 @@ scripts/setup.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 if [ "${SKIP_WINDOWS:-0}" != 1 ]; then
-    # The Windows programs, 64-bit with their wine tests (beside the Linux tool just built),
-    # and 32-bit with the checks of their exports and imports.
+    # The Windows programs, 64-bit and 32-bit, each with its tests under wine (beside the
+    # Linux tool just built).
     scripts/build-windows.sh -DBRANNOCK_LINUX_BIN="$PWD/build/bin"
     ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
-    ARCH=i686 scripts/build-windows.sh
+    ARCH=i686 scripts/build-windows.sh -DBRANNOCK_LINUX_BIN="$PWD/build/bin"
     ctest --test-dir build-windows-i686 --output-on-failure -j "$(nproc)"
 fi
 if [ "${SKIP_SANITIZE:-0}" != 1 ]; then

@@ -34,6 +34,7 @@ mkdir -p "$addons"
 "$linux/pbo" pack -q "$source/examples/Brannock_Scripts" "$addons" || fail "cannot pack the sample"
 archive=$addons/Brannock_Scripts.pbo
 cp "$archive" "$scratch/original.pbo"
+system_folder=$(system_folder_for "$windows/brannock-patch.exe")
 rm -f "$system_folder/velkor.dll"
 users=$WINEPREFIX/drive_c/users
 

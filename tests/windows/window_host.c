@@ -1,7 +1,7 @@
 /* A Windows host with window functions of its own: this program exports the five the library
-   looks up (window_host.def), which it finds in the executable before the system's. It packs
-   a folder with a progress bar and a label, then unpacks an archive that is missing, and
-   checks what its functions received. Usage: window_host LIBRARY FOLDER DESTINATION */
+   looks up (platform/windows/host_exports.def), which it finds in the executable before the
+   system's. It packs a folder with a progress bar and a label, then unpacks an archive that is
+   missing, and checks what its functions received. Usage: window_host LIBRARY FOLDER DESTINATION */
 #include <stdio.h>
 #include <string.h>
 

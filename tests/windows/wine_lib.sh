@@ -16,9 +16,18 @@ windows_path() {
     echo "Z:${full//\//\\}"
 }
 
-# The prefix's system folder, where the installer writes velkor.dll.
-# shellcheck disable=SC2034 # read by the scripts that source this one
-system_folder=$WINEPREFIX/drive_c/windows/system32
+# system_folder_for EXE: the prefix's folder that the program sees as its system folder:
+# system32, or syswow64 for a 32-bit program (its machine field in the PE header is 0x14c).
+system_folder_for() {
+    local pe machine
+    pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+    machine=$(od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' ')
+    if [ "$machine" = 014c ]; then
+        echo "$WINEPREFIX/drive_c/windows/syswow64"
+    else
+        echo "$WINEPREFIX/drive_c/windows/system32"
+    fi
+}
 
 # Ends the prefix's wine server and its programs, so that the next test starts its own.
 stop_wine() { wineserver -k 2>/dev/null || true; }
