@@ -32,7 +32,7 @@ std::string TypeKeyword(const std::string& type) {
 }
 
 // One statement of a template: its words, texts unquoted ("\"" and "\\" the escapes).
-std::vector<std::string> Words(const std::string& line, bool* quoted, std::size_t count) {
+std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (i < line.size()) {
@@ -54,7 +54,6 @@ std::vector<std::string> Words(const std::string& line, bool* quoted, std::size_
             while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
                 word += line[i++];
         }
-        if (words.size() < count) quoted[words.size()] = isText;
         words.push_back(word);
     }
     return words;
@@ -71,10 +70,9 @@ std::string Dialog(const std::string& name, const std::string& path) {
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        bool quoted[10] = {};
         std::vector<std::string> w;
         try {
-            w = Words(line, quoted, 10);
+            w = Words(line);
         } catch (const std::runtime_error& error) {
             throw std::runtime_error(path + ":" + std::to_string(number) + ": " + error.what());
         }
