@@ -2,7 +2,8 @@
 # pbo.exe under wine and the Linux pbo pack the sample add-on into the same bytes, stored
 # and compressed, and pbo.exe unpacks the archive (in the real form, with its prefix and
 # hash) into the same files with the same times as the Linux tool. Also the chosen entries
-# ("unpack ARCHIVE DEST PATTERN") and "cat", whose output must stay byte for byte.
+# ("unpack ARCHIVE DEST PATTERN") and "cat", whose output must stay byte for byte, and the
+# warning for a damaged archive.
 #   same_bytes.sh WINDOWS_BIN LINUX_BIN SOURCE_DIR
 set -uo pipefail
 windows=$1 linux=$2 source=$3
@@ -50,4 +51,18 @@ diff <(listing linux-chosen) <(listing windows-chosen) || fail "chosen entries' 
 pbo_exe cat linux-compressed.pbo data/crate_co.paa >cat.out || fail "pbo.exe cat"
 cmp cat.out Brannock_Scripts/data/crate_co.paa || fail "cat changed the bytes"
 pbo_exe test linux-compressed.pbo >/dev/null || fail "pbo.exe test"
+# A checksum that does not match (the last block's, just before the hash): the library's box
+# reaches the tool's own MessageBoxA, which counts it; both tools end with status 2 and say
+# the same.
+cp linux-compressed.pbo damaged.pbo
+printf '\x55' | dd of=damaged.pbo bs=1 seek=$(($(stat -c %s damaged.pbo) - 22)) conv=notrunc 2>/dev/null
+"$linux/pbo" unpack -q damaged.pbo linux-damaged 2>linux.err
+linux_status=$?
+pbo_exe unpack -q damaged.pbo windows-damaged 2>windows.err
+windows_status=$?
+[ "$linux_status" = 2 ] && [ "$windows_status" = 2 ] ||
+    fail "a damaged archive: status $linux_status (Linux), $windows_status (pbo.exe)"
+diff linux.err <(tr -d '\r' <windows.err) || fail "the tools' messages differ"
+grep -q "CRC is not matched" linux.err || fail "no checksum message: $(cat linux.err)"
+
 echo "wine pbo.exe: passed"
