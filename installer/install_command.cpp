@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "installer/library_binding.h"
 #include "installer/texts.h"
@@ -40,10 +41,27 @@ void ShowError(HWND window, const std::string& text) {
     ShowErrorBox(window, texts::kErrorCaption, text.c_str(), resources::kErrorBoxIcon);
 }
 
-void ShowPatchError(HWND window, int code, const char* archive) {
+// The numbered box; for a target its name, then the cause when one is given.
+void ShowPatchError(HWND window, int code, const char* archive, const std::string& cause = {}) {
     std::string text = std::string(texts::kPatchFailed) + texts::kErrorCode + std::to_string(code);
     if (archive) text += std::string(texts::kNotPatched) + archive;
-    ShowError(window, text);
+    ShowError(window, text + cause);
+}
+
+// The name under which packing into the chosen file's folder would replace the chosen file
+// itself, or nothing. Packing writes `archive` and first moves a file there to `archive` +
+// ".bak", deleting the backup before. So the chosen file would be lost when it is that backup,
+// or, chosen under another name, the archive: told by identity, whatever names or links lead
+// to it. A chosen file named as the archive is what the sequence moves to the backup.
+std::optional<std::string> ReplacedName(const std::string& chosen, const std::string& archive) {
+    const std::optional<platform::FileIdentity> identity = platform::IdentityAt(chosen);
+    if (!identity) return std::nullopt;
+    const std::string backup = archive + ".bak";
+    if (platform::IdentityAt(backup) == identity)
+        return backup.substr(platform::LastNameStart(backup));
+    if (chosen != archive && platform::IdentityAt(archive) == identity)
+        return archive.substr(platform::LastNameStart(archive));
+    return std::nullopt;
 }
 
 // One target: choose, unpack, copy the replacement files over it, pack, delete its folder.
@@ -70,6 +88,10 @@ void PatchTarget(HWND window, const std::string& name) {
     const std::string replacements = ExtractFolder() + "\\" + base;
     if (!ShellCopyFolder(replacements.c_str(), unpack.c_str())) {
         ShowPatchError(window, 3, name.c_str());
+    } else if (const std::optional<std::string> replaced =
+                   ReplacedName(chosen, FolderOf(chosen) + base + ".pbo")) {
+        ShowPatchError(window, 4, name.c_str(),
+                       texts::kChosenIsReplaced + *replaced + texts::kChosenIsReplacedEnd + chosen);
     } else {
         SetStatus(window, texts::kStatusPacking + name);
         if (PackFolder(window, unpacked.c_str(), FolderOf(chosen).c_str()))
@@ -82,7 +104,11 @@ void PatchTarget(HWND window, const std::string& name) {
 
 void RunInstall(HWND window) {
     SetStatus(window, texts::kStatusExtracting);
-    if (!ExtractResources()) {
+    // Another copy at work keeps the work area and the library it has loaded: this run ends as
+    // one whose files cannot be written, at once, rather than wait for a run that may sit in
+    // its file dialog for as long as its user likes.
+    WorkAreaLock lock;
+    if (!lock.Held() || !ExtractResources()) {
         // The work area is left as it is: nothing is deleted on this path.
         ShowPatchError(window, 1, nullptr);
         return;

@@ -36,5 +36,12 @@ inline constexpr char kExtractFolder[] = "extract";
 inline constexpr char kUnpackFolder[] = "unpack";
 inline constexpr char kReplacementFile[] = "extract\\Brannock_Scripts\\config.cpp";
 inline constexpr char kLibraryFile[] = "velkor.dll";
+// The file in the temporary folder whose lock marks the work area as taken by a run.
+inline constexpr char kWorkAreaLock[] = "brannock-patch.lock";
+
+// Added to the code 4 box when the pack would replace the chosen file itself: the name it is
+// there under (the archive's or its backup's), then the chosen path.
+inline constexpr char kChosenIsReplaced[] = "\r\nThe chosen file is ";
+inline constexpr char kChosenIsReplacedEnd[] = ", which patching replaces:\r\n";
 
 } // namespace installer::texts

@@ -34,6 +34,29 @@ std::string LibraryPath() {
     return std::string(Folders().system) + "\\" + texts::kLibraryFile;
 }
 
+WorkAreaLock::WorkAreaLock() {
+    const RecordedFolders& folders = Folders();
+    if (!folders.temp[0]) return;
+    const std::string path = std::string(folders.temp) + texts::kWorkAreaLock;
+    // Every copy may open the file; the lock on its first byte decides which one works.
+    file_ =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    OVERLAPPED start{};
+    held_ = LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                       &start) != FALSE;
+}
+
+WorkAreaLock::~WorkAreaLock() {
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    if (held_) {
+        OVERLAPPED start{};
+        UnlockFileEx(file_, 0, 1, 0, &start);
+    }
+    CloseHandle(file_);
+}
+
 bool ExtractResources() {
     const RecordedFolders& folders = Folders();
     // Paths built from an empty folder would land relative to the current folder.

@@ -28,6 +28,24 @@ std::string ExtractFolder();
 std::string UnpackFolder();
 std::string LibraryPath();
 
+// The work area belongs to one run of one copy of the program at a time: a run takes this
+// lock on T + "brannock-patch.lock" first and holds it to its end, and a second copy that
+// finds it taken leaves the work area alone. The lock goes with the process, should it end
+// in the middle of a run.
+class WorkAreaLock {
+  public:
+    // Takes the lock at once, without waiting; Held() tells whether that succeeded.
+    WorkAreaLock();
+    ~WorkAreaLock();
+    WorkAreaLock(const WorkAreaLock&) = delete;
+    WorkAreaLock& operator=(const WorkAreaLock&) = delete;
+    bool Held() const { return held_; }
+
+  private:
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    bool held_ = false;
+};
+
 // Writes the replacement file into the work area, then the library into the system
 // folder. False, before anything is written, when either recorded folder is empty; false
 // when a write fails (the library is then not written if the replacement file failed).

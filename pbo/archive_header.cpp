@@ -9,6 +9,7 @@
 #include "pbo/files.h"
 #include "pbo/paths.h"
 #include "pbo/texts.h"
+#include "platform/in_folder.h"
 
 namespace pbo {
 namespace {
@@ -27,9 +28,9 @@ bool ReadHeaderFile(const std::string& path, std::optional<std::string>& content
     return true;
 }
 
-bool WriteHeaderFile(const std::string& path, const std::string& content) {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+bool WriteHeaderFile(HANDLE folder, const char* name, const std::string& content) {
+    FileHandle file(platform::OpenInFolder(folder, name, GENERIC_WRITE, FILE_SHARE_READ,
+                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
     return file.IsOpen() &&
            WriteAll(file.Get(),
                     {reinterpret_cast<const uint8_t*>(content.data()), content.size()}) &&
@@ -73,7 +74,7 @@ bool CheckHeaderKeepable(const Report& report, const std::string& archive,
     return false;
 }
 
-bool WriteFolderHeader(const Report& report, const std::string& folder,
+bool WriteFolderHeader(const Report& report, const std::string& folder, HANDLE handle,
                        const std::vector<std::string>& texts) {
     std::optional<HeaderFiles> files = FormatHeaderFiles(texts);
     if (!files) return false;
@@ -81,7 +82,7 @@ bool WriteFolderHeader(const Report& report, const std::string& folder,
          {std::pair{kPrefixFileName, &files->prefix}, std::pair{kHeaderFileName, &files->header}}) {
         if (!*content) continue;
         std::string path = JoinPath(folder, name);
-        if (!WriteHeaderFile(path, **content)) {
+        if (!WriteHeaderFile(handle, name, **content)) {
             ShowErrorBox(report, AbortText(texts::kCannotCreateFile, path));
             return false;
         }

@@ -23,9 +23,10 @@ bool ReadFolderHeader(const Report& report, const std::string& source, const Pac
 bool CheckHeaderKeepable(const Report& report, const std::string& archive,
                          const std::vector<std::string>& texts);
 
-// Writes the header files for these texts into the folder (keepable texts only); shows the
-// box and returns false when one cannot be written.
-bool WriteFolderHeader(const Report& report, const std::string& folder,
+// Writes the header files for these texts into the folder at `folder`, open as `handle`, by
+// their names in it (keepable texts only); shows the box and returns false when one cannot be
+// written.
+bool WriteFolderHeader(const Report& report, const std::string& folder, HANDLE handle,
                        const std::vector<std::string>& texts);
 
 // Appends one zero byte and the SHA-1 of the file's first `size` bytes to the open archive,

@@ -5,8 +5,9 @@
 
 namespace pbo {
 
-// Deletes folder with everything in it. Links are removed, never followed; read-only,
-// hidden and system files are reset to the archive attribute first. Failures are ignored.
+// Deletes folder with everything in it. Links are removed, never followed, also when one is
+// swapped in while the deletion runs: each level is entered through the open folder above it.
+// Read-only, hidden and system files go like any other. Failures are ignored.
 void DeleteFolderTree(const std::string& folder);
 
 } // namespace pbo

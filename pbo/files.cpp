@@ -17,6 +17,18 @@ FileHandle OpenForReading(const std::string& path) {
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+FileHandle OpenListedFile(const std::string& path, const platform::FileIdentity& listed,
+                          bool& otherFile) {
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    otherFile = false;
+    if (!file.IsOpen()) return file;
+    // A link opened itself has an identity of its own, never the listed file's.
+    otherFile = platform::IdentityOf(file.Get()) != listed;
+    if (otherFile) file.Close();
+    return file;
+}
+
 namespace {
 
 // Reads the open file into the buffer that `make` returns for its size; returns the bytes
@@ -44,7 +56,9 @@ template <class Make> std::optional<std::size_t> ReadOpenFile(HANDLE file, Make 
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
     data.clear();
-    FileHandle file = OpenForReading(path);
+    // A link at the name is opened itself, which cannot be read.
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.IsOpen()) return false;
     std::optional<std::size_t> done = ReadOpenFile(file.Get(), [&](std::size_t size) {
         data.resize(size);
@@ -55,9 +69,12 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
     return true;
 }
 
-SizedRead ReadFileOfSize(const std::string& path, std::size_t size, EntryBytes& into) {
+SizedRead ReadFileOfSize(const std::string& path, const platform::FileIdentity& listed,
+                         std::size_t size, EntryBytes& into) {
     into.clear(); // nothing to copy should the buffer grow
-    FileHandle file = OpenForReading(path);
+    bool otherFile = false;
+    FileHandle file = OpenListedFile(path, listed, otherFile);
+    if (otherFile) return SizedRead::otherSize;
     if (!file.IsOpen()) return SizedRead::failed;
     // One byte more than the size shows a file that grew, without asking for its size.
     into.resize(size + 1);

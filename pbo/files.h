@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pbo/entry_bytes.h"
+#include "platform/paths.h"
 #include "win32/kernel.h"
 
 namespace pbo {
@@ -50,15 +51,24 @@ class FileHandle {
 // Opens a file for reading that others may read but not write meanwhile.
 FileHandle OpenForReading(const std::string& path);
 
-// Reads the whole file into data. False when it cannot be opened or read.
+// Opens a file a walk listed for reading as OpenForReading does, never through a link at its
+// name, and only when it is still that file (`listed`): when another file or a link stands at
+// the path, `otherFile` is set and nothing is opened.
+FileHandle OpenListedFile(const std::string& path, const platform::FileIdentity& listed,
+                          bool& otherFile);
+
+// Reads the whole file into data, never through a link at its name. False when it cannot be
+// opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
 
 enum class SizedRead { read, otherSize, failed };
 
-// Reads the file into `into` when it holds `size` bytes: otherSize when it is found to hold
-// more or fewer, failed when it cannot be opened or read. The buffer keeps its room, so one
+// Reads the listed file (OpenListedFile) into `into` when it holds `size` bytes: otherSize
+// when it is found to hold more or fewer or is another file, failed when it cannot be opened
+// or read. The buffer keeps its room, so one
 // buffer takes file after file without fresh memory.
-SizedRead ReadFileOfSize(const std::string& path, std::size_t size, EntryBytes& into);
+SizedRead ReadFileOfSize(const std::string& path, const platform::FileIdentity& listed,
+                         std::size_t size, EntryBytes& into);
 
 // Reads up to `count` bytes at the handle's position; fewer only at the end of the file.
 // Nothing on a failure.

@@ -7,30 +7,30 @@
 #include <string>
 #include <vector>
 
-#include "win32/kernel.h"
+#include "pbo/paths.h"
 
 namespace pbo {
+
+using platform::FileIdentity;
+using platform::IdentityOf;
 
 struct ScannedFile {
     std::string name;  // relative to the walked folder, levels joined by "\", <= 255 bytes
     uint64_t size = 0; // as the listing reports it
     FILETIME lastWrite{};
+    FileIdentity identity; // of the file the walk opened in its folder
 };
 
 struct FolderScan {
     std::vector<ScannedFile> files;
     bool tooMany = false; // more than the limit; files then holds the first limit ones
+    // A listed file or folder that was gone, or another kind of entry (a link), when the walk
+    // opened it: its path. The walk stops there.
+    std::optional<std::string> changed;
+    // A listed file or folder that could not be opened to be told apart: its path. The walk
+    // stops there too, as nothing of it can be read safely.
+    std::optional<std::string> unreadable;
 };
-
-// Who a file is, whatever path or link names it: its volume and its index there.
-struct FileIdentity {
-    DWORD volume = 0;
-    uint64_t index = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-// The identity of an open file; nothing when the system cannot tell it.
-std::optional<FileIdentity> IdentityOf(HANDLE file);
 
 // A file a walk passes over: its name in its folder and its identity.
 struct LeftOutFile {
@@ -41,9 +41,13 @@ struct LeftOutFile {
 // Lists every file below folder (given without a trailing separator, or a root): depth
 // first, each folder's entries in listing order, a subfolder's files where the subfolder is
 // listed. Links are left out: links to folders are not descended into, links to files not
-// read through. A listed empty file named like leaveOut that is that very file is left out
-// too: the archive being written, which is still empty while the walk runs.
+// read through. Each entry is opened in the open folder it was listed in, never through a
+// link, and each file's identity kept, so that what the walk lists lies in the tree however
+// its paths change meanwhile. A listed empty file named like leaveOut that is that very file is
+// left out too: the archive being written, which is still empty while the walk runs.
+// Without `identify` nothing is opened: the listing alone, for a count of what a walk would
+// find (no identities, no `changed`).
 FolderScan ScanFolder(const std::string& folder, std::size_t limit,
-                      const LeftOutFile* leaveOut = nullptr);
+                      const LeftOutFile* leaveOut = nullptr, bool identify = true);
 
 } // namespace pbo

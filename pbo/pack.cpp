@@ -19,8 +19,17 @@
 namespace pbo {
 namespace {
 
-// Refuses a walk the table cannot hold or a file the format cannot describe.
+// Refuses a walk that met an entry changed or unreadable, one the table cannot hold, or a
+// file the format cannot describe.
 bool CheckScan(const Report& report, const std::string& source, const FolderScan& scan) {
+    if (scan.changed) {
+        ShowErrorBox(report, AbortText(texts::kFileChanged, *scan.changed));
+        return false;
+    }
+    if (scan.unreadable) {
+        ShowErrorBox(report, AbortText(texts::kCannotReadFile, *scan.unreadable));
+        return false;
+    }
     if (scan.tooMany) {
         ShowErrorBox(report, BoxText(texts::kTooManyFiles, source, texts::kAtMostEntries));
         return false;
@@ -138,7 +147,7 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     std::vector<uint8_t> header =
         headerTexts ? LayOutHeaderExtension(*headerTexts) : std::vector<uint8_t>();
     {
-        FolderScan listed = ScanFolder(source, kMaxEntries);
+        FolderScan listed = ScanFolder(source, kMaxEntries, nullptr, false);
         DropHeaderFiles(listed);
         if (!CheckScan(report, source, listed)) return false;
         int64_t total = 0;
@@ -175,6 +184,10 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     if (!CheckScan(report, source, scan)) return false;
     int64_t total = 0;
     std::vector<PboEntry> entries = ListEntries(scan, kind, bias, total);
+    std::vector<FileIdentity> identities;
+    identities.reserve(scan.files.size());
+    for (const ScannedFile& listed : scan.files)
+        identities.push_back(listed.identity);
     scan = FolderScan{};
 
     std::vector<uint8_t> table = LayOutArchiveStart(header, entries);
@@ -185,6 +198,7 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
                 .archive = archive,
                 .file = file.Get(),
                 .entries = entries,
+                .identities = identities,
                 .total = total,
                 .tableEnd = int64_t(table.size()),
                 .head = std::vector<uint8_t>(table.begin(), table.begin() + std::ptrdiff_t(probed)),
@@ -212,7 +226,8 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
 
 const char* ReadListedProblem(const PackJob& job, const PboEntry& entry, int64_t expected,
                               EntryBytes& data) {
-    switch (ReadFileOfSize(JoinPath(job.source, entry.fileName), std::size_t(expected), data)) {
+    switch (ReadFileOfSize(JoinPath(job.source, entry.fileName), job.ListedIdentity(entry),
+                           std::size_t(expected), data)) {
     case SizedRead::read:
         return nullptr;
     case SizedRead::otherSize:
@@ -251,15 +266,17 @@ constexpr std::size_t kCopyBuffer = std::size_t(1) << 20;
 bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer,
                     std::size_t& filled) {
     std::string path = JoinPath(job.source, entry.fileName);
-    FileHandle file = OpenForReading(path);
+    bool otherFile = false;
+    FileHandle file = OpenListedFile(path, job.ListedIdentity(entry), otherFile);
     DWORD high = 0;
     SetLastError(ERROR_SUCCESS);
     DWORD low = file.IsOpen() ? GetFileSize(file.Get(), &high) : INVALID_FILE_SIZE;
-    if (!file.IsOpen() || (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)) {
+    if (!otherFile &&
+        (!file.IsOpen() || (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS))) {
         ShowErrorBox(job.report, AbortText(texts::kCannotReadFile, path));
         return false;
     }
-    if ((uint64_t(high) << 32 | low) != uint64_t(entry.dataSize)) {
+    if (otherFile || (uint64_t(high) << 32 | low) != uint64_t(entry.dataSize)) {
         ShowErrorBox(job.report, AbortText(texts::kFileChanged, path));
         return false;
     }

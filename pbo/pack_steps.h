@@ -8,6 +8,7 @@
 
 #include "pbo/core/entry_table.h"
 #include "pbo/files.h"
+#include "pbo/folder_scan.h"
 #include "pbo/report.h"
 
 namespace pbo {
@@ -19,12 +20,19 @@ struct PackJob {
     std::string archive;
     HANDLE file;
     std::vector<PboEntry>& entries;
+    // Who each entry's file was when the walk listed it: a file read is that one or none.
+    const std::vector<FileIdentity>& identities;
     int64_t total;    // sum of the file sizes: the progress denominator
     int64_t tableEnd; // archive size once the table is written
     // The archive's first bytes as written so far, where readers look for a header block.
     std::vector<uint8_t> head;
     // Where each entry's dataSize field lies in the archive: the compressed packer patches it.
     std::vector<int64_t> dataSizeFields;
+
+    // The identity listed for an entry of `entries`.
+    const FileIdentity& ListedIdentity(const PboEntry& entry) const {
+        return identities[std::size_t(&entry - entries.data())];
+    }
 };
 
 // Shows the box and returns false when an archive starting with these bytes would be read

@@ -6,9 +6,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <unordered_set>
 
 #include "pbo/archive_header.h"
 #include "pbo/core/decoder.h"
@@ -26,6 +24,7 @@
 #include "pbo/unpack_safety.h"
 #include "pbo/worker_pool.h"
 #include "pbo/write_order.h"
+#include "platform/in_folder.h"
 
 namespace pbo {
 namespace {
@@ -36,18 +35,20 @@ using WriteProblem = const char*;
 // What an entry's write made, so that it can be taken back: the file, once it is there, and
 // the folders made for it.
 struct WriteEffects {
-    std::string file;
-    std::vector<std::string> folders;
+    std::string file; // its name in `folder`, or empty
+    // The open folder the file is in; nothing for the output folder itself.
+    std::shared_ptr<FileHandle> folder;
+    std::vector<MadeFolder> folders;
 };
 
-// Opening for writing never follows a link standing at the path: such a link fails the open.
-WriteProblem WriteEntryFile(const std::string& path, std::span<const uint8_t> data,
+// The file `name` of the open folder; a link standing at the name fails the open.
+WriteProblem WriteEntryFile(HANDLE folder, const std::string& name, std::span<const uint8_t> data,
                             std::optional<FILETIME> time, WriteEffects& effects) {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(platform::OpenInFolder(folder, name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL));
     if (!file.IsOpen()) return texts::kCannotCreateFile;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) effects.file = path;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) effects.file = name;
     if (!WriteAll(file.Get(), data)) return texts::kCannotWriteFile;
     if (time) SetFileTime(file.Get(), nullptr, nullptr, &*time); // a failure here is ignored
     return file.Close() ? nullptr : texts::kCannotWriteFile;
@@ -129,9 +130,10 @@ int WriterThreads(bool decodes, const std::string& output, const EntryTable& tab
 class WritesInTurn {
   public:
     // `output` is the folder the entries are written below.
-    WritesInTurn(const Report& report, const std::string& output, EntryFeed& feed,
-                 StepProgress& progress, int threads)
-        : report_(report), output_(output), feed_(feed), progress_(progress), writer_(threads) {}
+    WritesInTurn(const Report& report, const std::string& output, HANDLE outputFolder,
+                 EntryFeed& feed, StepProgress& progress, int threads)
+        : report_(report), output_(output), outputFolder_(outputFolder), feed_(feed),
+          progress_(progress), writer_(threads) {}
 
     // Hands on an entry's write (or nothing to write), with the count its update shows: what
     // it made goes in `effects`, and its folder below the output folder is `folder`. An entry
@@ -201,18 +203,25 @@ class WritesInTurn {
     void TakeBackAfter(const std::string& failedFolder) {
         writer_.Halt();
         const std::vector<std::string> needed = FoldersBelow(output_, failedFolder);
-        std::vector<std::string> folders;
+        std::vector<const MadeFolder*> folders;
         for (const Record& later : records_) {
             if (!later.effects) continue;
-            if (!later.effects->file.empty()) DeleteFileA(later.effects->file.c_str());
-            folders.insert(folders.end(), later.effects->folders.begin(),
-                           later.effects->folders.end());
+            // By its name in its open folder, so that no link swapped in on its path counts.
+            if (!later.effects->file.empty())
+                platform::DeleteInFolder(later.effects->folder ? later.effects->folder->Get()
+                                                               : outputFolder_,
+                                         later.effects->file.c_str());
+            for (const MadeFolder& made : later.effects->folders)
+                folders.push_back(&made);
         }
-        std::sort(folders.begin(), folders.end(),
-                  [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-        for (const std::string& folder : folders)
-            if (std::find(needed.begin(), needed.end(), folder) == needed.end())
-                RemoveDirectoryA(folder.c_str()); // fails while something is inside
+        std::sort(folders.begin(), folders.end(), [](const MadeFolder* a, const MadeFolder* b) {
+            return a->path.size() > b->path.size();
+        });
+        // Each by its name in the open folder above it; one that is not empty stays.
+        for (const MadeFolder* folder : folders)
+            if (std::find(needed.begin(), needed.end(), folder->path) == needed.end())
+                platform::RemoveFolderIn(folder->above ? folder->above->Get() : outputFolder_,
+                                         folder->name.c_str());
     }
     static void Step(void* context, int64_t count) {
         auto* self = static_cast<WritesInTurn*>(context);
@@ -227,6 +236,7 @@ class WritesInTurn {
 
     const Report& report_;
     const std::string& output_;
+    const HANDLE outputFolder_;
     EntryFeed& feed_;
     StepProgress& progress_;
     std::deque<Record> records_; // one per write handed on whose outcome is not taken
@@ -275,21 +285,30 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
 
     int64_t processed = 0;
     ShowPercent(report, 0);
-    if (IsLinkAt(output) || !CreateFolderTree(output)) {
+    // Every entry is written below this handle, level by level, never through a link.
+    FileHandle outputFolder;
+    if (!IsLinkAt(output) && CreateFolderTree(output))
+        outputFolder = FileHandle(CreateFileA(
+            output.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION outputInformation{};
+    if (!outputFolder.IsOpen() ||
+        !GetFileInformationByHandle(outputFolder.Get(), &outputInformation) ||
+        (outputInformation.dwFileAttributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != FILE_ATTRIBUTE_DIRECTORY) {
         ShowErrorBox(report, AbortText(texts::kCannotCreateFolder, output));
         return false;
     }
-    if (table.headerExtension && !WriteFolderHeader(report, output, table.headerTexts))
+    if (table.headerExtension &&
+        !WriteFolderHeader(report, output, outputFolder.Get(), table.headerTexts))
         return false;
 
     EntryFeed feed(file.file.Get(), file.size,
                    table.status == TableStatus::complete ? table.dataOffset : file.size,
                    table.entries, CodecThreads());
     StepProgress progress{&report, table.progressTotal};
-    // Folders of entries already made (and checked for links) in this call: each is made once.
-    // The writers share it.
-    std::unordered_set<std::string> madeFolders;
-    std::mutex madeFoldersLock;
+    // The entries' folders, made or opened once each in this call; the writers share them.
+    FoldersBelowOutput folders(output, outputFolder.Get());
     const int64_t localOffset = LocalOffsetNow();
     // The first entry whose data the archive ends inside: it and those after it are written
     // with what is left, and the call fails at the end.
@@ -299,7 +318,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     const int writers = WriterThreads(decodes, output, table);
     const std::vector<bool> alone =
         writers > 1 ? WritesThatMeet(table.entries, output) : std::vector<bool>();
-    WritesInTurn writes(report, output, feed, progress, writers);
+    WritesInTurn writes(report, output, outputFolder.Get(), feed, progress, writers);
     for (std::size_t index = 0; index < table.entries.size(); ++index) {
         const PboEntry& entry = table.entries[index];
         // A stored entry is written as read; a compressed one is decoded.
@@ -337,22 +356,26 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         std::string folderPart =
             folderEnd == std::string::npos ? std::string() : entry.fileName.substr(0, folderEnd);
         std::string path = JoinPath(output, entry.fileName);
+        std::string name =
+            entry.fileName.substr(folderEnd == std::string::npos ? 0 : folderEnd + 1);
         const std::optional<FILETIME> time = PboTimeToFileTime(entry.timeStamp, bias, localOffset);
         auto effects = std::make_shared<WriteEffects>();
         writes.Add(
-            [&output, &madeFolders, &madeFoldersLock, &archive, folderPart, path = std::move(path),
-             data, time, effects]() -> WriteFailure {
+            [&output, &outputFolder, &folders, &archive, folderPart, name = std::move(name),
+             path = std::move(path), data, time, effects]() -> WriteFailure {
                 try {
-                    std::unique_lock lock(madeFoldersLock);
-                    if (!madeFolders.contains(folderPart)) {
-                        lock.unlock();
-                        if (!CreateFoldersBelow(output, folderPart, &effects->folders))
+                    std::shared_ptr<FileHandle> opened;
+                    if (!folderPart.empty()) {
+                        opened = folders.Open(folderPart, effects->folders);
+                        if (!opened)
                             return {texts::kCannotCreateFolder, JoinPath(output, folderPart)};
-                        lock.lock();
-                        madeFolders.insert(folderPart);
                     }
-                    lock.unlock();
-                    if (WriteProblem problem = WriteEntryFile(path, data, time, *effects))
+                    // A folder path cut to the longest a path may be is not the entry's.
+                    if (JoinPath(output, folderPart).size() > kMaxPathLength)
+                        return {texts::kCannotCreateFile, path};
+                    effects->folder = opened;
+                    HANDLE folder = opened ? opened->Get() : outputFolder.Get();
+                    if (WriteProblem problem = WriteEntryFile(folder, name, data, time, *effects))
                         return {problem, path};
                     return {};
                 } catch (const std::bad_alloc&) {

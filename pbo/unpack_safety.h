@@ -3,8 +3,13 @@
 // archive; no entry lands outside it; and no link below it is followed.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "pbo/files.h"
 
 namespace pbo {
 
@@ -28,10 +33,39 @@ bool LeadsOut(const std::string& name);
 // CreateFoldersBelow makes them.
 std::vector<std::string> FoldersBelow(const std::string& root, const std::string& relative);
 
-// Creates the folders of a relative path below root, refusing to pass through a link; a
-// folder another thread makes meanwhile is taken as made. The folders it made itself are
-// added to `made`, when given.
-bool CreateFoldersBelow(const std::string& root, const std::string& relative,
-                        std::vector<std::string>* made = nullptr);
+// A folder made below the output folder: its path, and its name in the open folder above it
+// (nothing: the output folder itself).
+struct MadeFolder {
+    std::string path;
+    std::shared_ptr<FileHandle> above;
+    std::string name;
+};
+
+// The folders below an open output folder, each made or opened by its name in the folder
+// above it, never through a link: whatever another process renames or links in the tree
+// meanwhile, a file written into one of them lands in a folder this call made or found below
+// the output folder. Threads may share it.
+class FoldersBelowOutput {
+  public:
+    // `root` is the output folder's path and `folder` its open handle.
+    FoldersBelowOutput(std::string root, HANDLE folder) : root_(std::move(root)), folder_(folder) {}
+
+    // The open folder of the relative path, made with its missing levels (a level another
+    // thread makes meanwhile is taken as made); those this call made are added to `made`. Nothing
+    // when a level cannot be made or opened, a link standing there included, or when the folder's
+    // path is longer than a path may be.
+    std::shared_ptr<FileHandle> Open(const std::string& relative, std::vector<MadeFolder>& made);
+
+  private:
+    std::shared_ptr<FileHandle> OpenLevels(const std::string& relative,
+                                           std::vector<MadeFolder>& made);
+
+    const std::string root_;
+    const HANDLE folder_;
+    // The folders opened so far, by relative path; emptied when it holds many, to bound the
+    // open handles.
+    std::mutex lock_;
+    std::unordered_map<std::string, std::shared_ptr<FileHandle>> open_;
+};
 
 } // namespace pbo

@@ -83,18 +83,33 @@ bool ResourceToFile(LPCSTR type, LPCSTR name, LPCSTR folder, LPCSTR file) {
         return false;
     }
 
-    // A handle that writes is never opened through a link standing at the name.
-    FileCloser out{CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    // Written under a name of this process beside the file, then renamed over it: the name
+    // holds the old file or the whole new one, and a program that has the old one open or
+    // loaded goes on using it. A handle that writes is never opened through a link.
+    // A link at the name would only be replaced, never written through; it is refused as the
+    // links on the way are.
+    if (IsLinkAt(path)) return false;
+    std::string temporary;
+    try {
+        temporary = path + "." + std::to_string(GetCurrentProcessId()) + ".new";
+    } catch (...) {
+        return false;
+    }
+    FileCloser out{CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (out.handle == INVALID_HANDLE_VALUE) return false;
-    DWORD done = 0;
-    while (done < size) {
-        DWORD written = 0;
-        if (!WriteFile(out.handle, bytes + done, size - done, &written, nullptr) || written == 0)
-            return false;
-        done += written;
+    bool written = true;
+    for (DWORD done = 0; written && done < size;) {
+        DWORD piece = 0;
+        written = WriteFile(out.handle, bytes + done, size - done, &piece, nullptr) && piece > 0;
+        done += piece;
     }
-    return true;
+    written = CloseHandle(out.handle) && written;
+    out.handle = INVALID_HANDLE_VALUE;
+    if (written && MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    DeleteFileA(temporary.c_str());
+    return false;
 }
 
 } // namespace resources

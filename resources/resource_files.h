@@ -9,7 +9,9 @@
 namespace resources {
 
 // Writes the program's resource (type, name) to folder + "\" + file, file being a path
-// relative to folder, creating the missing folders first and replacing any file there.
+// relative to folder, creating the missing folders first and replacing any file there: the
+// new file is written beside it under a temporary name and renamed over it, so the name never
+// holds a part of it, and a program that has the old file open or loaded keeps it whole.
 // folder is the caller's and is taken as it is (made with its missing parents if need be);
 // below it no link is followed: a link standing at the file or at one of the folders between
 // folder and the file fails the call, so nothing lands outside folder. False when the

@@ -146,6 +146,20 @@ BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName) {
     return Guarded<BOOL>(FALSE, [&] { return Move(NativePath(existing), NativePath(newName)); });
 }
 
+BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) return MoveFileA(existing, newName);
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const std::string from = NativePath(existing), to = NativePath(newName);
+        // A folder is never replaced, nor replaces a file: the platform refuses both.
+        struct stat source, target;
+        if (!Inspect(from, &source)) return FALSE;
+        if (::lstat(to.c_str(), &target) == 0 &&
+            (S_ISDIR(target.st_mode) || S_ISDIR(source.st_mode)))
+            return Fail(EACCES);
+        return ::rename(from.c_str(), to.c_str()) == 0 || Fail(errno);
+    });
+}
+
 BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security) {
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
         const std::string path = NativePath(name);

@@ -1,5 +1,6 @@
 // Files: open, read, write, seek, size, times, and the name operations on files and folders.
 #include "internal.h"
+#include "platform/in_folder.h"
 
 #include <atomic>
 #include <cerrno>
@@ -19,6 +20,7 @@ struct FileObject : KernelObject {
     ~FileObject() override { ::close(fd); }
     const int fd;
     bool regular = false; // a read of it that comes back short has reached the end
+    std::string name;     // the last name it was opened by, for its hidden attribute
     // The handle's position once a read or write at an OVERLAPPED's offset has moved it, until
     // the descriptor's own position is brought there; -1 while the descriptor's is it. Saves
     // a seek after each such call.
@@ -86,10 +88,10 @@ void SetPathError(int error, const std::string& path) {
 
 // Opens without waiting: a named pipe with no writer would hold the open forever. The handle
 // then blocks as usual (see Blocking); such a pipe reads as empty.
-int OpenFile(const std::string& path, int flags) {
+int OpenFile(int at, const std::string& path, int flags) {
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+        fd = ::openat(at, path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -115,55 +117,70 @@ struct MappingObject : KernelObject {
     const uint64_t size;
 };
 
-HANDLE Create(LPCSTR name, DWORD access, DWORD creation, DWORD attributes) {
-    if (!name || !*name) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
-    }
-    const std::string path = NativePath(name);
+// Opens `path` relative to the folder descriptor `at` (AT_FDCWD: the current folder). A link
+// at the name is followed only when `followLink` says so; a handle that may write never
+// writes through one.
+HANDLE Create(int at, const std::string& path, DWORD access, DWORD creation, DWORD attributes,
+              bool followLink) {
     const bool reading = (access & GENERIC_READ) != 0;
     const bool writing = (access & GENERIC_WRITE) != 0;
-    int flags = writing ? (reading ? O_RDWR : O_WRONLY) : O_RDONLY;
-    // A handle that may write never writes through a symbolic link standing at the name.
-    if (writing) flags |= O_NOFOLLOW;
+    const bool linkItself = (attributes & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
+    // Asking for no access opens the file to ask about it alone, as on the platform: a file
+    // that may not be read, or a pipe, can then still tell who it is.
+    const bool askOnly = !reading && !writing && creation == OPEN_EXISTING;
+    int flags = writing ? (reading ? O_RDWR : O_WRONLY) : askOnly ? O_PATH : O_RDONLY;
+    if (writing || linkItself || !followLink) flags |= O_NOFOLLOW;
 
     int fd = -1;
     bool existed = false;
     bool made = false; // a new regular file: nothing about it needs looking at
     switch (creation) {
     case CREATE_NEW:
-        fd = OpenFile(path, flags | O_CREAT | O_EXCL);
+        fd = OpenFile(at, path, flags | O_CREAT | O_EXCL);
         made = fd >= 0;
         break;
     case CREATE_ALWAYS:
     case OPEN_ALWAYS:
         // Try to make it first, so that an existing file can be reported as such.
-        fd = OpenFile(path, flags | O_CREAT | O_EXCL);
+        fd = OpenFile(at, path, flags | O_CREAT | O_EXCL);
         made = fd >= 0;
         if (fd < 0 && errno == EEXIST) {
             existed = true;
-            fd = OpenFile(path, flags | (creation == CREATE_ALWAYS ? O_TRUNC : 0));
+            fd = OpenFile(at, path, flags | (creation == CREATE_ALWAYS ? O_TRUNC : 0));
         }
         break;
     case OPEN_EXISTING:
-        fd = OpenFile(path, flags);
+        fd = OpenFile(at, path, flags);
         break;
     case TRUNCATE_EXISTING:
         if (!writing) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return INVALID_HANDLE_VALUE;
         }
-        fd = OpenFile(path, flags | O_TRUNC);
+        fd = OpenFile(at, path, flags | O_TRUNC);
         break;
     default:
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    // Asked for, a link at the name is opened itself: a handle that can only tell about it.
+    // Should the name hold something else by then, that is opened as asked.
+    for (int tries = 0; fd < 0 && errno == ELOOP && linkItself && !writing &&
+                        creation == OPEN_EXISTING && tries < 8;
+         ++tries) {
+        fd = OpenFile(at, path, O_PATH | O_NOFOLLOW);
+        struct stat info;
+        if (fd < 0 || (::fstat(fd, &info) == 0 && S_ISLNK(info.st_mode))) break;
+        ::close(fd);
+        fd = OpenFile(at, path, flags);
+    }
     if (fd < 0) {
         if (errno == EEXIST)
             SetLastError(ERROR_FILE_EXISTS);
-        else
+        else if (at == AT_FDCWD)
             SetPathError(errno, path);
+        else
+            SetErrorFromErrno(errno);
         return INVALID_HANDLE_VALUE;
     }
     auto file = std::make_shared<FileObject>(fd);
@@ -178,9 +195,15 @@ HANDLE Create(LPCSTR name, DWORD access, DWORD creation, DWORD attributes) {
             SetLastError(ERROR_ACCESS_DENIED); // a folder is not a file
             return INVALID_HANDLE_VALUE;
         }
+        // Opened to ask about it, a link that is not to be followed is not opened either.
+        if (known && S_ISLNK(info.st_mode) && !linkItself) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
         Blocking(fd, known ? &info : nullptr);
         file->regular = known && S_ISREG(info.st_mode);
     }
+    file->name = BaseName(path);
     HANDLE handle = AddObject(std::move(file));
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
@@ -195,8 +218,116 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
                           DWORD creation, DWORD flags, HANDLE templateFile) {
     // Sharing is advisory here: the system has no mandatory locks, so the flags are accepted
     // and other openers are not held off.
-    return Guarded<HANDLE>(INVALID_HANDLE_VALUE,
-                           [&] { return Create(name, access, creation, flags); });
+    return Guarded<HANDLE>(INVALID_HANDLE_VALUE, [&] {
+        if (!name || !*name) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        return Create(AT_FDCWD, NativePath(name), access, creation, flags, true);
+    });
+}
+
+namespace {
+
+// The descriptor of an open folder's handle, and whether `name` names one entry of it.
+bool InFolder(HANDLE folder, LPCSTR name, std::shared_ptr<FileObject>& file) {
+    file = FileOf(folder);
+    if (!file) return false;
+    const bool single = name && *name && !std::strpbrk(name, "\\/") &&
+                        std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+    if (!single) SetLastError(ERROR_INVALID_PARAMETER);
+    return single;
+}
+
+} // namespace
+
+HANDLE platform::OpenInFolder(HANDLE folder, LPCSTR name, DWORD access, DWORD share, DWORD creation,
+                              DWORD flags) {
+    return Guarded<HANDLE>(INVALID_HANDLE_VALUE, [&] {
+        std::shared_ptr<FileObject> at;
+        if (!InFolder(folder, name, at)) return INVALID_HANDLE_VALUE;
+        return Create(at->fd, name, access, creation, flags, false);
+    });
+}
+
+BOOL platform::CreateFolderIn(HANDLE folder, LPCSTR name) {
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> at;
+        if (!InFolder(folder, name, at)) return FALSE;
+        if (::mkdirat(at->fd, name, 0777) == 0) return TRUE;
+        SetErrorFromErrno(errno);
+        return FALSE;
+    });
+}
+
+BOOL platform::DeleteInFolder(HANDLE folder, LPCSTR name) {
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> at;
+        if (!InFolder(folder, name, at)) return FALSE;
+        if (::unlinkat(at->fd, name, 0) == 0) return TRUE;
+        SetErrorFromErrno(errno == EISDIR ? EACCES : errno);
+        return FALSE;
+    });
+}
+
+BOOL platform::RemoveFolderIn(HANDLE folder, LPCSTR name) {
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> at;
+        if (!InFolder(folder, name, at)) return FALSE;
+        if (::unlinkat(at->fd, name, AT_REMOVEDIR) == 0) return TRUE;
+        SetLastError(errno == ENOTDIR ? ERROR_DIRECTORY : ErrorFromErrno(errno));
+        return FALSE;
+    });
+}
+
+namespace {
+
+// The range a lock call names, from the OVERLAPPED's offset; a length of 0 reaches the end,
+// as the system's own locks do.
+bool LockRange(HANDLE handle, short type, int command, DWORD low, DWORD high,
+               LPOVERLAPPED overlapped) {
+    const auto file = FileOf(handle);
+    if (!file) return false;
+    if (!overlapped) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(static_cast<uint64_t>(overlapped->OffsetHigh) << 32 |
+                                       overlapped->Offset);
+    range.l_len = static_cast<off_t>(static_cast<uint64_t>(high) << 32 | low);
+    // Locks of the open file itself, not of the process: each handle holds its own, and
+    // closing another descriptor of the same file keeps them.
+    int result;
+    do {
+        result = ::fcntl(file->fd, command, &range);
+    } while (result != 0 && errno == EINTR && command == F_OFD_SETLKW);
+    if (result == 0) return true;
+    if (errno == EAGAIN || errno == EACCES)
+        SetLastError(ERROR_LOCK_VIOLATION);
+    else
+        SetErrorFromErrno(errno);
+    return false;
+}
+
+} // namespace
+
+BOOL WINAPI LockFileEx(HANDLE file, DWORD flags, DWORD reserved, DWORD bytesLow, DWORD bytesHigh,
+                       LPOVERLAPPED overlapped) {
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const short type = (flags & LOCKFILE_EXCLUSIVE_LOCK) ? F_WRLCK : F_RDLCK;
+        const int command = (flags & LOCKFILE_FAIL_IMMEDIATELY) ? F_OFD_SETLK : F_OFD_SETLKW;
+        return LockRange(file, type, command, bytesLow, bytesHigh, overlapped);
+    });
+}
+
+BOOL WINAPI UnlockFileEx(HANDLE file, DWORD reserved, DWORD bytesLow, DWORD bytesHigh,
+                         LPOVERLAPPED overlapped) {
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        return LockRange(file, F_UNLCK, F_OFD_SETLK, bytesLow, bytesHigh, overlapped);
+    });
 }
 
 DWORD WINAPI GetFinalPathNameByHandleA(HANDLE handle, LPSTR path, DWORD size, DWORD flags) {
@@ -370,13 +501,9 @@ BOOL WINAPI GetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_INFORMATI
         SetErrorFromErrno(errno);
         return FALSE;
     }
-    // The name, for the hidden attribute, is the one the open file has now.
-    char path[4096];
-    const std::string link = "/proc/self/fd/" + std::to_string(file->fd);
-    const ssize_t length = ::readlink(link.c_str(), path, sizeof path - 1);
-    const std::string name = length > 0 ? BaseName(std::string(path, size_t(length))) : "";
+    // The name, for the hidden attribute, is the one the file was opened by.
     std::memset(information, 0, sizeof *information);
-    information->dwFileAttributes = AttributesOf(info, nullptr, name);
+    information->dwFileAttributes = AttributesOf(info, nullptr, file->name);
     information->ftLastWriteTime = FileTimeFromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
     information->ftLastAccessTime = FileTimeFromUnix(info.st_atim.tv_sec, info.st_atim.tv_nsec);
     information->ftCreationTime = information->ftLastWriteTime;

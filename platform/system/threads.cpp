@@ -108,6 +108,10 @@ DWORD WINAPI GetCurrentThreadId(void) {
     return static_cast<DWORD>(::gettid());
 }
 
+DWORD WINAPI GetCurrentProcessId(void) {
+    return static_cast<DWORD>(::getpid());
+}
+
 void WINAPI Sleep(DWORD milliseconds) {
     if (milliseconds == 0) {
         ::sched_yield();

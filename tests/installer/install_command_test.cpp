@@ -16,6 +16,7 @@
 #include "resources/resource_files.h"
 #include "support/scratch.h"
 #include "support/small_disk.h"
+#include "support/tree_snapshot.h"
 
 namespace fs = std::filesystem;
 using namespace installer;
@@ -374,6 +375,78 @@ TEST_F(InstallCommandTest, ChosenFileWithAnotherNameGivesANewArchiveOfTheReplace
               (std::map<std::string, std::string>{{"config.cpp", Patch()}}));
     EXPECT_FALSE(fs::exists(archive + ".bak"));
     ExpectWorkAreaGone();
+}
+
+// A chosen file that packing would replace, found by identity whatever its name: the run stops
+// before packing with the code 4 box naming it, and no file of the add-on folder changes.
+TEST_F(InstallCommandTest, ChosenFileThatPackingWouldReplaceStopsBeforePacking) {
+    struct Case {
+        const char* what;
+        std::string chosen;   // below addons/
+        std::string replaced; // the name the box gives
+        std::function<void(InstallCommandTest&)> arrange;
+    };
+    const Case cases[] = {
+        {"the backup of an earlier run", kName + ".bak", kName + ".bak",
+         [](InstallCommandTest& t) { fs::rename(t.archive, t.archive + ".bak"); }},
+        {"the backup, the archive also there", kName + ".bak", kName + ".bak",
+         [](InstallCommandTest& t) { fs::copy_file(t.archive, t.archive + ".bak"); }},
+        {"another name of the archive (a hard link)", "Other.pbo", kName,
+         [](InstallCommandTest& t) { fs::create_hard_link(t.archive, t.addons + "/Other.pbo"); }},
+        {"a link to the archive", "Other.pbo", kName,
+         [](InstallCommandTest& t) { fs::create_symlink(t.archive, t.addons + "/Other.pbo"); }},
+        {"the archive named so, its backup another name of it", kName, kName + ".bak",
+         [](InstallCommandTest& t) { fs::create_hard_link(t.archive, t.archive + ".bak"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        fs::remove_all(addons);
+        SetUp();
+        c.arrange(*this);
+        const TreeSnapshot before = SnapshotOf(addons);
+        SessionScript script;
+        script.choose = addons + "/" + c.chosen;
+        const SessionResult r = RunMainWindow(script);
+
+        EXPECT_EQ(r.statuses,
+                  (std::vector<std::string>{"Status: Extracting resources",
+                                            "Status: Unpacking " + kName, "Status: Copying files",
+                                            "Status: Deleting temporary files", "Status: Done"}));
+        ASSERT_EQ(r.boxes.size(), 1u);
+        EXPECT_EQ(r.boxes[0].caption, "Error");
+        EXPECT_EQ(r.boxes[0].text, CodeText(4) + "\r\nThe chosen file is " + c.replaced +
+                                       ", which patching replaces:\r\n" + script.choose);
+        EXPECT_EQ(SnapshotOf(addons), before);
+        ExpectWorkAreaGone();
+    }
+}
+
+// While another copy of the program works, its work area is not touched: Install shows the
+// code 1 box at once, writes nothing and opens no dialog; once it is free, Install works.
+TEST_F(InstallCommandTest, SecondCopyAtWorkGivesCodeOneAndTouchesNothing) {
+    const std::string marker = Native(std::string(Folders().temp) + texts::kReplacementFile);
+    {
+        WorkAreaLock other;
+        ASSERT_TRUE(other.Held());
+        WriteText(marker, "the other copy's");
+        SessionScript script;
+        script.choose = archive;
+        const SessionResult r = RunMainWindow(script);
+        EXPECT_EQ(r.statuses,
+                  (std::vector<std::string>{"Status: Extracting resources", "Status: Done"}));
+        ASSERT_EQ(r.boxes.size(), 1u);
+        EXPECT_EQ(r.boxes[0].text, CodeText(1));
+        EXPECT_EQ(r.openFileDialogs, 0);
+        EXPECT_EQ(ReadText(marker), "the other copy's");
+        EXPECT_FALSE(fs::exists(Native(LibraryPath())));
+        EXPECT_EQ(ReadText(archive), original);
+        EXPECT_FALSE(WorkAreaLock().Held());
+    }
+    SessionScript script;
+    script.choose = archive;
+    EXPECT_EQ(RunMainWindow(script).statuses, SuccessStatuses(kName));
+    EXPECT_TRUE(WorkAreaLock().Held()); // the run let it go
 }
 
 // On a case-sensitive file system an archive spelled otherwise is not the target: the name

@@ -134,6 +134,34 @@ TEST_F(ProgramResources, ResourceToFileCreatesMissingFoldersAndReplacesAFile) {
     EXPECT_EQ(ReadText(scratch / "work/extract/Brannock_Scripts/config.cpp"), expected);
 }
 
+// The file is replaced by a rename, never written in place: a program that has the old one
+// open or mapped (a loaded library) keeps all of it, and nothing else is left in the folder.
+TEST_F(ProgramResources, ResourceToFileReplacesByRenameSoTheOldFileStaysWholeForItsUsers) {
+    Scratch scratch;
+    const std::string file = scratch / "extract/Brannock_Scripts/config.cpp";
+    const std::string old(100'000, 'o');
+    WriteText(file, old);
+    // Mapped as a loaded library is: a file cut in place would fault on the first page read.
+    HANDLE opened = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(opened, INVALID_HANDLE_VALUE);
+    HANDLE mapping = CreateFileMappingA(opened, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    CloseHandle(opened);
+    ASSERT_NE(mapping, nullptr);
+    const char* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    CloseHandle(mapping);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ResourceToFile("RCDATA1", "PATCH1", scratch.path.c_str(), kReplacement));
+    EXPECT_EQ(std::string(view, old.size()), old);
+    UnmapViewOfFile(view);
+    EXPECT_EQ(ReadText(file), ReadText(kResources + "/data/config.cpp"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(scratch / "extract/Brannock_Scripts"))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
 TEST_F(ProgramResources, ResourceToFileFailsWithoutWritingWhenItCannot) {
     Scratch scratch;
     // A file stands where a folder of the path must be.

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +68,33 @@ inline bool CreateFolderTree(const std::string& folder) {
     const std::size_t parent = LastNameStart(path);
     if (parent > 0 && !CreateFolderTree(path.substr(0, parent))) return false;
     return CreateDirectoryA(path.c_str(), nullptr) || IsExistingFolder(path);
+}
+
+// Who a file is, whatever path or link names it: its volume and its index there.
+struct FileIdentity {
+    DWORD volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of an open file; nothing when the system cannot tell it.
+inline std::optional<FileIdentity> IdentityOf(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file, &information)) return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        uint64_t(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+}
+
+// The identity of the file or folder a path names, a link followed to what it points at;
+// nothing when there is none.
+inline std::optional<FileIdentity> IdentityAt(const std::string& path) {
+    HANDLE file =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<FileIdentity> identity = IdentityOf(file);
+    CloseHandle(file);
+    return identity;
 }
 
 } // namespace platform

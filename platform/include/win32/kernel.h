@@ -18,6 +18,7 @@
 #define ERROR_WRITE_FAULT 29
 #define ERROR_READ_FAULT 30
 #define ERROR_SHARING_VIOLATION 32
+#define ERROR_LOCK_VIOLATION 33
 #define ERROR_HANDLE_EOF 38
 #define ERROR_NOT_SUPPORTED 50
 #define ERROR_FILE_EXISTS 80
@@ -116,7 +117,11 @@ WIN32_EXTERN_C void WINAPI SetLastError(DWORD code);
 // locks). A handle that may write is never opened through a symbolic link at the name.
 // A folder cannot be opened as a file (ERROR_ACCESS_DENIED), except for reading with
 // FILE_FLAG_BACKUP_SEMANTICS, which gives a handle that names the folder.
+// FILE_FLAG_OPEN_REPARSE_POINT opens a symbolic link at the name itself, never what it points
+// at: GetFileInformationByHandle then shows FILE_ATTRIBUTE_REPARSE_POINT, and the handle can
+// neither read nor write.
 #define FILE_FLAG_BACKUP_SEMANTICS 0x02000000
+#define FILE_FLAG_OPEN_REPARSE_POINT 0x00200000
 WIN32_EXTERN_C HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
                                          LPSECURITY_ATTRIBUTES security, DWORD creation,
                                          DWORD flags, HANDLE templateFile);
@@ -142,6 +147,17 @@ WIN32_EXTERN_C BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation, LPFILET
 WIN32_EXTERN_C BOOL WINAPI SetFileTime(HANDLE file, const FILETIME* creation,
                                        const FILETIME* access, const FILETIME* write);
 WIN32_EXTERN_C BOOL WINAPI CloseHandle(HANDLE object);
+
+// A lock on a range of an open file (from the OVERLAPPED's offset), held by the handle until
+// it is unlocked or closed, and seen by every other handle and process. An exclusive lock
+// keeps every other one off; with LOCKFILE_FAIL_IMMEDIATELY a lock that is taken fails at
+// once with ERROR_LOCK_VIOLATION instead of waiting.
+#define LOCKFILE_FAIL_IMMEDIATELY 0x00000001
+#define LOCKFILE_EXCLUSIVE_LOCK 0x00000002
+WIN32_EXTERN_C BOOL WINAPI LockFileEx(HANDLE file, DWORD flags, DWORD reserved, DWORD bytesLow,
+                                      DWORD bytesHigh, LPOVERLAPPED overlapped);
+WIN32_EXTERN_C BOOL WINAPI UnlockFileEx(HANDLE file, DWORD reserved, DWORD bytesLow,
+                                        DWORD bytesHigh, LPOVERLAPPED overlapped);
 
 // What the system knows of an open file. The volume serial number and the file index
 // together tell one file from every other, whatever path or link it was opened by.
@@ -210,6 +226,11 @@ WIN32_EXTERN_C BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD attributes);
 WIN32_EXTERN_C BOOL WINAPI DeleteFileA(LPCSTR name);
 // Never replaces an existing file.
 WIN32_EXTERN_C BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName);
+// The same; with MOVEFILE_REPLACE_EXISTING a file under the new name is replaced in one step,
+// so that the name always holds the old file or the new one (a handle or mapping open on the
+// old one keeps it).
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+WIN32_EXTERN_C BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
 WIN32_EXTERN_C BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
 WIN32_EXTERN_C BOOL WINAPI RemoveDirectoryA(LPCSTR name);
 
@@ -296,6 +317,7 @@ WIN32_EXTERN_C HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, size_t
                                           DWORD flags, LPDWORD threadId);
 WIN32_EXTERN_C DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 WIN32_EXTERN_C DWORD WINAPI GetCurrentThreadId(void);
+WIN32_EXTERN_C DWORD WINAPI GetCurrentProcessId(void);
 WIN32_EXTERN_C void WINAPI Sleep(DWORD milliseconds);
 WIN32_EXTERN_C LONG WINAPI InterlockedIncrement(LONG volatile* value);
 WIN32_EXTERN_C LONG WINAPI InterlockedDecrement(LONG volatile* value);

@@ -1,6 +1,7 @@
 // Files, attributes, names and listings.
 #include "support/scratch.h"
 
+#include "platform/in_folder.h"
 #include "win32.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -285,6 +287,107 @@ TEST(Names, MoveNeverReplaces) {
     EXPECT_EQ(ReadText(s / "c"), "A");
     EXPECT_FALSE(MoveFileA(s.Win("a").c_str(), s.Win("d").c_str()));
     EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+}
+
+TEST(Names, MoveWithReplaceTakesTheNameInOneStepAndLeavesOpenHandlesTheOldFile) {
+    Scratch s;
+    WriteText(s / "new", "new");
+    WriteText(s / "name", "old");
+    HANDLE old = Open(s / "name", OPEN_EXISTING, GENERIC_READ);
+    ASSERT_NE(old, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(MoveFileExA(s.Win("new").c_str(), s.Win("name").c_str(), 0));
+    ASSERT_TRUE(
+        MoveFileExA(s.Win("new").c_str(), s.Win("name").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(ReadText(s / "name"), "new");
+    EXPECT_FALSE(std::filesystem::exists(s / "new"));
+    char bytes[4] = {};
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(old, bytes, 3, &read, nullptr));
+    EXPECT_EQ(std::string(bytes, read), "old");
+    CloseHandle(old);
+    // A folder is neither replaced nor made to replace a file.
+    std::filesystem::create_directories(s / "folder");
+    WriteText(s / "file", "x");
+    EXPECT_FALSE(
+        MoveFileExA(s.Win("file").c_str(), s.Win("folder").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(
+        MoveFileExA(s.Win("folder").c_str(), s.Win("file").c_str(), MOVEFILE_REPLACE_EXISTING));
+}
+
+// The entries of an open folder by name: a link there is never followed (opened itself only
+// when asked), and names that would leave the folder are refused.
+TEST(Names, EntriesOfAnOpenFolderNeverFollowALink) {
+    Scratch s;
+    WriteText(s / "outside/secret", "secret");
+    WriteText(s / "in/file", "mine");
+    std::filesystem::create_symlink(s / "outside/secret", s / "in/to-file");
+    std::filesystem::create_directory_symlink(s / "outside", s / "in/to-folder");
+    HANDLE folder = CreateFileA(s.Win("in").c_str(), 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    const auto open = [&](const char* name, DWORD access, DWORD creation, DWORD flags) {
+        return platform::OpenInFolder(folder, name, access, FILE_SHARE_READ, creation, flags);
+    };
+    HANDLE file = open("file", GENERIC_READ, OPEN_EXISTING, 0);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    for (const char* name : {"to-file", "to-folder"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(open(name, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS),
+                  INVALID_HANDLE_VALUE);
+        EXPECT_EQ(open(name, GENERIC_WRITE, CREATE_ALWAYS, 0), INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(platform::CreateFolderIn(folder, name));
+        HANDLE link = open(name, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+        ASSERT_NE(link, INVALID_HANDLE_VALUE);
+        BY_HANDLE_FILE_INFORMATION information{};
+        ASSERT_TRUE(GetFileInformationByHandle(link, &information));
+        EXPECT_TRUE(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+        char byte;
+        DWORD read = 0;
+        EXPECT_FALSE(ReadFile(link, &byte, 1, &read, nullptr));
+        CloseHandle(link);
+    }
+    for (const char* name : {"", ".", "..", "../outside", "sub/file", "sub\\file"})
+        EXPECT_EQ(open(name, GENERIC_READ, OPEN_EXISTING, 0), INVALID_HANDLE_VALUE) << name;
+    EXPECT_TRUE(platform::CreateFolderIn(folder, "made"));
+    EXPECT_FALSE(platform::CreateFolderIn(folder, "made"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    EXPECT_FALSE(platform::DeleteInFolder(folder, "made"));
+    EXPECT_TRUE(platform::RemoveFolderIn(folder, "made"));
+    EXPECT_FALSE(platform::RemoveFolderIn(folder, "to-folder"));
+    std::filesystem::permissions(s / "in/file", std::filesystem::perms::owner_read);
+    EXPECT_TRUE(platform::DeleteInFolder(folder, "file")); // read-only as it is
+    EXPECT_TRUE(platform::DeleteInFolder(folder, "to-folder"));
+    EXPECT_TRUE(platform::DeleteInFolder(folder, "to-file"));
+    CloseHandle(folder);
+    EXPECT_EQ(ReadText(s / "outside/secret"), "secret");
+    EXPECT_TRUE(std::filesystem::is_empty(s / "in"));
+}
+
+// A lock on a range is the handle's: another handle, of this process or another, cannot take
+// it until it is let go or its handle closed.
+TEST(Files, LockKeepsOtherHandlesOffUntilReleased) {
+    Scratch s;
+    WriteText(s / "lock", "");
+    HANDLE first = Open(s / "lock", OPEN_EXISTING);
+    HANDLE second = Open(s / "lock", OPEN_EXISTING);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    OVERLAPPED start{};
+    const DWORD now = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+    ASSERT_TRUE(LockFileEx(first, now, 0, 1, 0, &start));
+    EXPECT_FALSE(LockFileEx(second, now, 0, 1, 0, &start));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(LockFileEx(Open(s / "lock", OPEN_EXISTING), now, 0, 1, 0, &start));
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "another process took the lock";
+    EXPECT_TRUE(UnlockFileEx(first, 0, 1, 0, &start));
+    EXPECT_TRUE(LockFileEx(second, now, 0, 1, 0, &start));
+    CloseHandle(second); // closing lets it go
+    EXPECT_TRUE(LockFileEx(first, now, 0, 1, 0, &start));
+    CloseHandle(first);
 }
 
 TEST(Names, DeleteAndRemoveTakeTheLinkNotItsTarget) {
