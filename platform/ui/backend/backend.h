@@ -38,6 +38,8 @@ class Backend {
     virtual bool Poll() = 0;
     // True for the in-memory backend of the tests.
     virtual bool Headless() const = 0;
+    // Screen pixels to one of the window manager's (the desktop's integer scale).
+    virtual int Scale() const { return 1; }
 };
 
 // The running backend, or null before the window system starts.

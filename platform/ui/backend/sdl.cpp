@@ -313,6 +313,7 @@ class SdlBackend final : public Backend {
     }
 
     bool Headless() const override { return false; }
+    int Scale() const override { return scale_; }
 
   private:
     // How long a new window waits for the window manager to tell its frame.

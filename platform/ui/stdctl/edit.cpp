@@ -1,4 +1,5 @@
 // "EDIT", single line: typing, deleting, moving the caret, selecting, and paste.
+#include "a11y/a11y.h"
 #include "stdctl/clipboard.h"
 #include "stdctl/control_procs.h"
 #include "stdctl/control_util.h"
@@ -96,6 +97,7 @@ void Changed(HWND window, EditState& s, bool textChanged) {
         DefWindowProcA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.text.c_str()));
     KeepCaretVisible(window, s);
     InvalidateRect(window, nullptr, FALSE);
+    a11y::CaretMoved(window);
     if (textChanged) NotifyParent(window, EN_CHANGE);
 }
 

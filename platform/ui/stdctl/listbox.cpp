@@ -1,6 +1,7 @@
 // "LISTBOX": a single-selection list of texts with keyboard and mouse selection, a scroll
 // that keeps the selection in view, and with WS_VSCROLL a scroll bar when the items do not
 // fit.
+#include "a11y/a11y.h"
 #include "stdctl/control_procs.h"
 #include "stdctl/control_util.h"
 #include "stdctl/scroll_bar.h"
@@ -96,6 +97,7 @@ void Select(HWND window, ListBoxState& s, int index, bool notify) {
     s.selection = index;
     ScrollToSelection(window, s);
     InvalidateRect(window, nullptr, FALSE);
+    if (changed) a11y::SelectionChanged(window);
     if (notify && changed && Notifies(window)) NotifyParent(window, LBN_SELCHANGE);
 }
 

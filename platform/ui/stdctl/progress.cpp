@@ -1,5 +1,6 @@
 // "msctls_progress32": a range, a position inside it, and the classic look of blocks in the
 // highlight colour inside a sunken frame.
+#include "a11y/a11y.h"
 #include "stdctl/control_procs.h"
 #include "stdctl/control_util.h"
 
@@ -25,6 +26,7 @@ void SetPosition(HWND window, ProgressState& state, int position) {
     if (position == state.position) return;
     state.position = position;
     InvalidateRect(window, nullptr, FALSE);
+    a11y::ValueChanged(window);
 }
 
 void Paint(HWND window, const ProgressState& state, HDC dc) {
@@ -58,6 +60,7 @@ LRESULT HandleMessage(HWND window, ProgressState& state, UINT message, WPARAM wP
         state.high = HIWORD(lParam);
         state.position = Clamp(state, state.position);
         InvalidateRect(window, nullptr, FALSE);
+        a11y::ValueChanged(window);
         return previous;
     }
     case PBM_SETPOS: {

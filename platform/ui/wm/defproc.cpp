@@ -1,4 +1,5 @@
 // The default window procedure: texts, icons, background, close and system keys.
+#include "a11y/a11y.h"
 #include "backend/backend.h"
 #include "wm/internal.h"
 #include "wm/state.h"
@@ -13,16 +14,19 @@ namespace {
 void StoreText(HWND window, const char* text) {
     bool topLevel = false;
     std::string copy = text ? text : "";
+    std::string before;
     {
         State& state = GetState();
         Lock lock(state.mutex);
         Window* w = FindWindowLocked(window);
         if (!w) return;
+        if (platform::a11y::Active()) before = w->text;
         w->text = copy;
         topLevel = !(w->style & WS_CHILD);
     }
     if (topLevel)
         if (backend::Backend* b = backend::Current()) b->WindowCaption(window, copy);
+    platform::a11y::TextChanged(window, before, copy);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Starting the window system: the backend, the built-in classes and the standard controls.
 #include "platform/display.h"
 
+#include "a11y/a11y.h"
 #include "backend/backend.h"
 #include "stdctl/standard_controls.h"
 #include "wm/state.h"
@@ -65,7 +66,11 @@ bool StartWindowSystem(std::string* error) {
     const char* name = std::getenv("BRANNOCK_BACKEND");
     std::string which = name && *name ? name : "sdl";
     if (which == "headless") return Start(backend::MakeHeadless(), error);
-    if (which == "sdl") return Start(backend::MakeSdl(), error);
+    if (which == "sdl") {
+        if (!Start(backend::MakeSdl(), error)) return false;
+        a11y::Start();
+        return true;
+    }
     if (error)
         *error =
             "unknown window backend \"" + which + "\" in BRANNOCK_BACKEND (use sdl or headless)";
@@ -83,6 +88,7 @@ void StopWindowSystem() {
     }
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
         DestroyWindow(*it);
+    a11y::Stop();
     if (backend::Backend* b = backend::Current()) b->Stop();
     // Whatever window calls come later land in memory, not in a closed display.
     backend::SetCurrent(backend::MakeHeadless());

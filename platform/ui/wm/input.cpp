@@ -1,5 +1,6 @@
 // Input: activation, keyboard focus, mouse capture, cursors, and the routing of mouse and
 // key events from a backend to the window they belong to.
+#include "a11y/a11y.h"
 #include "backend/backend.h"
 #include "wm/internal.h"
 #include "wm/state.h"
@@ -113,6 +114,7 @@ void Activate(HWND window) {
     if (previous) SendMessageA(previous, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(window));
     SendMessageA(window, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(previous));
     if (backend::Backend* b = backend::Current()) b->WindowActivated(window);
+    platform::a11y::ActiveChanged(previous, window);
     // The focus goes back where it was in this window, or leaves the other window.
     HWND saved = nullptr, focus = nullptr;
     {
@@ -304,6 +306,8 @@ void RouteKey(const RawInput& input) {
     HWND target = KeyTarget();
     if (!target) return;
     UINT vk = input.virtualKey;
+    if (a11y::KeyEvent(vk, input.down, input.shift, input.control, input.alt, input.character))
+        return;
     bool system = input.alt || vk == VK_MENU;
     UINT message =
         input.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
@@ -464,6 +468,7 @@ HWND WINAPI SetFocus(HWND window) {
     if (previous) SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     if (window && GetFocus() == window)
         SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    platform::a11y::FocusChanged(previous, GetFocus());
     return previous;
 }
 

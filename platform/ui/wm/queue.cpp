@@ -1,5 +1,6 @@
 // Message queues: sent messages (also across threads), posted messages, the quit request,
 // synthesized WM_PAINT, and the loops that take them.
+#include "a11y/a11y.h"
 #include "backend/backend.h"
 #include "wm/internal.h"
 #include "wm/state.h"
@@ -68,6 +69,7 @@ bool PeekOnce(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove
     bool sent = DeliverSent(*queue);
     if (backend::OnBackendThread()) {
         if (backend::Backend* b = backend::Current()) b->Poll();
+        a11y::Pump();
         sent = DeliverSent(*queue) || sent;
     }
     if (delivered) *delivered = sent;

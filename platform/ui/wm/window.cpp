@@ -1,4 +1,5 @@
 // Windows: creation and destruction, window data, properties, texts, visibility, geometry.
+#include "a11y/a11y.h"
 #include "backend/backend.h"
 #include "wm/internal.h"
 #include "wm/state.h"
@@ -324,8 +325,10 @@ BOOL WINAPI DestroyWindow(HWND window) {
 
     for (HWND h : subtree)
         CallProc(h, WM_DESTROY, 0, 0);
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         CallProc(*it, WM_NCDESTROY, 0, 0);
+        platform::a11y::WindowDestroyed(*it);
+    }
 
     {
         Lock lock(state.mutex);
@@ -525,6 +528,7 @@ BOOL WINAPI EnableWindow(HWND window, BOOL enable) {
         if (InSubtree(window, GetCapture())) ReleaseCapture();
     }
     SendMessageA(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    platform::a11y::WindowEnabled(window, enable != FALSE);
     return wasDisabled;
 }
 
@@ -578,6 +582,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         } else if (!show && parent) {
             InvalidateRect(parent, &r, TRUE);
         }
+        platform::a11y::WindowShown(window, show);
         if (show) InvalidateRect(window, nullptr, TRUE);
     }
     if (show && topLevel && IsWindowEnabled(window)) SetForegroundWindow(window);
