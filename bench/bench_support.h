@@ -89,4 +89,23 @@ struct Lcg {
     }
 };
 
+// Source-like text: lines of words and numbers, compressible as real text is.
+inline void WriteText(const std::filesystem::path& path, size_t size, Lcg& lcg) {
+    static const char* const kWords[] = {"class", "return", "value", "config", "vehicle", "weapon",
+                                         "= 1;",  "{",      "};",    "scope",  "model"};
+    std::string text;
+    text.reserve(size + 64);
+    while (text.size() < size) {
+        text.append(4 * (lcg.Next() % 4), ' ');
+        for (int w = static_cast<int>(lcg.Next() % 6); w >= 0; --w) {
+            text += kWords[lcg.Next() % 11];
+            text += ' ';
+        }
+        text += std::to_string(lcg.Next() % 100000);
+        text += "\r\n";
+    }
+    text.resize(size);
+    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(size));
+}
+
 } // namespace bench

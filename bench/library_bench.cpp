@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <string_view>
 #include <sys/resource.h>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -50,25 +52,6 @@ void UseThreads(int threads) {
     ::setenv("VELKOR_THREADS", std::to_string(threads).c_str(), 1);
 }
 
-// Source-like text: lines of words and numbers, compressible as real text is.
-void WriteText(const fs::path& path, size_t size, bench::Lcg& lcg) {
-    static const char* const kWords[] = {"class", "return", "value", "config", "vehicle", "weapon",
-                                         "= 1;",  "{",      "};",    "scope",  "model"};
-    std::string text;
-    text.reserve(size + 64);
-    while (text.size() < size) {
-        text.append(4 * (lcg.Next() % 4), ' ');
-        for (int w = static_cast<int>(lcg.Next() % 6); w >= 0; --w) {
-            text += kWords[lcg.Next() % 11];
-            text += ' ';
-        }
-        text += std::to_string(lcg.Next() % 100000);
-        text += "\r\n";
-    }
-    text.resize(size);
-    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(size));
-}
-
 void WriteRandom(const fs::path& path, size_t size, bench::Lcg& lcg) {
     std::vector<uint8_t> bytes(size);
     for (uint8_t& b : bytes)
@@ -83,7 +66,7 @@ size_t MakeTree(const fs::path& root, size_t& largest) {
     largest = 0;
     auto add = [&](const fs::path& path, size_t size, bool text) {
         fs::create_directories(path.parent_path());
-        text ? WriteText(path, size, lcg) : WriteRandom(path, size, lcg);
+        text ? bench::WriteText(path, size, lcg) : WriteRandom(path, size, lcg);
         total += size;
         largest = std::max(largest, size);
     };
@@ -108,12 +91,13 @@ size_t TreeBytes(const fs::path& root) {
     return total;
 }
 
-// Peak resident memory in kB of a fresh process that runs one unpack: this program run again,
-// reporting its own high-water mark (a new process image starts its own count).
-long UnpackPeakKb(const std::string& library, const fs::path& archive, const fs::path& dest,
-                  const fs::path& report) {
+// Peak resident memory in kB of a fresh process that runs one unpack (or, with "--compress",
+// one compressed pack): this program run again, reporting its own high-water mark (a new
+// process image starts its own count).
+long PeakKb(const char* mode, const std::string& library, const fs::path& source,
+            const fs::path& dest, const fs::path& report) {
     const std::string self = fs::read_symlink("/proc/self/exe");
-    if (!bench::Run({self, "--unpack", library, archive, dest}, report)) return -1;
+    if (!bench::Run({self, mode, library, source, dest}, report)) return -1;
     std::ifstream in(report);
     long kb = -1;
     in >> kb;
@@ -128,9 +112,14 @@ long PeakKbOfThisProcess() {
     return -1;
 }
 
-int ChildUnpack(const char* library, const char* archive, const char* dest) {
+long UnpackPeakKb(const std::string& library, const fs::path& archive, const fs::path& dest,
+                  const fs::path& report) {
+    return PeakKb("--unpack", library, archive, dest, report);
+}
+
+int ChildRun(bool unpack, const char* library, const char* source, const char* dest) {
     Library velkor(library);
-    const bool ok = velkor.ok() && Call(velkor.decompress, archive, dest);
+    const bool ok = velkor.ok() && Call(unpack ? velkor.decompress : velkor.compress, source, dest);
     std::printf("%ld\n", PeakKbOfThisProcess());
     return ok ? 0 : 1;
 }
@@ -138,8 +127,9 @@ int ChildUnpack(const char* library, const char* archive, const char* dest) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string_view(argv[1]) == "--unpack")
-        return ChildUnpack(argv[2], argv[3], argv[4]);
+    if (argc == 5 &&
+        (std::string_view(argv[1]) == "--unpack" || std::string_view(argv[1]) == "--compress"))
+        return ChildRun(std::string_view(argv[1]) == "--unpack", argv[2], argv[3], argv[4]);
     const std::string library =
         argc > 1 ? argv[1] : (fs::path(argv[0]).parent_path() / "velkor.dll").string();
     Library velkor(library);
@@ -226,6 +216,14 @@ int main(int argc, char** argv) {
     const double tarC = bench::BestOf(3, [&] {
         ok = bench::Run({"tar", "-cf", tar, "-C", scratch.path, "Tree"}) && ok;
     });
+    // The packers flush the archive before they close it: the same flush after tar shows what
+    // that costs.
+    const double tarCFlushed = bench::BestOf(3, [&] {
+        ok = bench::Run({"tar", "-cf", tar, "-C", scratch.path, "Tree"}) && ok;
+        const int fd = ::open(tar.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = fd >= 0 && ::fsync(fd) == 0 && ok;
+        if (fd >= 0) ::close(fd);
+    });
     double unpack = 1e30, tarX = 1e30;
     for (int run = 0; run < 3; ++run) {
         fresh(out);
@@ -283,6 +281,7 @@ int main(int argc, char** argv) {
                     ours, mb / ours, refName, ref / ours);
     };
     row("_PackPbo", storedSize, pack, "tar -cf", tarC);
+    row("_PackPbo", storedSize, pack, "tar+fsync", tarCFlushed);
     row("_DecompressPbo (stored)", storedSize, unpack, "tar -xf", tarX);
     const std::string all = std::to_string(cores) + " threads";
     row("_CompressPbo, 1 thread", packedSize, compress[0], "tar -czf", tarZ);
@@ -294,6 +293,9 @@ int main(int argc, char** argv) {
     std::printf("(reference times: tar -cf %.3f s, tar -xf %.3f s, tar -czf %.3f s, tar -xzf %.3f "
                 "s; gzip archive %.1f MB)\n",
                 tarC, tarX, tarZ, tarXZ, bench::Mb(double(fs::file_size(tgz))));
+    std::printf("(tar -cf with the archive flushed after it, as the packers flush theirs: %.3f s, "
+                "the flush %.3f s)\n",
+                tarCFlushed, tarCFlushed - tarC);
     std::printf("ratio: reference time / our time (above 1: we are faster)\n");
     for (int i = 0; i < 2; ++i) {
         const std::vector<double>& ratios = unpackRatios[i];
@@ -318,6 +320,36 @@ int main(int argc, char** argv) {
                         name, threads, peak * 1024 / 1e6, bound,
                         100.0 * (peak * 1024 / 1e6) / bound);
         }
+    }
+
+    // One file of 200 MB, text and random bytes: compressing it, and unpacking its block,
+    // which for the random bytes is all literals, each in a fresh process.
+    constexpr size_t kLargeFile = size_t(200) << 20;
+    for (const bool text : {true, false}) {
+        const fs::path folder = scratch.path / (text ? "one-text" : "one-random");
+        fs::create_directories(folder);
+        bench::Lcg lcg{7};
+        text ? WriteText(folder / "large.bin", kLargeFile, lcg)
+             : WriteRandom(folder / "large.bin", kLargeFile, lcg);
+        const double bound = bench::Mb(double(kLargeFile)) + 64 * 1.048576;
+        for (int threads : {1, cores}) {
+            UseThreads(threads);
+            fs::remove(scratch.path / (folder.filename().string() + ".pbo"));
+            const long compressKb =
+                PeakKb("--compress", library, folder, scratch.path, scratch.path / "peak.txt");
+            fresh(out);
+            const long unpackKb =
+                UnpackPeakKb(library, scratch.path / (folder.filename().string() + ".pbo"), out,
+                             scratch.path / "peak.txt");
+            ok = ok && compressKb > 0 && unpackKb > 0;
+            std::printf("one file of 200 MB, %s, %d threads: compress peak %.1f MB, unpack peak "
+                        "%.1f MB; the file + 64 MB = %.1f MB (%.0f%% and %.0f%% of it)\n",
+                        text ? "text" : "random (an all-literal block)", threads,
+                        compressKb * 1024 / 1e6, unpackKb * 1024 / 1e6, bound,
+                        100.0 * (compressKb * 1024 / 1e6) / bound,
+                        100.0 * (unpackKb * 1024 / 1e6) / bound);
+        }
+        fs::remove_all(folder);
     }
     if (!ok) {
         std::fprintf(stderr, "a call or a tar run failed, or a tree came back different\n");

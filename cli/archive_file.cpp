@@ -37,10 +37,24 @@ std::optional<std::size_t> ReadUpTo(int fd, uint8_t* data, std::size_t count) {
 
 } // namespace
 
+// Where a complete table says the archive ends: its data, and the hash an archive with a
+// header extension carries.
+uint64_t DeclaredEnd(const pbo::EntryTable& table) {
+    uint64_t end = table.dataOffset + (table.headerExtension ? pbo::kArchiveHashSize : 0);
+    for (const pbo::PboEntry& entry : table.entries)
+        end += uint64_t(std::max(entry.dataSize, 0));
+    return end;
+}
+
 std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
-    Descriptor file{sys::OpenForReading(path)};
+    // "-" is standard input. A path is opened without waiting for a writer, should it be a
+    // pipe.
+    const bool standardInput = path == "-";
+    if (standardInput) sys::UseBinaryInput();
+    Descriptor file{standardInput ? -1 : sys::OpenForReading(path)};
+    const int fd = standardInput ? STDIN_FILENO : file.fd;
     struct stat status {};
-    if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
         Say("cannot open " + path + ": " + std::strerror(errno));
         return std::nullopt;
     }
@@ -48,6 +62,16 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
         Say(path + " is a folder, not an archive");
         return std::nullopt;
     }
+    // A device or a named pipe may never end, or never send anything: only files are read,
+    // and standard input.
+    if (!standardInput && !S_ISREG(status.st_mode)) {
+        Say(path + " is not a regular file");
+        return std::nullopt;
+    }
+    // What comes through a pipe is read only as far as its table says the archive goes, so
+    // that one that never ends is not read without end.
+    const bool stream = !S_ISREG(status.st_mode);
+    std::optional<uint64_t> declaredEnd;
     ArchiveFile archive;
     archive.path = path;
     if (whole && status.st_size > 0) archive.bytes.reserve(std::size_t(status.st_size));
@@ -58,8 +82,13 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
     while (true) {
         std::size_t have = archive.bytes.size();
         std::size_t piece = whole ? std::size_t(1) << 20 : want - have;
+        if (declaredEnd) piece = std::size_t(std::min<uint64_t>(piece, *declaredEnd - have));
+        if (piece == 0) {
+            atEnd = true;
+            break;
+        }
         archive.bytes.resize(have + piece);
-        std::optional<std::size_t> got = ReadUpTo(file.fd, archive.bytes.data() + have, piece);
+        std::optional<std::size_t> got = ReadUpTo(fd, archive.bytes.data() + have, piece);
         if (!got) {
             Say("cannot read " + path + ": " + std::strerror(errno));
             return std::nullopt;
@@ -67,10 +96,14 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
         archive.bytes.resize(have + *got);
         atEnd = *got < piece;
         if (atEnd) break;
-        if (!whole) {
+        if (!whole || (stream && !declaredEnd)) {
             archive.table = pbo::ReadEntryTable(archive.bytes);
-            if (archive.table.status != pbo::TableStatus::truncated) break;
-            want *= 2;
+            if (archive.table.status == pbo::TableStatus::truncated) {
+                want *= 2;
+                continue;
+            }
+            if (!whole || archive.table.status != pbo::TableStatus::complete) break;
+            declaredEnd = std::max<uint64_t>(DeclaredEnd(archive.table), archive.bytes.size());
         }
     }
     archive.bytes.shrink_to_fit();

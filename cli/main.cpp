@@ -1,7 +1,9 @@
 // pbo: packs, unpacks, lists, tests and reads PBO archives with velkor.dll, loaded like any
 // host loads it.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -24,8 +26,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pbo pack [--compress] [--prefix P] [-o ARCHIVE] [-q|-v] FOLDER [DEST]\n"
-    "       pbo unpack [-q|-v] ARCHIVE [DEST] [PATTERN...]\n"
+    "usage: pbo pack [--compress] [--prefix P] [-o ARCHIVE] [--no-backup] [-q|-v] FOLDER [DEST]\n"
+    "       pbo unpack [-f] [-q|-v] ARCHIVE [DEST] [PATTERN...]\n"
     "       pbo list [--json] ARCHIVE...\n"
     "       pbo test ARCHIVE...\n"
     "       pbo cat ARCHIVE ENTRY...\n"
@@ -34,15 +36,18 @@ constexpr const char* kUsage =
 constexpr const char* kHelp =
     "\n"
     "  pack    FOLDER into DEST/FOLDER.pbo (beside FOLDER without DEST); an archive\n"
-    "          already there is kept as ARCHIVE.bak\n"
-    "  unpack  ARCHIVE into DEST/NAME (beside ARCHIVE without DEST); with PATTERNs only\n"
-    "          the entries they match, deleting nothing there\n"
+    "          already there is kept as ARCHIVE.bak, and replaced only once the new one\n"
+    "          is whole\n"
+    "  unpack  ARCHIVE into DEST/NAME (beside ARCHIVE without DEST), which must not hold\n"
+    "          files yet; with PATTERNs only the entries they match, deleting nothing else\n"
     "  list    the header texts, then each entry's method, sizes, time (UTC) and name\n"
     "  test    check every entry's data and the archive's hash; write nothing\n"
     "  cat     write the entries' data to standard output\n"
     "  info    the library's information text\n"
     "\n"
     "  --compress  compress every file           -o ARCHIVE  the archive to write\n"
+    "  --no-backup keep no ARCHIVE.bak           -f, --force replace a DEST/NAME that holds\n"
+    "                                                        files, if the archive is whole\n"
     "  --prefix P  the archive's prefix          --json      list as one JSON document\n"
     "  -q          no progress line              -v          name each entry written\n"
     "  --          end of the options\n"
@@ -88,8 +93,9 @@ int Run(const std::vector<std::string>& args) {
     if (!IsCommand(command)) return Usage("unknown command: " + command);
 
     static constexpr cli::OptionSpec kOptions[] = {
-        {"--compress", false}, {"--prefix", true}, {"-o", true},      {"-q", false},
-        {"-v", false},         {"--json", false},  {"--help", false}, {"-h", false}};
+        {"--compress", false},  {"--prefix", true}, {"-o", true},      {"-q", false},
+        {"-v", false},          {"--json", false},  {"--help", false}, {"-h", false},
+        {"--no-backup", false}, {"--force", false}, {"-f", false}};
     std::vector<std::string> rest(args.begin() + 1, args.end());
     cli::CommandLine line = cli::ParseCommandLine(rest, kOptions);
     if (!line.error.empty()) return Usage(line.error);
@@ -99,8 +105,8 @@ int Run(const std::vector<std::string>& args) {
     }
     // Each command takes only its own options.
     std::vector<std::string> allowed;
-    if (command == "pack") allowed = {"--compress", "--prefix", "-o", "-q", "-v"};
-    if (command == "unpack") allowed = {"-q", "-v"};
+    if (command == "pack") allowed = {"--compress", "--prefix", "-o", "-q", "-v", "--no-backup"};
+    if (command == "unpack") allowed = {"-q", "-v", "--force", "-f"};
     if (command == "list") allowed = {"--json"};
     for (const auto& [name, value] : line.options) {
         if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
@@ -137,14 +143,13 @@ int Run(const std::vector<std::string>& args) {
             operands[0],
             count > 1 ? operands[1] : "",
             {operands.begin() + std::min<std::size_t>(count, 2), operands.end()},
-            line.Has("-v")};
+            line.Has("-v"),
+            line.Has("--force") || line.Has("-f")};
         return cli::UnpackCommand(request, *library);
     }
     // pack
     if (count < 1 || count > 2) return wrong();
     if (count == 2 && line.Has("-o")) return Usage("pack takes DEST or -o ARCHIVE, not both");
-    std::optional<cli::Library> library = cli::Library::Load();
-    if (!library) return 1;
     cli::PackRequest request;
     request.folder = operands[0];
     request.destination = count == 2 ? operands[1] : "";
@@ -152,14 +157,26 @@ int Run(const std::vector<std::string>& args) {
     if (line.Has("--prefix")) request.prefix = line.Value("--prefix");
     request.compress = line.Has("--compress");
     request.verbose = line.Has("-v");
-    return cli::PackCommand(request, *library);
+    request.backup = !line.Has("--no-backup");
+    return cli::PackCommand(request);
+}
+
+// A command whose output did not all reach standard output has failed, whatever it did.
+int WithOutputChecked(int status) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    int error = errno;
+    std::clearerr(stdout);
+    cli::Say(std::string("cannot write to standard output") +
+             (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        return WithOutputChecked(Run(std::vector<std::string>(argv + 1, argv + argc)));
     } catch (const std::bad_alloc&) {
         cli::Say("not enough memory");
     } catch (const std::exception& error) {

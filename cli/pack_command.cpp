@@ -1,6 +1,7 @@
 #include "pack_command.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "archive_file.h"
 #include "console_host.h"
 #include "folders.h"
+#include "interrupts.h"
 #include "pbo/archive_name.h"
 #include "pbo/operations.h"
 #include "system.h"
@@ -35,23 +37,21 @@ std::string Join(const std::string& folder, const std::string& name) {
     return sys::IsSeparator(folder.back()) ? folder + name : folder + "/" + name;
 }
 
-// Through the exports where they serve; a prefix or an archive name of its own needs the
-// library's packing options.
-bool Pack(const PackRequest& request, const Library& library, const std::string& folder,
-          const std::string& destination) {
-    if (!request.prefix && !request.archive) {
-        std::optional<bool> done =
-            library.Run(request.compress ? VELKOR_COMPRESS : VELKOR_PACK, folder, destination);
-        return done.value_or(false);
-    }
+// Through the library's packing operation, with the archive written under a temporary name
+// and renamed over the archive's name once whole; an interrupt removes the temporary file.
+bool Pack(const PackRequest& request, const std::string& folder, const std::string& destination) {
     pbo::Report report;
     bool done = false;
     try {
         report = pbo::MakeReport(nullptr, ProgressBar(), PercentLabel());
-        done =
-            pbo::PackFolder(report, folder, destination,
-                            request.compress ? pbo::PackKind::compressed : pbo::PackKind::stored,
-                            pbo::PackOptions{.prefix = request.prefix, .archive = request.archive});
+        InterruptGuard interrupts;
+        done = pbo::PackFolder(report, folder, destination,
+                               request.compress ? pbo::PackKind::compressed : pbo::PackKind::stored,
+                               pbo::PackOptions{.prefix = request.prefix,
+                                                .archive = request.archive,
+                                                .replaceByRename = true,
+                                                .keepBackup = request.backup,
+                                                .temporaryFile = InterruptGuard::Temporary});
     } catch (const std::bad_alloc&) {
         Say("not enough memory to pack " + folder);
     } catch (const std::exception& error) {
@@ -59,6 +59,13 @@ bool Pack(const PackRequest& request, const Library& library, const std::string&
     }
     FinishProgress();
     return done;
+}
+
+// Who a file is, to tell after a failure where the old archive stands.
+std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return std::pair{status.st_dev, status.st_ino};
 }
 
 void ListPacked(const std::string& folder, const std::string& archive) {
@@ -72,7 +79,7 @@ void ListPacked(const std::string& folder, const std::string& archive) {
 
 } // namespace
 
-int PackCommand(const PackRequest& request, const Library& library) {
+int PackCommand(const PackRequest& request) {
     if (request.prefix && request.prefix->empty()) {
         Say("--prefix needs a text that is not empty");
         return 1;
@@ -106,7 +113,14 @@ int PackCommand(const PackRequest& request, const Library& library) {
         archive = LibraryArchive(folder, destination).value_or("");
     }
 
-    if (!Pack(request, library, folder, destination)) return 1;
+    std::optional<std::pair<dev_t, ino_t>> old = IdentityOf(archive);
+    if (!Pack(request, folder, destination)) {
+        if (old && IdentityOf(archive) == old)
+            Say("the archive is as it was: " + archive);
+        else if (old && IdentityOf(archive + ".bak") == old)
+            Say("the old archive is kept as " + archive + ".bak");
+        return 1;
+    }
     if (request.verbose) ListPacked(folder, archive);
     std::vector<std::string> leftOut = LeftOutOfWalk(folder);
     for (const std::string& line : leftOut)

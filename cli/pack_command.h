@@ -1,11 +1,9 @@
-// "pbo pack": a folder into an archive, through the library's exports, or through its
-// packing operation when a prefix is asked for, which the exports do not offer.
+// "pbo pack": a folder into an archive, through the library's packing operation, which
+// offers what the exports do not: a prefix, an archive name, and the replace by rename.
 #pragma once
 
 #include <optional>
 #include <string>
-
-#include "library.h"
 
 namespace cli {
 
@@ -16,8 +14,9 @@ struct PackRequest {
     std::optional<std::string> prefix;  // --prefix
     bool compress = false;
     bool verbose = false;
+    bool backup = true; // --no-backup: keep no backup of an archive written over
 };
 
-int PackCommand(const PackRequest& request, const Library& library);
+int PackCommand(const PackRequest& request);
 
 } // namespace cli

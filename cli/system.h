@@ -24,10 +24,13 @@ std::string ProgramFolder();
 // True when standard error is a terminal the progress line can be drawn on.
 bool StandardErrorIsTerminal();
 
-// Standard output takes bytes as they are (the entries' data of "cat").
+// Standard output takes bytes as they are (the entries' data of "cat"), and standard input
+// gives them as they are (an archive read from "-").
 void UseBinaryOutput();
+void UseBinaryInput();
 
-// A descriptor open for reading the file at path, -1 with errno set on a failure.
+// A descriptor open for reading the file at path, without waiting for a writer should it be
+// a pipe; -1 with errno set on a failure.
 int OpenForReading(const std::string& path);
 
 // Makes one folder: 0, or -1 with errno set.

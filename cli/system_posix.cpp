@@ -31,9 +31,10 @@ bool StandardErrorIsTerminal() {
 }
 
 void UseBinaryOutput() {}
+void UseBinaryInput() {}
 
 int OpenForReading(const std::string& path) {
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
 int MakeFolder(const std::string& path) {

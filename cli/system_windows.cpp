@@ -39,6 +39,10 @@ void UseBinaryOutput() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+void UseBinaryInput() {
+    _setmode(_fileno(stdin), _O_BINARY);
+}
+
 int OpenForReading(const std::string& path) {
     return ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }

@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "archive_file.h"
+#include "folders.h"
 #include "pbo/core/sha1.h"
+#include "pbo/operations.h"
+#include "pbo/unpack_folder.h"
+#include "pbo/unpack_safety.h"
 #include "text.h"
 
 namespace cli {
@@ -28,12 +32,29 @@ bool HashIsSound(const ArchiveFile& archive, std::size_t dataEnd) {
     return true;
 }
 
-// 0 sound, 2 damaged, 1 unreadable.
+} // namespace
+
 int TestArchive(const std::string& path) {
     std::optional<ArchiveFile> archive = ReadArchive(path, true);
     if (!archive) return 1;
     if (SayTableProblem(*archive)) return 1;
     bool sound = true;
+    const std::string shortestFolder = pbo::UnpackFolder(LastName(path), "");
+    // Entries the unpacker would leave out, could not write, or would write under another
+    // name whatever the folder: the shortest it could go to is the archive's own name, beside
+    // it, and a path is cut to 255 characters.
+    for (const pbo::PboEntry& entry : archive->table.entries) {
+        std::string problem;
+        if (const char* reason = pbo::LeftOutReason(entry.fileName))
+            problem = std::string("unpacking leaves it out: ") + reason;
+        else if (const char* none = pbo::NoFileNameReason(entry.fileName))
+            problem = std::string("unpacking cannot write it: ") + none;
+        else if (shortestFolder.size() + 1 + entry.fileName.size() > pbo::kMaxPathLength)
+            problem = "unpacking cuts its path: it is longer than 255 characters wherever it goes";
+        if (problem.empty()) continue;
+        Say(path + ": " + entry.fileName + ": " + problem);
+        sound = false;
+    }
     bool cut = false;
     std::size_t dataEnd = VisitBlocks(*archive, [&](const Block& block) {
         if (block.problem == BlockProblem::none) return true;
@@ -45,8 +66,6 @@ int TestArchive(const std::string& path) {
     if (!cut && archive->table.headerExtension && !HashIsSound(*archive, dataEnd)) sound = false;
     return sound ? 0 : 2;
 }
-
-} // namespace
 
 int TestArchives(const std::vector<std::string>& paths) {
     int status = 0;

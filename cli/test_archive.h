@@ -12,4 +12,7 @@ namespace cli {
 // problem, naming the entry); 1 when one cannot be read as an archive at all.
 int TestArchives(const std::vector<std::string>& paths);
 
+// The same for one archive.
+int TestArchive(const std::string& path);
+
 } // namespace cli

@@ -1,6 +1,7 @@
 #include "unpack_command.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
 #include "archive_file.h"
@@ -10,6 +11,8 @@
 #include "names.h"
 #include "pbo/unpack_folder.h"
 #include "pbo/unpack_safety.h"
+#include "system.h"
+#include "test_archive.h"
 #include "text.h"
 
 namespace cli {
@@ -20,9 +23,9 @@ std::string OutputFolder(const std::string& archive, const std::string& destinat
     return SystemPath(pbo::UnpackFolder(archive, destination));
 }
 
-// Said for an entry the unpacking leaves out because its name leads out of the folder.
-std::string LeadsOutText(const std::string& output, const std::string& name) {
-    return "left out an entry whose name leads out of " + output + ": " + name;
+// Said for an entry the unpacking leaves out for its name.
+std::string LeftOutText(const std::string& output, const std::string& name, const char* reason) {
+    return "left out " + name + " from " + output + ": " + reason;
 }
 
 struct Extraction {
@@ -63,18 +66,20 @@ int UnpackChosen(const UnpackRequest& request) {
             if (MatchesPattern(request.patterns[p], block.entry.fileName))
                 chosen = matched[p] = true;
         if (!chosen) return true;
-        if (pbo::LeadsOut(block.entry.fileName)) {
-            extraction.LeaveOut(LeadsOutText(output, block.entry.fileName));
+        if (const char* reason = pbo::LeftOutReason(block.entry.fileName)) {
+            extraction.LeaveOut(LeftOutText(output, block.entry.fileName, reason));
             return true;
         }
-        if (extraction.Write(block.entry, block.data) == Written::failed) {
+        // A block cut short is never written: it would replace a file of that name with part
+        // of the entry.
+        bool whole = block.problem != BlockProblem::cut && block.problem != BlockProblem::lost;
+        if (whole && extraction.Write(block.entry, block.data) == Written::failed) {
             failed = true;
             return false;
         }
         if (block.problem == BlockProblem::none) return true;
         Say(request.archive + ": " + block.entry.fileName + ": " + ProblemText(block));
-        if (block.problem == BlockProblem::cut || block.problem == BlockProblem::lost)
-            failed = true;
+        if (!whole) failed = true;
         ++extraction.warnings;
         return true;
     });
@@ -88,26 +93,61 @@ int UnpackChosen(const UnpackRequest& request) {
     return failed ? 1 : extraction.warnings > 0 ? 2 : 0;
 }
 
+enum class Found { nothing, emptyFolder, more };
+
+// What stands at the output folder's path: a folder that holds files, a file or a link
+// count as more.
+Found WhatIsAt(const std::string& path) {
+    const sys::Kind kind = sys::KindAt(path);
+    if (kind == sys::Kind::missing) return Found::nothing;
+    if (kind != sys::Kind::folder) return Found::more;
+    std::error_code error;
+    return std::filesystem::directory_iterator(path, error) ==
+                       std::filesystem::directory_iterator() &&
+                   !error
+               ? Found::emptyFolder
+               : Found::more;
+}
+
+// After a failed unpack, the folder is as the tool found it: gone, or empty.
+void TakeBack(const std::string& output, Found before) {
+    std::error_code error;
+    std::filesystem::remove_all(output, error);
+    if (before == Found::emptyFolder) std::filesystem::create_directory(output, error);
+}
+
 } // namespace
 
 int UnpackCommand(const UnpackRequest& request, const Library& library) {
     if (!request.patterns.empty()) return UnpackChosen(request);
-    std::optional<bool> done = library.Run(VELKOR_DECOMPRESS, request.archive, request.destination);
-    if (!done.value_or(false)) return 1;
-    // The library leaves out names that would lead out of the folder without a word; they
-    // are named here, from the table it has just read.
-    int warnings = BoxesShown();
-    std::optional<ArchiveFile> archive = ReadArchive(request.archive, false);
+    // The library's unpack replaces the output folder whole: one that holds files is only
+    // given up when asked for, and then only for an archive that is whole.
     std::string output = OutputFolder(request.archive, request.destination);
-    if (archive) {
-        for (const pbo::PboEntry& entry : archive->table.entries) {
-            if (pbo::LeadsOut(entry.fileName)) {
-                Say(LeadsOutText(output, entry.fileName));
-                ++warnings;
-            } else if (request.verbose) {
-                std::printf("%s\n", Printable(output + "/" + SystemPath(entry.fileName)).c_str());
-            }
+    Found before = WhatIsAt(output);
+    if (before == Found::more && IsFile(request.archive)) {
+        if (!request.force) {
+            Say(output + " already holds files, which unpacking " + request.archive +
+                " would delete; unpack elsewhere, or give --force to replace them");
+            return 1;
         }
+        if (TestArchive(request.archive) != 0) {
+            Say("nothing in " + output + " was changed: " + request.archive + " is damaged");
+            return 1;
+        }
+    }
+    std::optional<bool> done = library.Run(VELKOR_DECOMPRESS, request.archive, request.destination);
+    if (!done.value_or(false)) {
+        if (before != Found::more) TakeBack(output, before);
+        return 1;
+    }
+    // The library names the entries it leaves out in a box of its own.
+    int warnings = BoxesShown();
+    std::optional<ArchiveFile> archive =
+        request.verbose ? ReadArchive(request.archive, false) : std::nullopt;
+    if (archive) {
+        for (const pbo::PboEntry& entry : archive->table.entries)
+            if (!pbo::LeftOutReason(entry.fileName))
+                std::printf("%s\n", Printable(output + "/" + SystemPath(entry.fileName)).c_str());
     }
     if (request.verbose) std::printf("%s\n", Printable(request.archive).c_str());
     std::fflush(stdout);

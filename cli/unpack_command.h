@@ -14,6 +14,7 @@ struct UnpackRequest {
     std::string destination; // "" for beside the archive
     std::vector<std::string> patterns;
     bool verbose = false;
+    bool force = false; // --force: an output folder that holds files is replaced
 };
 
 int UnpackCommand(const UnpackRequest& request, const Library& library);

@@ -5,6 +5,7 @@
 #include "resources/resource_ids.h"
 
 #include <algorithm>
+#include <string>
 
 namespace controls {
 
@@ -14,6 +15,7 @@ namespace {
 constexpr char kTargetProperty[] = "LINKCURSOR";
 constexpr int kFontPoints = 8;
 constexpr int kTextBufferSize = 1024;
+constexpr char kOpenFailedCaption[] = "Error";
 
 // Shared by every link window.
 struct LinkClassState {
@@ -110,9 +112,31 @@ void HoverTest(HWND window) {
     }
 }
 
+// Why an address could not be opened, from ShellExecuteA's answer.
+std::string OpenFailure(uintptr_t answer) {
+    switch (answer) {
+    case ERROR_FILE_NOT_FOUND:
+        return "No program that opens addresses was found on this system.";
+    case SE_ERR_NOASSOC:
+        return "The desktop has no program that opens this address.";
+    default:
+        return "The system gave error " + std::to_string(answer) + ".";
+    }
+}
+
+// Opens the link's address; when the desktop cannot, a box names the address and why, so
+// the user can still go there, and the link stays as it was.
 void OpenTarget(HWND window) {
     auto target = static_cast<LPCSTR>(GetPropA(window, kTargetProperty));
-    if (target) ShellExecuteA(nullptr, "open", target, "", "", SW_SHOWNORMAL);
+    if (!target) return;
+    auto answer =
+        reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", target, "", "", SW_SHOWNORMAL));
+    if (answer > 32) return;
+    const std::string address = target;
+    const std::string text =
+        "The address could not be opened:\r\n" + address + "\r\n\r\n" + OpenFailure(answer);
+    if (GetCapture() == window) ReleaseCapture();
+    MessageBoxA(GetParent(window), text.c_str(), kOpenFailedCaption, MB_OK);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// Arbitrary bytes through both searches: the fast one must write exactly the block the plain
-// scan writes, and the block must decode back to the bytes with its checksum.
+// Arbitrary bytes through both searches: the fast one, on a copy and in place, must write
+// exactly the block the plain scan writes, and the block must decode back to the bytes with
+// its checksum, whole and read in pieces.
 
 #include "fuzz_target.h"
 
@@ -18,6 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pbo::CompressEntry(source, plain, 0, {}, pbo::MatchSearch::Plain);
     pbo::CompressEntry(source, fast, 0, {}, pbo::MatchSearch::Fast);
     FUZZ_CHECK(fast == plain);
+    // In place, with bytes of any value after the source.
+    std::vector<uint8_t> padded(pbo::kSourceLead + size + pbo::kSourceSlack, data[0]), inPlace;
+    std::fill_n(padded.begin(), pbo::kSourceLead, uint8_t(' '));
+    std::copy(data, data + size, padded.begin() + pbo::kSourceLead);
+    FUZZ_CHECK(pbo::CompressEntry(
+        pbo::PaddedSource{std::span<const uint8_t>(padded).subspan(pbo::kSourceLead, size)},
+        inPlace));
+    FUZZ_CHECK(inPlace == plain);
     FUZZ_CHECK(fast.size() <= size + (size + 7) / 8 + 4);
     const pbo::DecodeResult result = pbo::DecodeBlock(fast, static_cast<uint32_t>(size), decoded);
     FUZZ_CHECK(result.intact());

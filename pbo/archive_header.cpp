@@ -39,30 +39,40 @@ bool WriteHeaderFile(HANDLE folder, const char* name, const std::string& content
 
 } // namespace
 
-bool ReadFolderHeader(const Report& report, const std::string& source, const PackOptions& options,
+bool ReadFolderHeader(const Report& report, const std::string& source,
+                      const std::vector<std::string>& names, const PackOptions& options,
                       std::optional<std::vector<std::string>>& texts) {
     texts.reset();
     HeaderFiles files;
-    for (auto [name, content] :
-         {std::pair{kPrefixFileName, &files.prefix}, std::pair{kHeaderFileName, &files.header}}) {
+    auto refuse = [&](const std::string& problem) {
+        ShowErrorBox(report, AbortText((texts::kCannotReadHeaderTexts + problem).c_str(), source));
+        return false;
+    };
+    for (const std::string& name : names) {
+        const char* file = HeaderFileOf(name);
+        std::optional<std::string>& content = file == kPrefixFileName ? files.prefix : files.header;
+        if (content) return refuse(std::string("two files stand for ") + file);
         std::string path = JoinPath(source, name);
-        if (!ReadHeaderFile(path, *content)) {
+        if (!ReadHeaderFile(path, content)) {
             ShowErrorBox(report, AbortText(texts::kCannotReadFile, path));
             return false;
         }
     }
     if (files.prefix || files.header) {
         ParsedHeader parsed = ParseHeaderFiles(files);
-        if (!parsed.problem.empty()) {
-            ShowErrorBox(report, AbortText((texts::kCannotReadHeaderTexts + parsed.problem).c_str(),
-                                           source));
-            return false;
-        }
+        if (!parsed.problem.empty()) return refuse(parsed.problem);
         texts = std::move(parsed.texts);
     }
     if (options.prefix) {
         if (!texts) texts.emplace();
-        SetPrefix(*texts, *options.prefix);
+        std::string prefix = *options.prefix;
+        std::replace(prefix.begin(), prefix.end(), '/', '\\');
+        SetPrefix(*texts, prefix);
+    }
+    // What the packers write, the unpacker keeps: texts its files could not hold are refused.
+    if (texts && !FormatHeaderFiles(*texts)) {
+        ShowErrorBox(report, AbortText(texts::kCannotKeepHeaderTexts, source));
+        return false;
     }
     return true;
 }

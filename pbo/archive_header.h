@@ -13,10 +13,13 @@
 
 namespace pbo {
 
-// The header texts to write for the source folder: from its header files, with the options'
-// prefix over theirs; nothing when the folder has no header files and no prefix is asked
-// for. Shows the box and returns false when a header file cannot be read or read as texts.
-bool ReadFolderHeader(const Report& report, const std::string& source, const PackOptions& options,
+// The header texts to write for the source folder: from its header files (the names the
+// walk found at its root), with the options' prefix over theirs; nothing when the folder has
+// no header files and no prefix is asked for. Shows the box and returns false when a header
+// file cannot be read, two names stand for one file, or the texts do not read back from the
+// files the unpacker would write for them.
+bool ReadFolderHeader(const Report& report, const std::string& source,
+                      const std::vector<std::string>& names, const PackOptions& options,
                       std::optional<std::vector<std::string>>& texts);
 
 // Shows the box and returns false when these texts cannot be kept in header files.

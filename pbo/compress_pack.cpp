@@ -47,6 +47,48 @@ bool BlockAppender::Append(std::size_t index, std::span<const uint8_t> block) {
     return true;
 }
 
+namespace {
+
+// Writes each piece the encoder gives at the end of what is written so far.
+struct PieceWriter {
+    HANDLE file;
+    int64_t at;
+    bool failed = false;
+    static bool Put(void* context, std::span<const uint8_t> piece) {
+        auto* self = static_cast<PieceWriter*>(context);
+        self->failed = !WriteAllAt(self->file, self->at, piece);
+        self->at += int64_t(piece.size());
+        return !self->failed;
+    }
+};
+
+} // namespace
+
+bool BlockAppender::AppendEncoded(std::size_t index, PaddedSource source,
+                                  std::vector<uint8_t>& buffer, int64_t base, ProgressHook hook) {
+    const PboEntry& entry = job.entries[index];
+    const int64_t field = job.dataSizeFields[index];
+    PieceWriter pieces{job.file, end};
+    buffer.clear();
+    if (!CompressEntry(source, buffer, base, hook, BlockSink{&PieceWriter::Put, &pieces}) ||
+        !PieceWriter::Put(&pieces, buffer)) {
+        ReportWriteFailure(job);
+        return false;
+    }
+    const int64_t size = pieces.at - end;
+    if (size > int64_t(std::numeric_limits<int32_t>::max())) {
+        ShowErrorBox(job.report, AbortText(texts::kFileTooLarge, entry.fileName));
+        return false;
+    }
+    if (!PatchKeepsTableReadable(job, head, field, uint32_t(size))) return false;
+    if (!PatchDataSize(job.file, field, uint32_t(size))) {
+        ReportWriteFailure(job);
+        return false;
+    }
+    end = pieces.at;
+    return true;
+}
+
 bool CompressData(const PackJob& job) {
     if (const int threads = CodecThreads(); threads > 1)
         return CompressDataInParallel(job, threads);
@@ -59,10 +101,16 @@ bool CompressData(const PackJob& job) {
         const PboEntry& entry = job.entries[i];
         if (entry.originalSize <= 0) continue;
         if (!ReadListedFile(job, entry, entry.originalSize, source)) return false;
-        block.clear();
-        CompressEntry(source, block, done, ProgressHook{&OnProgressStep, &progress});
-        done += entry.originalSize;
-        if (!appender.Append(i, block)) return false;
+        const ProgressHook hook{&OnProgressStep, &progress};
+        if (IsStreamed(entry)) {
+            if (!appender.AppendEncoded(i, SourceIn(source), block, done, hook)) return false;
+            done += entry.originalSize;
+        } else {
+            block.clear();
+            CompressEntry(SourceIn(source), block, done, hook);
+            done += entry.originalSize;
+            if (!appender.Append(i, block)) return false;
+        }
         UpdateProgress(job.report, done, job.total);
     }
     return true;

@@ -18,6 +18,12 @@ constexpr int64_t kBeyondLargest = int64_t(40) << 20;
 // cold in the cache before they are written.
 constexpr std::size_t kMostReadAhead = 128;
 
+// A compressed block longer than this is not read ahead whole: it is read in pieces of
+// kPieceOfBlock bytes as it is decoded, when its turn comes, so that unpacking it takes little
+// more memory than the entry.
+constexpr uint64_t kStreamedBlock = uint64_t(48) << 20;
+constexpr std::size_t kPieceOfBlock = std::size_t(4) << 20;
+
 // The most input a block of `size` bytes can use: every item a literal and its flag bytes,
 // a last reference that runs past the size, then the checksum.
 uint64_t MostInputFor(int32_t size) {
@@ -67,6 +73,7 @@ struct EntryFeed::Pending {
     std::shared_ptr<std::atomic<bool>> inputReleased = std::make_shared<std::atomic<bool>>(false);
     bool readFailed = false;
     bool reachesAll = false; // input holds all the block could use
+    bool streamed = false;   // decoded in pieces read when its turn comes: input stays empty
     std::shared_ptr<EntryBytes> input = std::make_shared<EntryBytes>();
     std::shared_ptr<EntryBytes> output;
     std::shared_ptr<DecodeResult> result;
@@ -143,7 +150,9 @@ void EntryFeed::TopUp(RoomHook room) {
                             left);
             produces = entry.originalSize;
         }
-        if (!Admits(int64_t(want) + produces)) {
+        const bool streamed = compressed && want > kStreamedBlock;
+        const int64_t inputCost = streamed ? int64_t(kPieceOfBlock) : int64_t(want);
+        if (!Admits(inputCost + produces)) {
             if (!pending_.empty()) return;
             // Nothing read ahead: the entry is read now, once what is handed out may go.
             if (room.make) room.make(room.context);
@@ -154,11 +163,16 @@ void EntryFeed::TopUp(RoomHook room) {
         pending->start = readAt_;
         pending->base = readBase_;
         pending->outputCost = produces;
-        pending->inputCost = int64_t(want);
-        const bool read = ReadAt(readAt_, std::size_t(want), *pending->input);
+        pending->inputCost = inputCost;
+        pending->streamed = streamed;
+        const bool read = streamed || ReadAt(readAt_, std::size_t(want), *pending->input);
         // Taken now: once the job is submitted, its worker may let go of the input.
-        const uint64_t got = pending->input->size();
-        if (!read) {
+        const uint64_t got = streamed ? want : pending->input->size();
+        if (streamed) {
+            pending->reachesAll = true;
+            pending->output = std::make_shared<EntryBytes>();
+            pending->result = std::make_shared<DecodeResult>();
+        } else if (!read) {
             pending->readFailed = true;
             stopped_ = true;
         } else if (compressed && entry.originalSize > 0) {
@@ -186,6 +200,21 @@ void EntryFeed::TopUp(RoomHook room) {
         pending_.push_back(std::move(pending));
         ++nextRead_;
     }
+}
+
+std::span<const uint8_t> EntryFeed::Pieces::More(void* context, std::size_t offset,
+                                                 std::size_t least) {
+    auto* self = static_cast<Pieces*>(context);
+    EntryBytes& bytes = self->bytes;
+    // What is left of the piece before moves to the front, and the rest is read after it.
+    const std::size_t kept = std::min<std::size_t>(offset - self->at, bytes.size());
+    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(kept));
+    self->at = offset;
+    const std::size_t want = std::max(least, kPieceOfBlock);
+    if (bytes.size() < want &&
+        !self->feed->ReadAt(self->start + self->at + bytes.size(), want - bytes.size(), bytes))
+        self->failed = true;
+    return bytes;
 }
 
 void EntryFeed::StartAgain(int64_t processed) {
@@ -221,12 +250,13 @@ EntryData EntryFeed::Next(int64_t processed, ProgressHook live, RoomHook room) {
     ++taken_;
     Pending& entryData = *handedOut_.back();
     const PboEntry& entry = entries_[entryData.index];
-    if (!entryData.job) Settle(entryData);
+    const bool stored = !entryData.job && !entryData.streamed;
+    if (stored) Settle(entryData);
     if (entryData.readFailed) {
         data.readFailed = true;
         return data;
     }
-    if (!entryData.job) {
+    if (stored) {
         data.bytes = *entryData.input;
         data.cut = IsCompressed(entry)
                        ? false
@@ -236,7 +266,20 @@ EntryData EntryFeed::Next(int64_t processed, ProgressHook live, RoomHook room) {
     }
 
     MarksOnce marks{live};
-    entryData.job->Finish(marks.Hook());
+    if (entryData.streamed) {
+        const uint64_t reach = std::min(MostInputFor(entry.originalSize),
+                                        end_ > entryData.start ? end_ - entryData.start : 0);
+        Pieces pieces{this, entryData.start};
+        *entryData.result = DecodeBlock(InputRefill{&Pieces::More, &pieces}, std::size_t(reach),
+                                        uint32_t(entry.originalSize), *entryData.output,
+                                        entryData.base, marks.Hook());
+        if (pieces.failed) {
+            data.readFailed = true;
+            return data;
+        }
+    } else {
+        entryData.job->Finish(marks.Hook());
+    }
     if (MayDependOnWhatFollows(*entryData.result) && !entryData.reachesAll) {
         // Read all the block could reach and decode it here, as one pass would have.
         const uint64_t reach = std::min(MostInputFor(entry.originalSize),

@@ -78,6 +78,15 @@ class EntryFeed {
     // Appends up to `count` bytes read at `offset`; false when the read fails. A short read
     // marks the archive's end there.
     bool ReadAt(uint64_t offset, std::size_t count, EntryBytes& into);
+    // A block read in pieces as the decoder reaches them, from `start` in the archive.
+    struct Pieces {
+        EntryFeed* feed;
+        uint64_t start;
+        EntryBytes bytes = {};
+        std::size_t at = 0; // the block's offset of bytes[0]
+        bool failed = false;
+        static std::span<const uint8_t> More(void* context, std::size_t offset, std::size_t least);
+    };
 
     HANDLE file_;
     uint64_t filePosition_ = std::numeric_limits<uint64_t>::max(); // the handle's, if known

@@ -70,17 +70,19 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
 }
 
 SizedRead ReadFileOfSize(const std::string& path, const platform::FileIdentity& listed,
-                         std::size_t size, EntryBytes& into) {
+                         std::size_t size, EntryBytes& into, std::size_t lead, std::size_t slack) {
     into.clear(); // nothing to copy should the buffer grow
     bool otherFile = false;
     FileHandle file = OpenListedFile(path, listed, otherFile);
     if (otherFile) return SizedRead::otherSize;
     if (!file.IsOpen()) return SizedRead::failed;
     // One byte more than the size shows a file that grew, without asking for its size.
-    into.resize(size + 1);
-    std::optional<std::size_t> read = ReadUpTo(file.Get(), into.data(), size + 1);
+    into.resize(lead + size + 1 + slack);
+    std::fill_n(into.begin(), lead, uint8_t(' '));
+    std::optional<std::size_t> read = ReadUpTo(file.Get(), into.data() + lead, size + 1);
     if (!read) return SizedRead::failed;
-    into.resize(*read);
+    into.resize(lead + *read + slack);
+    std::fill(into.begin() + std::ptrdiff_t(lead + *read), into.end(), uint8_t(0));
     return *read == size ? SizedRead::read : SizedRead::otherSize;
 }
 

@@ -67,8 +67,11 @@ enum class SizedRead { read, otherSize, failed };
 // when it is found to hold more or fewer or is another file, failed when it cannot be opened
 // or read. The buffer keeps its room, so one
 // buffer takes file after file without fresh memory.
+// With `lead` and `slack`, the file's bytes start at into[lead] after that many spaces, and
+// `slack` zeros follow them.
 SizedRead ReadFileOfSize(const std::string& path, const platform::FileIdentity& listed,
-                         std::size_t size, EntryBytes& into);
+                         std::size_t size, EntryBytes& into, std::size_t lead = 0,
+                         std::size_t slack = 0);
 
 // Reads up to `count` bytes at the handle's position; fewer only at the end of the file.
 // Nothing on a failure.

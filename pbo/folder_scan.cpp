@@ -1,5 +1,6 @@
 #include "pbo/folder_scan.h"
 
+#include "pbo/core/header_files.h"
 #include "pbo/files.h"
 #include "pbo/listing.h"
 #include "platform/in_folder.h"
@@ -39,7 +40,7 @@ FileIdentity IdentityIn(const BY_HANDLE_FILE_INFORMATION& information) {
 // The folder's entries, listed by its path, are each opened in the folder's own handle: what
 // is listed is what the folder held, whatever the path named during the listing. A folder is
 // entered only through the handle of the folder it lies in.
-void Scan(Walk& walk, const std::string& path, HANDLE folder) {
+void Scan(Walk& walk, const std::string& path, HANDLE folder, bool atRoot) {
     Listing listing(path);
     if (!listing.Open()) return;
     do {
@@ -67,8 +68,12 @@ void Scan(Walk& walk, const std::string& path, HANDLE folder) {
             }
         }
         if (isFolder) {
-            Scan(walk, entryPath, opened.Get());
+            Scan(walk, entryPath, opened.Get(), false);
             if (walk.scan.tooMany || walk.scan.changed || walk.scan.unreadable) return;
+            continue;
+        }
+        if (atRoot && IsHeaderFileName(entry.cFileName)) {
+            walk.scan.headerFiles.push_back(entry.cFileName);
             continue;
         }
         const uint64_t size = uint64_t(entry.nFileSizeHigh) << 32 | entry.nFileSizeLow;
@@ -84,6 +89,7 @@ void Scan(Walk& walk, const std::string& path, HANDLE folder) {
         ScannedFile file;
         file.name = entryPath.substr(walk.rootLength, kMaxPathLength);
         file.size = size;
+        file.nameCut = entryPath.size() - walk.rootLength > kMaxPathLength;
         file.lastWrite = entry.ftLastWriteTime;
         file.identity = identity;
         walk.scan.files.push_back(std::move(file));
@@ -97,14 +103,14 @@ FolderScan ScanFolder(const std::string& folder, std::size_t limit, const LeftOu
     // Names start after the folder and its separator; a root ("/") brings its own.
     Walk walk{JoinPath(folder, "").size(), limit, leaveOut, identify, {}};
     if (!identify) {
-        Scan(walk, folder, nullptr);
+        Scan(walk, folder, nullptr, true);
         return std::move(walk.scan);
     }
     // The folder itself is taken as named, a link to it included.
     FileHandle root(CreateFileA(folder.c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (root.IsOpen()) Scan(walk, folder, root.Get());
+    if (root.IsOpen()) Scan(walk, folder, root.Get(), true);
     return std::move(walk.scan);
 }
 

@@ -19,10 +19,14 @@ struct ScannedFile {
     uint64_t size = 0; // as the listing reports it
     FILETIME lastWrite{};
     FileIdentity identity; // of the file the walk opened in its folder
+    bool nameCut = false;  // the name was longer and is cut to its first 255 bytes
 };
 
 struct FolderScan {
     std::vector<ScannedFile> files;
+    // The header files at the root (IsHeaderFileName), in listing order: never entries, and
+    // not counted towards the limit.
+    std::vector<std::string> headerFiles;
     bool tooMany = false; // more than the limit; files then holds the first limit ones
     // A listed file or folder that was gone, or another kind of entry (a link), when the walk
     // opened it: its path. The walk stops there.

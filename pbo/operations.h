@@ -2,6 +2,7 @@
 // report and returns false after any of them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,10 +20,20 @@ enum class PackKind { stored, compressed };
 // What a host may ask of a packing beyond the exports' arguments.
 struct PackOptions {
     // Written as the "prefix" pair's value, over what the folder's header files say.
-    std::optional<std::string> prefix;
+    std::optional<std::string> prefix = std::nullopt;
     // The archive's path in place of the one the destination and the folder's name give; the
     // backup rule applies to it the same way.
-    std::optional<std::string> archive;
+    std::optional<std::string> archive = std::nullopt;
+    // Writes the archive under a temporary name beside it and renames it over the archive's
+    // name once it is complete and flushed, the old archive becoming the backup at that
+    // moment; in place of moving the old archive aside first and writing under its name.
+    bool replaceByRename = false;
+    // With replaceByRename: false keeps no backup of the old archive.
+    bool keepBackup = true;
+    // With replaceByRename: told the temporary file's path once it exists, and null just
+    // before the call renames or removes it; from then the host holds off interrupts until
+    // the call returns.
+    std::function<void(const char* path)> temporaryFile = nullptr;
 };
 
 // Packs the folder into destination + its last name + ".pbo" (or beside the folder). Header

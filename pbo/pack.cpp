@@ -7,6 +7,7 @@
 
 #include "pbo/archive_header.h"
 #include "pbo/archive_name.h"
+#include "pbo/archive_target.h"
 #include "pbo/core/header_files.h"
 #include "pbo/file_times.h"
 #include "pbo/folder_scan.h"
@@ -35,17 +36,17 @@ bool CheckScan(const Report& report, const std::string& source, const FolderScan
         return false;
     }
     for (const ScannedFile& file : scan.files) {
+        // A name cut to what a record holds would be another file's, or none.
+        if (file.nameCut) {
+            ShowErrorBox(report, AbortText(texts::kFilePathTooLong, JoinPath(source, file.name)));
+            return false;
+        }
         if (file.size > uint64_t(std::numeric_limits<int32_t>::max())) {
             ShowErrorBox(report, AbortText(texts::kFileTooLarge, JoinPath(source, file.name)));
             return false;
         }
     }
     return true;
-}
-
-// The folder's header files at its root stand for the header extension, not for entries.
-void DropHeaderFiles(FolderScan& scan) {
-    std::erase_if(scan.files, [](const ScannedFile& file) { return IsHeaderFileName(file.name); });
 }
 
 // The entries of the walk.
@@ -76,20 +77,6 @@ int64_t ArchiveSize(HANDLE file) {
     DWORD low = GetFileSize(file, &high);
     return int64_t(uint64_t(high) << 32 | low);
 }
-
-// An archive that is not finished is removed, so that no file under the archive name
-// claims sizes its data does not have; the backup made before stays.
-struct PartialArchive {
-    const std::string& path;
-    FileHandle& file;
-    bool complete = false;
-
-    ~PartialArchive() {
-        if (complete) return;
-        file.Close();
-        DeleteFileA(path.c_str());
-    }
-};
 
 // The archive's first bytes: the header extension, if any, then the entry table.
 std::vector<uint8_t> LayOutArchiveStart(std::span<const uint8_t> header,
@@ -143,12 +130,12 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     // Counted before anything is renamed or written, so a tree that cannot be packed
     // leaves the old archive where it is.
     std::optional<std::vector<std::string>> headerTexts;
-    if (!ReadFolderHeader(report, source, options, headerTexts)) return false;
-    std::vector<uint8_t> header =
-        headerTexts ? LayOutHeaderExtension(*headerTexts) : std::vector<uint8_t>();
+    std::vector<uint8_t> header;
     {
         FolderScan listed = ScanFolder(source, kMaxEntries, nullptr, false);
-        DropHeaderFiles(listed);
+        if (!ReadFolderHeader(report, source, listed.headerFiles, options, headerTexts))
+            return false;
+        if (headerTexts) header = LayOutHeaderExtension(*headerTexts);
         if (!CheckScan(report, source, listed)) return false;
         int64_t total = 0;
         if (!CheckReadsBack(report, source,
@@ -156,31 +143,17 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
             return false;
     }
 
-    // The archive is replaced only once it is safe under the backup name: creating the new
-    // one would empty it otherwise.
-    if (IsExistingFile(archive)) {
-        if (IsExistingFile(backup)) DeleteFileA(backup.c_str());
-        if (!MoveFileA(archive.c_str(), backup.c_str())) {
-            ShowErrorBox(report, AbortText(texts::kCannotMakeBackup, backup));
-            return false;
-        }
-    }
-    FileHandle file(CreateFileA(archive.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen()) {
-        ShowErrorBox(report, BoxText(texts::kCannotCreateFile, archive, texts::kOpenedByOther));
-        return false;
-    }
-    PartialArchive partial{archive, file};
+    ArchiveTarget target(report, archive, options);
+    if (!target.Open()) return false;
+    HANDLE file = target.File();
 
     // Listed after the archive exists; an archive inside the folder is left out of the walk,
     // however its path is spelled.
     SetControlText(report, report.controls.label, texts::kReadEntries);
-    std::optional<FileIdentity> identity = IdentityOf(file.Get());
-    LeftOutFile self{archive.substr(LastNameStart(archive)), identity.value_or(FileIdentity{})};
+    std::optional<FileIdentity> identity = target.Identity();
+    const std::string& path = target.Written();
+    LeftOutFile self{path.substr(LastNameStart(path)), identity.value_or(FileIdentity{})};
     FolderScan scan = ScanFolder(source, kMaxEntries, identity ? &self : nullptr);
-    DropHeaderFiles(scan);
     if (!CheckScan(report, source, scan)) return false;
     int64_t total = 0;
     std::vector<PboEntry> entries = ListEntries(scan, kind, bias, total);
@@ -196,30 +169,25 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     PackJob job{.report = report,
                 .source = source,
                 .archive = archive,
-                .file = file.Get(),
+                .file = file,
                 .entries = entries,
                 .identities = identities,
                 .total = total,
                 .tableEnd = int64_t(table.size()),
                 .head = std::vector<uint8_t>(table.begin(), table.begin() + std::ptrdiff_t(probed)),
                 .dataSizeFields = DataSizeFields(header, entries)};
-    if (!WriteAll(file.Get(), table)) {
+    if (!WriteAll(file, table)) {
         ReportWriteFailure(job);
         return false;
     }
     table = {};
     bool written = kind == PackKind::compressed ? CompressData(job) : CopyStoredData(job);
     if (!written) return false;
-    if (headerTexts && !AppendArchiveHash(file.Get(), ArchiveSize(file.Get()))) {
+    if (headerTexts && !AppendArchiveHash(file, ArchiveSize(file))) {
         ReportWriteFailure(job);
         return false;
     }
-    if (!file.Close()) {
-        ReportWriteFailure(job);
-        return false;
-    }
-    partial.complete = true;
-    return true;
+    return target.Finish();
 }
 
 } // namespace
@@ -227,7 +195,7 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
 const char* ReadListedProblem(const PackJob& job, const PboEntry& entry, int64_t expected,
                               EntryBytes& data) {
     switch (ReadFileOfSize(JoinPath(job.source, entry.fileName), job.ListedIdentity(entry),
-                           std::size_t(expected), data)) {
+                           std::size_t(expected), data, kSourceLead, kSourceSlack)) {
     case SizedRead::read:
         return nullptr;
     case SizedRead::otherSize:

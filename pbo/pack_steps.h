@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pbo/core/encoder.h"
 #include "pbo/core/entry_table.h"
 #include "pbo/files.h"
 #include "pbo/folder_scan.h"
@@ -42,8 +43,15 @@ bool CheckReadsBack(const Report& report, const std::string& source,
 
 // Reads a listed file whole and checks that it still has the size the walk saw; returns the
 // problem otherwise (the box text is AbortText of it and the file's path), else nothing.
+// The bytes are laid out for the encoder to search in place: SourceIn gives them.
 const char* ReadListedProblem(const PackJob& job, const PboEntry& entry, int64_t expected,
                               EntryBytes& data);
+
+// The file's bytes in a buffer ReadListedProblem or ReadListedFile filled.
+inline PaddedSource SourceIn(const EntryBytes& data) {
+    return {std::span<const uint8_t>(data).subspan(kSourceLead,
+                                                   data.size() - kSourceLead - kSourceSlack)};
+}
 
 // The same, showing the box that names the problem.
 bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected, EntryBytes& data);
@@ -70,6 +78,19 @@ struct BlockAppender {
     int64_t end;               // the archive's size
     // The block of job.entries[index].
     bool Append(std::size_t index, std::span<const uint8_t> block);
+    // The block of job.entries[index] encoded from its source, written in pieces as the
+    // encoder gives them, `buffer` holding one piece at a time. The encoder's marks go to
+    // `hook`.
+    bool AppendEncoded(std::size_t index, PaddedSource source, std::vector<uint8_t>& buffer,
+                       int64_t base, ProgressHook hook);
 };
+
+// A file whose block could be larger than this is encoded with its block written in pieces,
+// not held whole, so that compressing it takes little more memory than the file.
+constexpr int64_t kStreamedFrom = int64_t(48) << 20;
+
+inline bool IsStreamed(const PboEntry& entry) {
+    return entry.originalSize > kStreamedFrom;
+}
 
 } // namespace pbo

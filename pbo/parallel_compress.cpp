@@ -31,11 +31,12 @@ struct FileBuffers {
 };
 
 // Memory one file holds in flight: its source and its block at worst, or more when the
-// buffers it was given are larger, and the search's tables. The search's own copy of the file
-// is left out: it lives only while a worker encodes, so one for each thread at most.
+// buffers it was given are larger, and the search's tables (the search reads the source where
+// it lies). A file whose block goes out in pieces holds its source and one piece.
 int64_t CostOf(const PboEntry& entry, const FileBuffers* buffers) {
     const int64_t size = entry.originalSize;
-    return std::max(2 * size + size / 8, buffers ? buffers->Held() : 0) + kSearchCost;
+    if (IsStreamed(entry)) return size + (int64_t(8) << 20) + kSearchCost;
+    return std::max(size + size + size / 8, buffers ? buffers->Held() : 0) + kSearchCost;
 }
 
 // Buffers whose file has been written, for the files read after it: memory touched once is
@@ -108,6 +109,7 @@ struct Pending {
     std::size_t index; // in job.entries
     const PboEntry* entry;
     int64_t cost;
+    int64_t base;                         // bytes done once every file before it is written
     std::shared_ptr<FileBuffers> buffers; // kept ones, or new ones Start makes
     std::shared_ptr<CodecJob> job;        // null when the file could not be read
     const char* problem = nullptr;        // why it could not be read
@@ -123,7 +125,7 @@ void Start(const PackJob& job, int64_t base, WorkerPool& pool, Pending& pending)
         pending.job =
             std::make_shared<CodecJob>([buffers = pending.buffers, base](ProgressHook hook) {
                 buffers->block.clear();
-                CompressEntry(buffers->source, buffers->block, base, hook);
+                CompressEntry(SourceIn(buffers->source), buffers->block, base, hook);
             });
         pool.Submit(pending.job);
     } catch (const std::bad_alloc&) {
@@ -164,10 +166,14 @@ bool CompressDataInParallel(const PackJob& job, int threads) {
                 if (buffers) spare.Keep(std::move(buffers));
                 break;
             }
-            inFlight.push_back(
-                Pending{next, &entry, cost, std::move(buffers), nullptr, nullptr, nullptr});
-            Start(job, readBase, pool, inFlight.back());
-            readFailed = !inFlight.back().job;
+            inFlight.push_back(Pending{next, &entry, cost, readBase, std::move(buffers), nullptr,
+                                       nullptr, nullptr});
+            // A file whose block goes out in pieces is read and encoded on this thread once
+            // its turn comes; the workers go on with the files after it meanwhile.
+            if (!IsStreamed(entry)) {
+                Start(job, readBase, pool, inFlight.back());
+                readFailed = !inFlight.back().job;
+            }
             budget.Add(cost);
             readBase += entry.originalSize;
             ++next;
@@ -175,6 +181,18 @@ bool CompressDataInParallel(const PackJob& job, int threads) {
         if (inFlight.empty()) return true;
 
         Pending& head = inFlight.front();
+        if (IsStreamed(*head.entry)) {
+            EntryBytes source;
+            std::vector<uint8_t> piece;
+            if (!ReadListedFile(job, *head.entry, head.entry->originalSize, source) ||
+                !appender.AppendEncoded(head.index, SourceIn(source), piece, head.base, live))
+                return false;
+            done += head.entry->originalSize;
+            budget.RemoveOldest();
+            inFlight.pop_front();
+            UpdateProgress(job.report, done, job.total);
+            continue;
+        }
         if (head.thrown) std::rethrow_exception(head.thrown);
         if (head.problem) {
             ShowErrorBox(job.report,

@@ -43,6 +43,13 @@ inline constexpr char kDamagedEndLost[] = "Cann't find the end of the damaged da
 inline constexpr char kNoMemoryToUnpack[] = "Not enough memory to unpack";
 inline constexpr char kNoMemoryToPack[] = "Not enough memory to pack";
 
+// The box of the entries an unpack leaves out: the text, the output folder, then a line for
+// each entry: its name, " (", the reason below, ")".
+inline constexpr char kEntriesLeftOut[] = "Left out entries that cannot be written safely";
+inline constexpr char kNameLeadsOut[] = "its name leads out of the folder";
+inline constexpr char kNameOfHeaderFile[] = "its name is kept for the header texts";
+inline constexpr char kNameGivesNoFile[] = "its name gives no file name";
+
 // Boxes of a problem, a path and a line of their own in place of kProcessAborted.
 inline constexpr char kTooManyFiles[] = "Too many files in folder";
 inline constexpr char kTooManyEntries[] = "Too many entries in archive";

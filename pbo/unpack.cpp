@@ -25,6 +25,7 @@
 #include "pbo/worker_pool.h"
 #include "pbo/write_order.h"
 #include "platform/in_folder.h"
+#include "platform/volume.h"
 
 namespace pbo {
 namespace {
@@ -49,9 +50,12 @@ WriteProblem WriteEntryFile(HANDLE folder, const std::string& name, std::span<co
                                            FILE_ATTRIBUTE_NORMAL));
     if (!file.IsOpen()) return texts::kCannotCreateFile;
     if (GetLastError() != ERROR_ALREADY_EXISTS) effects.file = name;
-    if (!WriteAll(file.Get(), data)) return texts::kCannotWriteFile;
-    if (time) SetFileTime(file.Get(), nullptr, nullptr, &*time); // a failure here is ignored
-    return file.Close() ? nullptr : texts::kCannotWriteFile;
+    bool written = WriteAll(file.Get(), data);
+    if (written && time) SetFileTime(file.Get(), nullptr, nullptr, &*time); // may fail
+    if (file.Close() && written) return nullptr;
+    // A file that did not take all its data is never left as part of the entry.
+    platform::DeleteInFolder(folder, name.c_str());
+    return texts::kCannotWriteFile;
 }
 
 std::string SignedDecimal(uint32_t value) {
@@ -100,16 +104,23 @@ bool LoadArchive(const std::string& archive, ArchiveFile& image, EntryTable& tab
     }
 }
 
-// Whether the output folder's volume has room for every entry's file with a margin. Only
-// then are files written side by side: on a disk that fills up, which file does not fit
-// would depend on how the writes meet.
+// Whether the output folder's volume has room for every entry's file and folders with a
+// margin, in bytes and in files. Only then are files written side by side: on a disk that
+// fills up, which file does not fit would depend on how the writes meet. The table's sizes
+// are not trusted to add up: each entry counts the larger of its two sizes, never less than
+// nothing, and every level of its name may be a folder to make.
 bool RoomForAll(const std::string& output, const EntryTable& table) {
     ULARGE_INTEGER room{};
     if (!GetDiskFreeSpaceExA(output.c_str(), &room, nullptr, nullptr)) return false;
-    constexpr uint64_t kPerFile = 8 << 10, kMargin = uint64_t(64) << 20;
-    const uint64_t needed =
-        uint64_t(std::max<int64_t>(table.progressTotal, 0)) + table.entries.size() * kPerFile;
-    return room.QuadPart >= needed + kMargin;
+    constexpr uint64_t kPerFile = 8 << 10, kMargin = uint64_t(64) << 20, kSlotMargin = 1024;
+    uint64_t bytes = 0, slots = 0;
+    for (const PboEntry& entry : table.entries) {
+        bytes += uint64_t(std::max({entry.originalSize, entry.dataSize, 0})) + kPerFile;
+        slots += 1 + uint64_t(std::count(entry.fileName.begin(), entry.fileName.end(), '\\'));
+    }
+    if (room.QuadPart < bytes + kMargin) return false;
+    std::optional<uint64_t> freeSlots = platform::FreeFileSlots(output.c_str());
+    return !freeSlots || *freeSlots >= slots + kSlotMargin;
 }
 
 // The threads that write the files while blocks are decoded: with none to decode, the
@@ -319,6 +330,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     const std::vector<bool> alone =
         writers > 1 ? WritesThatMeet(table.entries, output) : std::vector<bool>();
     WritesInTurn writes(report, output, outputFolder.Get(), feed, progress, writers);
+    std::string leftOut; // a line for each entry never written
     for (std::size_t index = 0; index < table.entries.size(); ++index) {
         const PboEntry& entry = table.entries[index];
         // A stored entry is written as read; a compressed one is decoded.
@@ -348,7 +360,8 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         if (entryData.decoded) ReportDamage(report, entry, entryData);
         if (cut && !firstCut) firstCut = &entry;
 
-        if (LeadsOut(entry.fileName)) {
+        if (const char* reason = LeftOutReason(entry.fileName)) {
+            leftOut += "\r\n" + entry.fileName + " (" + reason + ")";
             writes.Add([] { return WriteFailure{}; }, processed);
             continue;
         }
@@ -385,6 +398,9 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
             processed, !alone.empty() && alone[index], effects, folderPart);
     }
     if (!writes.Collect(0)) return false;
+    // One box names every entry left out, so the host knows before it reports success.
+    if (!leftOut.empty())
+        ShowErrorBox(report, std::string(texts::kEntriesLeftOut) + ": \r\n" + output + leftOut);
 
     if (table.status == TableStatus::truncated) {
         ShowErrorBox(report, AbortText(texts::kTableCut, archive));

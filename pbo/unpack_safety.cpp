@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pbo/core/header_files.h"
 #include "pbo/paths.h"
 #include "pbo/texts.h"
 #include "platform/in_folder.h"
@@ -37,6 +38,17 @@ bool LeadsOut(const std::string& name) {
     if (name.empty() || name.front() == '\\' || name.find(':') != std::string::npos) return true;
     std::vector<std::string> levels = Levels(name);
     return std::find(levels.begin(), levels.end(), "..") != levels.end();
+}
+
+const char* LeftOutReason(const std::string& name) {
+    if (LeadsOut(name)) return texts::kNameLeadsOut;
+    if (IsHeaderFileName(name)) return texts::kNameOfHeaderFile;
+    return nullptr;
+}
+
+const char* NoFileNameReason(const std::string& name) {
+    std::string last = Levels(name).back();
+    return last.empty() || last == "." ? texts::kNameGivesNoFile : nullptr;
 }
 
 std::vector<std::string> FoldersBelow(const std::string& root, const std::string& relative) {

@@ -29,6 +29,14 @@ std::vector<std::string> Levels(const std::string& name);
 // level. Such an entry is left out.
 bool LeadsOut(const std::string& name);
 
+// Why an entry is never written, or null: its name leads out of the output folder, or it
+// stands for a header file, which keeps the archive's header texts in the folder and is read
+// back as those texts by the packers.
+const char* LeftOutReason(const std::string& name);
+
+// Why a name gives no file to write, or null: its last level is empty or ".".
+const char* NoFileNameReason(const std::string& name);
+
 // The paths of the folders of a relative path below root, outermost first, as
 // CreateFoldersBelow makes them.
 std::vector<std::string> FoldersBelow(const std::string& root, const std::string& relative);

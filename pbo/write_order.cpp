@@ -37,7 +37,7 @@ std::vector<bool> WritesThatMeet(std::span<const PboEntry> entries, const std::s
     std::unordered_set<std::string> folders;    // every folder some entry lies below
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string& name = entries[i].fileName;
-        if (LeadsOut(name)) continue; // never written
+        if (LeftOutReason(name)) continue; // never written
         keys[i] = Key(name);
         if (!keys[i] || JoinPath(output, name).size() >= kMaxPathLength) {
             keys[i].reset();

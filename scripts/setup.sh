@@ -8,7 +8,7 @@ packages=(
     libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
     nettle-dev pkg-config libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     fonts-liberation fonts-dejavu-core
-    xvfb xauth xdotool x11-apps x11-utils openbox imagemagick pigz
+    xvfb xauth xdotool x11-apps x11-utils openbox imagemagick pigz strace xclip
     at-spi2-core python3-pyatspi dbus dbus-x11
     python3 tzdata lintian groff-base
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386

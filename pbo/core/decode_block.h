@@ -43,14 +43,26 @@ inline void CopyReference(uint8_t* out, size_t p, size_t distance, size_t length
 
 } // namespace decoding
 
-template <class Buffer>
-DecodeResult DecodeBlock(std::span<const uint8_t> input, uint32_t originalSize, Buffer& output,
-                         int64_t base, ProgressHook hook) {
-    using namespace decoding;
+namespace decoding {
+
+// The input the body reads: the whole block at once, or, with a refill, in pieces that each
+// hold what is left of the one before.
+struct Input {
+    std::span<const uint8_t> first;
+    size_t total; // every byte the block may use
+    InputRefill refill;
+};
+
+// Every byte a group and the checksum after it may read, when the block has them.
+constexpr size_t kGroupAndChecksum = kGroupInput + 4;
+
+template <bool kRefills, class Buffer>
+DecodeResult DecodeBody(const Input& input, uint32_t originalSize, Buffer& output, int64_t base,
+                        ProgressHook hook) {
     DecodeResult result;
     const size_t size = originalSize;
     // Never allocate more than the input can produce, whatever originalSize claims.
-    const size_t room = std::min(size, MostOutputFor(input.size())) + kGroupOutput;
+    const size_t room = std::min(size, MostOutputFor(input.total)) + kGroupOutput;
     // A buffer too small for this block is released before the larger one is taken, so a
     // caller reusing one buffer for growing entries never holds both at once. The room is
     // reserved whole but filled (zeroed) only as the output grows into it: a block that stops
@@ -62,12 +74,29 @@ DecodeResult DecodeBlock(std::span<const uint8_t> input, uint32_t originalSize, 
     output.clear();
     output.resize(std::min(room, kFirstFill));
     uint8_t* const out = output.data(); // stays valid: the buffer never grows past room
-    const uint8_t* in = input.data();
-    const uint8_t* const inEnd = in + input.size();
+    const uint8_t* piece = input.first.data();
+    const uint8_t* in = piece;
+    const uint8_t* inEnd = in + input.first.size();
+    size_t pieceAt = 0; // the offset of the piece's first byte in the block
+    // With a refill, a next piece once fewer bytes are left than a group and a checksum read.
+    auto topUp = [&] {
+        if constexpr (kRefills) {
+            const size_t used = pieceAt + static_cast<size_t>(in - piece);
+            if (static_cast<size_t>(inEnd - in) >= kGroupAndChecksum ||
+                pieceAt + static_cast<size_t>(inEnd - piece) >= input.total)
+                return;
+            const std::span<const uint8_t> next =
+                input.refill.more(input.refill.context, used, kGroupAndChecksum);
+            piece = in = next.data();
+            inEnd = in + next.size();
+            pieceAt = used;
+        }
+    };
     size_t p = 0;
     ProgressMarks progress(base, hook);
 
     while (p < size) {
+        topUp();
         if (in == inEnd) {
             result.fault = StreamFault::InputEnded;
             break;
@@ -160,6 +189,7 @@ DecodeResult DecodeBlock(std::span<const uint8_t> input, uint32_t originalSize, 
     }
 
     if (result.fault == StreamFault::None || result.fault == StreamFault::ReferencePastSize) {
+        topUp();
         if (inEnd - in >= 4) {
             result.checksumPresent = true;
             result.storedChecksum =
@@ -169,9 +199,23 @@ DecodeResult DecodeBlock(std::span<const uint8_t> input, uint32_t originalSize, 
         }
     }
     output.resize(p);
-    result.inputUsed = static_cast<size_t>(in - input.data());
+    result.inputUsed = pieceAt + static_cast<size_t>(in - piece);
     result.computedChecksum = StreamByteSum(output);
     return result;
+}
+
+} // namespace decoding
+
+template <class Buffer>
+DecodeResult DecodeBlock(std::span<const uint8_t> input, uint32_t originalSize, Buffer& output,
+                         int64_t base, ProgressHook hook) {
+    return decoding::DecodeBody<false>({input, input.size(), {}}, originalSize, output, base, hook);
+}
+
+template <class Buffer>
+DecodeResult DecodeBlock(InputRefill input, size_t inputSize, uint32_t originalSize, Buffer& output,
+                         int64_t base, ProgressHook hook) {
+    return decoding::DecodeBody<true>({{}, inputSize, input}, originalSize, output, base, hook);
 }
 
 } // namespace pbo

@@ -45,8 +45,23 @@ template <class Buffer>
 DecodeResult DecodeBlock(std::span<const uint8_t> input, uint32_t originalSize, Buffer& output,
                          int64_t base = 0, ProgressHook hook = {});
 
+// Hands the decoder its input in pieces: `more` gives the block's bytes from `offset` on, at
+// least `least` of them where the block has that many, and stays valid until the next call.
+struct InputRefill {
+    std::span<const uint8_t> (*more)(void* context, size_t offset, size_t least) = nullptr;
+    void* context = nullptr;
+};
+
+// The same, the block's `inputSize` bytes (all it may use) read through `input` as the
+// decoder reaches them: the same result, without the whole block in memory at once.
+template <class Buffer>
+DecodeResult DecodeBlock(InputRefill input, size_t inputSize, uint32_t originalSize, Buffer& output,
+                         int64_t base = 0, ProgressHook hook = {});
+
 // Built once in the core; another buffer type includes pbo/core/decode_block.h.
 extern template DecodeResult DecodeBlock(std::span<const uint8_t>, uint32_t, std::vector<uint8_t>&,
+                                         int64_t, ProgressHook);
+extern template DecodeResult DecodeBlock(InputRefill, size_t, uint32_t, std::vector<uint8_t>&,
                                          int64_t, ProgressHook);
 
 } // namespace pbo

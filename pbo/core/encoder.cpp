@@ -11,6 +11,12 @@ namespace pbo {
 namespace {
 
 constexpr int kItemsPerGroup = 8;
+// A group writes at most its flag byte and eight 2-byte items, and a literal's second write
+// one byte past them; the checksum's 4 bytes may follow. The output is filled in steps of
+// kGrowth; a sink gets pieces of kPiece bytes.
+constexpr size_t kTailRoom = 1 + 2 * kItemsPerGroup + 1 + 4;
+constexpr size_t kGrowth = size_t(1) << 20;
+constexpr size_t kPiece = size_t(4) << 20;
 
 struct PlainSearch {
     std::span<const uint8_t> source;
@@ -19,20 +25,44 @@ struct PlainSearch {
 };
 
 // The greedy parse: one group after another, a flag byte then up to eight items; the flag
-// byte's place is kept when the group opens and filled in when it closes.
+// byte's place is kept when the group opens and filled in when it closes. With a sink the
+// stream goes out in pieces of about kPiece bytes, and `output` ends with the last piece;
+// false when the sink refused one (the output then holds nothing useful).
 template <class Search>
-void Encode(std::span<const uint8_t> source, std::vector<uint8_t>& output, int64_t base,
-            ProgressHook hook, Search& search) {
+bool Encode(std::span<const uint8_t> source, std::vector<uint8_t>& output, int64_t base,
+            ProgressHook hook, Search& search, BlockSink sink) {
     const int32_t size = static_cast<int32_t>(source.size());
     // Room for the worst case, every item a literal, and the byte a literal's second write
-    // may touch; then trimmed to what was written.
+    // may touch, is reserved (or, with a sink, room for a piece), so the buffer never moves;
+    // it is filled in steps as the stream reaches them, so memory the stream never reaches is
+    // never touched. Trimmed at the end.
     const size_t start = output.size();
-    output.resize(start + source.size() + source.size() / 8 + 1 + 4 + 1);
+    const size_t worst = start + source.size() + source.size() / 8 + 1 + 4 + 1;
+    const size_t most = sink.put ? std::min(worst, start + kPiece + kTailRoom) : worst;
+    output.reserve(most);
+    output.resize(std::min(most, start + kGrowth));
     // Nothing else is reached through `out`: its writes need not reload the search's state.
     uint8_t* __restrict out = output.data() + start;
+    // Past this a group and the checksum after it may not fit: the output is filled further,
+    // or a piece goes to the sink. Filled to the worst case, everything fits.
+    auto limitOf = [&] {
+        return output.data() + (output.size() == worst ? worst : output.size() - kTailRoom);
+    };
+    uint8_t* limit = limitOf();
     ProgressMarks progress(base, hook);
     int32_t pos = 0;
     while (pos < size) {
+        if (out > limit) [[unlikely]] {
+            const size_t written = static_cast<size_t>(out - output.data());
+            if (output.size() == most) { // with a sink: the piece is full
+                if (!sink.put(sink.context, {output.data() + start, written - start})) return false;
+                out = output.data() + start;
+            } else {
+                output.resize(std::min(most, output.size() + kGrowth));
+                out = output.data() + written;
+            }
+            limit = limitOf();
+        }
         search.BeginGroup(pos);
         uint8_t* const flagByte = out++;
         unsigned flags = 0;
@@ -61,6 +91,7 @@ void Encode(std::span<const uint8_t> source, std::vector<uint8_t>& output, int64
     for (int shift = 0; shift < 32; shift += 8)
         *out++ = static_cast<uint8_t>(sum >> shift);
     output.resize(static_cast<size_t>(out - output.data()));
+    return true;
 }
 
 } // namespace
@@ -69,13 +100,19 @@ void CompressEntry(std::span<const uint8_t> source, std::vector<uint8_t>& output
                    ProgressHook hook, MatchSearch search) {
     if (search == MatchSearch::Plain) {
         PlainSearch plain{source};
-        Encode(source, output, base, hook, plain);
+        Encode(source, output, base, hook, plain, {});
     } else {
         // About 130 KB of tables and a copy of the entry: on the heap, since hosts may call
         // from small thread stacks.
         const auto fast = std::make_unique<MatchFinder>(source);
-        Encode(source, output, base, hook, *fast);
+        Encode(source, output, base, hook, *fast, {});
     }
+}
+
+bool CompressEntry(PaddedSource source, std::vector<uint8_t>& output, int64_t base,
+                   ProgressHook hook, BlockSink sink) {
+    const auto fast = std::make_unique<MatchFinder>(source.bytes, MatchFinder::inPlace);
+    return Encode(source.bytes, output, base, hook, *fast, sink);
 }
 
 } // namespace pbo

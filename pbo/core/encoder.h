@@ -37,8 +37,30 @@ enum class MatchSearch {
 
 // Appends the whole block for `source` (at least 1 byte, below 2^31) to `output`: the
 // compressed stream, then StreamByteSum of the source, little-endian. `hook` is called
-// at group ends where base + bytes consumed is an exact multiple of 1000.
+// at group ends where base + bytes consumed is an exact multiple of 1000. The output's
+// memory is taken as the stream grows, not for the longest stream the source could give.
 void CompressEntry(std::span<const uint8_t> source, std::vector<uint8_t>& output, int64_t base = 0,
                    ProgressHook hook = {}, MatchSearch search = MatchSearch::Fast);
+
+// A source laid out so that the fast search reads it in place rather than from a copy:
+// kSourceLead spaces right before its first byte and kSourceSlack readable bytes after its
+// last (their values do not matter).
+inline constexpr size_t kSourceLead = kLeadingSpaces;
+inline constexpr size_t kSourceSlack = 32;
+struct PaddedSource {
+    std::span<const uint8_t> bytes;
+};
+
+// Where a block may go out in pieces as the encoder writes it: `put` takes each piece of a
+// few megabytes in order and returns false to stop the encoding.
+struct BlockSink {
+    bool (*put)(void* context, std::span<const uint8_t> piece) = nullptr;
+    void* context = nullptr;
+};
+
+// The same block for a padded source. With a sink, every piece but the last goes to it, and
+// `output` receives the last; false when the sink stopped the encoding.
+bool CompressEntry(PaddedSource source, std::vector<uint8_t>& output, int64_t base = 0,
+                   ProgressHook hook = {}, BlockSink sink = {});
 
 } // namespace pbo

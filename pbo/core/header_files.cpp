@@ -19,16 +19,37 @@ bool IsCleanLine(const std::string& text) {
            !IsBlank(text.back());
 }
 
-std::string Trimmed(std::string text) {
-    std::size_t lineEnd = text.find('\n');
-    if (lineEnd != std::string::npos) text.resize(lineEnd);
-    auto blank = [](char c) { return IsBlank(c) || c == '\r'; };
-    while (!text.empty() && blank(text.back()))
-        text.pop_back();
+std::string TrimmedBlanks(const std::string& text) {
     std::size_t start = 0;
-    while (start < text.size() && blank(text[start]))
+    std::size_t end = text.size();
+    while (start < end && IsBlank(text[start]))
         ++start;
-    return text.substr(start);
+    while (end > start && IsBlank(text[end - 1]))
+        --end;
+    return text.substr(start, end - start);
+}
+
+// A file's lines: a leading byte-order mark dropped, "\n", "\r\n" and "\r" each ending a line.
+std::vector<std::string> Lines(const std::string& content) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::string_view rest = content;
+    if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
+    std::vector<std::string> lines;
+    while (!rest.empty()) {
+        std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
+        lines.emplace_back(rest.substr(0, end));
+        if (end < rest.size() && rest[end] == '\r' && end + 1 < rest.size() &&
+            rest[end + 1] == '\n')
+            ++end;
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return lines;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 } // namespace
@@ -63,18 +84,23 @@ ParsedHeader ParseHeaderFiles(const HeaderFiles& files) {
             parsed.problem = std::string(kPrefixFileName) + " holds a zero byte";
             return parsed;
         }
-        std::string value = Trimmed(*files.prefix);
+        std::string value;
+        for (const std::string& line : Lines(*files.prefix)) {
+            std::string text = TrimmedBlanks(line);
+            if (text.empty()) continue;
+            if (!value.empty()) {
+                parsed.problem = std::string(kPrefixFileName) + " holds more than one line";
+                return parsed;
+            }
+            value = text;
+        }
+        std::replace(value.begin(), value.end(), '/', '\\');
         if (!value.empty()) parsed.texts = {kPrefixKey, value};
     }
     if (!files.header) return parsed;
-    const std::string& header = *files.header;
     std::size_t lineNumber = 0;
-    for (std::size_t start = 0; start < header.size();) {
-        std::size_t end = std::min(header.find('\n', start), header.size());
-        std::string line = header.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : Lines(*files.header)) {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         std::size_t equals = line.find('=');
         bool pair = equals != std::string::npos;
@@ -104,8 +130,24 @@ void SetPrefix(std::vector<std::string>& texts, const std::string& value) {
     texts.insert(texts.begin(), {kPrefixKey, value});
 }
 
+const char* HeaderFileOf(const std::string& name) {
+    // Levels of "" or "." before the last name all spell the root.
+    std::size_t last = name.find_last_of("\\/");
+    std::string_view base = last == std::string::npos ? std::string_view(name)
+                                                      : std::string_view(name).substr(last + 1);
+    for (std::size_t start = 0; last != std::string::npos && start < last;) {
+        std::size_t end = std::min(name.find_first_of("\\/", start), last);
+        std::string_view level = std::string_view(name).substr(start, end - start);
+        if (!level.empty() && level != ".") return nullptr;
+        start = end + 1;
+    }
+    for (const char* file : {kPrefixFileName, kHeaderFileName})
+        if (EqualIgnoringCase(base, file)) return file;
+    return nullptr;
+}
+
 bool IsHeaderFileName(const std::string& name) {
-    return name == kPrefixFileName || name == kHeaderFileName;
+    return HeaderFileOf(name) != nullptr;
 }
 
 } // namespace pbo

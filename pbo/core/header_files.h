@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pbo {
@@ -34,16 +35,22 @@ struct ParsedHeader {
     std::string problem; // empty when the files read well
 };
 
-// The texts the files hold: the prefix pair first (its line's end and surrounding blanks
-// trimmed; an empty value gives no pair), then the lines of $PBOHEADER$ (line ends "\n" or
-// "\r\n"; empty lines skipped). A line giving an empty text, or a zero byte, is a problem:
-// an empty text would end the header early.
+// The texts the files hold. In both files a leading byte-order mark is dropped and "\n",
+// "\r\n" and "\r" each end a line. The prefix pair comes first: the one line of $PBOPREFIX$
+// that is not blank, its surrounding blanks trimmed and each "/" made "\" (an empty file
+// gives no pair; a second line is a problem). Then the lines of $PBOHEADER$, empty lines
+// skipped. A line giving an empty text, or a zero byte, is a problem: an empty text would end
+// the header early.
 ParsedHeader ParseHeaderFiles(const HeaderFiles& files);
 
 // Gives the first "prefix" pair this value, or puts the pair first when there is none.
 void SetPrefix(std::vector<std::string>& texts, const std::string& value);
 
-// True for the names of the two files at a folder's root, which are never packed as entries.
+// The header file a name stands for (kPrefixFileName or kHeaderFileName), or null: a name at
+// the root, however the root is spelled (".\$PBOPREFIX$"), equal to one of the two without
+// regard to case. Such a name is never an entry: the packers read it as header texts, the
+// unpacker leaves an entry of that name out.
+const char* HeaderFileOf(const std::string& name);
 bool IsHeaderFileName(const std::string& name);
 
 } // namespace pbo

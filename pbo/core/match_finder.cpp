@@ -16,6 +16,12 @@ MatchFinder::MatchFinder(std::span<const uint8_t> source)
     links_[Slot(kNone)] = {kNone, kNone}; // read when a position's predecessor is none
 }
 
+MatchFinder::MatchFinder(std::span<const uint8_t> source, InPlace)
+    : lastSearch_(static_cast<int32_t>(source.size()) - kMinMatch), bytes_(source.data()) {
+    std::fill(std::begin(chainHead_), std::end(chainHead_), kNone);
+    links_[Slot(kNone)] = {kNone, kNone};
+}
+
 void MatchFinder::ChainNext() {
     const int32_t from = chained_;
     const int32_t to = std::min(from + kChunk, lastSearch_ + 1);

@@ -65,8 +65,9 @@ struct Lookahead {
 // scan walks the window, and keeps matches by the same rule, so it chooses the same match
 // while visiting only positions that share a hash with the lookahead.
 //
-// The finder works on its own copy of the file, with the 18 spaces in front and slack
-// behind, so every comparison is a word-wide load with no test for either end. Positions
+// The finder works on the file with the 18 spaces in front and slack behind, its own copy or
+// the caller's buffer laid out so, and every comparison is a word-wide load with no test for
+// either end. Positions
 // are chained in runs of kChunk, ahead of the searches, once per group of items: a loop of
 // fixed length, and one test per group instead of one per search. A search at pos starts
 // from pos's own links, which hold only positions before pos. A lookahead that opens with a
@@ -75,6 +76,10 @@ struct Lookahead {
 class MatchFinder {
   public:
     explicit MatchFinder(std::span<const uint8_t> source);
+    // Searches the source where it lies: kSourceLead spaces before it and kSourceSlack
+    // readable bytes after it (a PaddedSource).
+    enum InPlace { inPlace };
+    MatchFinder(std::span<const uint8_t> source, InPlace);
 
     // Called before each group of up to 8 searches whose first is at pos: chains every
     // position those searches can reach.
@@ -100,7 +105,8 @@ class MatchFinder {
     static constexpr int32_t kRing = 8192;
     static_assert(kMaxDistance + kGroupReach + kChunk < kRing);
     static constexpr int32_t kNone = INT32_MIN / 2;
-    static constexpr size_t kSlack = 32; // lets word-wide loads run past the file's end
+    static constexpr size_t kSlack = kSourceSlack; // lets word-wide loads run past the end
+    static_assert(kSourceLead == kLeadingSpaces);
 
     static uint32_t Load32(const uint8_t* b) {
         if constexpr (std::endian::native != std::endian::little)
@@ -116,7 +122,8 @@ class MatchFinder {
     Match FindAfterRun(int32_t pos, int32_t n);
 
     int32_t lastSearch_; // the last position with 3 bytes left: no search starts after it
-    // 18 spaces, the file, then kSlack zeros: bytes_[q] is B(q) for every q a search reads.
+    // 18 spaces, the file, then kSlack bytes: bytes_[q] is B(q) for every q a search reads;
+    // a copy of the file laid out so, or the caller's own bytes.
     std::unique_ptr<uint8_t[]> copy_;
     const uint8_t* bytes_;
     int32_t chained_ = -kLeadingSpaces; // positions below this are chained

@@ -6,6 +6,7 @@
 // REPARSE_POINT for a symbolic link (with DIRECTORY when it points at a folder). A link is
 // never followed by an operation that changes or removes something.
 #include "internal.h"
+#include "platform/volume.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -78,6 +79,25 @@ bool Move(const std::string& from, const std::string& to) {
     return true;
 }
 
+// The folder holding a native path, "." for a bare name.
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool FlushFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Fail(errno);
+    int result;
+    while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
+    }
+    const int error = errno;
+    ::close(fd);
+    // Some file systems cannot flush a folder; the rename stands all the same.
+    return result == 0 || error == EINVAL || error == EROFS || Fail(error);
+}
+
 bool Delete(const std::string& path) {
     struct stat info;
     if (!Inspect(path, &info)) return false;
@@ -147,16 +167,32 @@ BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName) {
 }
 
 BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
-    if (!(flags & MOVEFILE_REPLACE_EXISTING)) return MoveFileA(existing, newName);
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
         const std::string from = NativePath(existing), to = NativePath(newName);
-        // A folder is never replaced, nor replaces a file: the platform refuses both.
-        struct stat source, target;
+        if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+            if (!Move(from, to)) return FALSE;
+        } else {
+            // A folder is never replaced, nor replaces a file: the platform refuses both.
+            struct stat source, target;
+            if (!Inspect(from, &source)) return FALSE;
+            if (::lstat(to.c_str(), &target) == 0 &&
+                (S_ISDIR(target.st_mode) || S_ISDIR(source.st_mode)))
+                return Fail(EACCES);
+            if (::rename(from.c_str(), to.c_str()) != 0) return Fail(errno);
+        }
+        if (!(flags & MOVEFILE_WRITE_THROUGH)) return TRUE;
+        if (!FlushFolder(FolderOf(to))) return FALSE;
+        return FolderOf(from) == FolderOf(to) || FlushFolder(FolderOf(from));
+    });
+}
+
+BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing, LPSECURITY_ATTRIBUTES) {
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const std::string from = NativePath(existing);
+        struct stat source;
         if (!Inspect(from, &source)) return FALSE;
-        if (::lstat(to.c_str(), &target) == 0 &&
-            (S_ISDIR(target.st_mode) || S_ISDIR(source.st_mode)))
-            return Fail(EACCES);
-        return ::rename(from.c_str(), to.c_str()) == 0 || Fail(errno);
+        if (S_ISDIR(source.st_mode)) return Fail(EACCES);
+        return ::link(from.c_str(), NativePath(newName).c_str()) == 0 || Fail(errno);
     });
 }
 
@@ -188,4 +224,11 @@ BOOL WINAPI GetDiskFreeSpaceExA(LPCSTR folder, PULARGE_INTEGER freeToCaller, PUL
         if (totalFree) totalFree->QuadPart = blocks(volume.f_bfree);
         return TRUE;
     });
+}
+
+std::optional<uint64_t> platform::FreeFileSlots(const char* folder) {
+    struct statvfs volume;
+    if (!folder || ::statvfs(NativePath(folder).c_str(), &volume) != 0) return std::nullopt;
+    if (volume.f_files == 0) return std::nullopt; // no count of its own
+    return uint64_t(volume.f_favail);
 }

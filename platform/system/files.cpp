@@ -610,3 +610,14 @@ BOOL WINAPI UnmapViewOfFile(LPCVOID address) {
     return Guarded<BOOL>(
         FALSE, [&]() -> BOOL { return ReleaseMapping(address, MappingKind::View) ? TRUE : FALSE; });
 }
+
+BOOL WINAPI FlushFileBuffers(HANDLE handle) {
+    const auto file = FileOf(handle);
+    if (!file) return FALSE;
+    while (::fsync(file->fd) != 0) {
+        if (errno == EINTR) continue;
+        SetErrorFromErrno(errno);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -2,6 +2,8 @@
 //
 // The opener is started with the argument vector {opener, target}, never through a shell,
 // so no character of the target can change what runs. BRANNOCK_OPENER names another opener.
+// An opener that cannot be started gives 2; one that exits with a failure within a second
+// (no program for the target) gives 31.
 #include "internal.h"
 
 #include "win32/shell.h"
@@ -12,6 +14,7 @@
 #include <strings.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -22,6 +25,8 @@ namespace {
 constexpr uintptr_t kStarted = 42;
 constexpr uintptr_t kFileNotFound = 2;
 constexpr uintptr_t kNoAssociation = 31;
+// How long the opener is watched for an exit that says it failed.
+constexpr int kOpenerWaitMs = 1000, kOpenerPollMs = 5;
 
 HINSTANCE Answer(uintptr_t value) {
     return reinterpret_cast<HINSTANCE>(value);
@@ -41,6 +46,18 @@ HINSTANCE WINAPI ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR para
         pid_t child = 0;
         if (::posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv, environ) != 0)
             return Answer(kFileNotFound);
+        // An opener that fails (xdg-open finds no program for the target) does so at once;
+        // one still running after this long is taken as started.
+        for (int waited = 0; waited < kOpenerWaitMs; waited += kOpenerPollMs) {
+            int status = 0;
+            pid_t done = ::waitpid(child, &status, WNOHANG);
+            if (done < 0 && errno == EINTR) continue;
+            if (done == child)
+                return Answer(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kStarted
+                                                                            : kNoAssociation);
+            if (done < 0) return Answer(kStarted);
+            ::usleep(kOpenerPollMs * 1000);
+        }
         // Not waited for; a watcher collects its exit so that it leaves no zombie.
         try {
             std::thread([child] {

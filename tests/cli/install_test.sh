@@ -21,6 +21,10 @@ for file in bin/pbo bin/brannock-patch lib/brannock/velkor.dll share/man/man1/pb
     share/icons/hicolor/scalable/apps/brannock-patch.svg; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
+for size in 16 32 48 64 128 256; do
+    [ -f "$prefix/share/icons/hicolor/${size}x${size}/apps/brannock-patch.png" ] ||
+        fail "not installed: the ${size}x${size} icon"
+done
 [ -x "$prefix/bin/brannock-patch" ] || fail "brannock-patch is not executable"
 
 # A round trip with the installed tool alone, from a folder away from the build.
@@ -78,7 +82,8 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
         usr/share/doc/brannock/copyright usr/share/doc/brannock/changelog.gz \
         usr/share/bash-completion/completions/pbo \
         usr/share/applications/brannock-patch.desktop \
-        usr/share/icons/hicolor/scalable/apps/brannock-patch.svg; do
+        usr/share/icons/hicolor/scalable/apps/brannock-patch.svg \
+        usr/share/icons/hicolor/48x48/apps/brannock-patch.png; do
         [ -f "$scratch/root/$file" ] || fail "not in the .deb: $file"
     done
     round_trip "$scratch/root/usr/bin/pbo"

@@ -224,6 +224,37 @@ TEST_F(LinkOpenerTest, EitherButtonReleasedOverTheLinkOpensItsTarget) {
     }
 }
 
+// An opener that fails, or none at all: a box names the address and why, and the link
+// stays as it was.
+TEST_F(LinkOpenerTest, AnAddressThatCannotBeOpenedIsShownInABox) {
+    ASSERT_TRUE(SetLinkTarget(link, kTarget));
+    std::ofstream(script) << "#!/bin/sh\nexit 3\n";
+    const struct {
+        std::string opener;
+        const char* reason;
+    } cases[] = {
+        {script, "The desktop has no program that opens this address."},
+        {script + ".missing", "No program that opens addresses was found on this system."},
+    };
+    for (const auto& c : cases) {
+        setenv("BRANNOCK_OPENER", c.opener.c_str(), 1);
+        const std::string expected =
+            std::string("The address could not be opened:\r\n") + kTarget + "\r\n\r\n" + c.reason;
+        std::string caption;
+        bool named = false;
+        platform::headless::OnNextModal([&](HWND box) {
+            caption = platform::headless::WindowText(box);
+            named = platform::headless::FindChildByText(box, "STATIC", expected.c_str()) != nullptr;
+            platform::headless::PressKey(VK_RETURN);
+        });
+        Click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+        EXPECT_EQ(platform::headless::PendingModalHandlers(), 0u) << c.opener;
+        EXPECT_EQ(caption, "Error");
+        EXPECT_TRUE(named) << c.reason;
+        EXPECT_EQ(platform::headless::WindowText(link), kTarget);
+    }
+}
+
 TEST_F(LinkOpenerTest, ALinkWithoutTargetOpensNothing) {
     Click(WM_LBUTTONDOWN, WM_LBUTTONUP);
     EXPECT_EQ(Opened(500), "");

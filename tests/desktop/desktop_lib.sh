@@ -151,14 +151,26 @@ viewable() {
 }
 
 # Under a window manager only: check_not_minimizable ID OWNER NAME: minimizing the window
-# through the window manager leaves it, and its owner, on the screen.
+# through the window manager never leaves it minimized alone. It comes back at once; or,
+# where the window manager minimizes the owner with it (openbox minimizes a window's whole
+# family), both stay minimized and come back together when the owner is brought back.
 check_not_minimizable() {
     [ -n "${BRANNOCK_TEST_WM:-}" ] || return 0
     xdotool windowminimize "$1" 2>/dev/null || true
     sleep 0.3
     for _ in $(seq 50); do
         viewable "$1" && viewable "$2" && return 0
+        if ! viewable "$1" && ! viewable "$2"; then
+            sleep 0.5
+            ! viewable "$1" || fail "$3 came back without its owner"
+            xdotool windowactivate "$2" 2>/dev/null || true
+            for _ in $(seq 50); do
+                viewable "$1" && viewable "$2" && return 0
+                sleep 0.1
+            done
+            fail "$3 did not come back with its owner"
+        fi
         sleep 0.1
     done
-    fail "$3 stayed minimized"
+    fail "$3 stayed minimized alone"
 }

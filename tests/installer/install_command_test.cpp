@@ -181,6 +181,31 @@ TEST_F(InstallCommandTest, PatchKeepsHeaderTextsOrderAndHash) {
     ExpectWorkAreaGone();
 }
 
+// Entries the unpacking leaves out (a name leading out of the folder, one of the header
+// files' names) are named in one box before the run ends, and the header texts stay.
+TEST_F(InstallCommandTest, EntriesLeftOutAreNamedInOneBox) {
+    const std::vector<std::string> texts = {"prefix", "x\\brannock\\addons\\scripts"};
+    original = MakeRealArchive(texts, {{"$PBOPREFIX$", "x\\changed"},
+                                       {"..\\up.txt", "outside"},
+                                       {"config.cpp", "class CfgPatches {};\r\n"}});
+    WriteText(archive, original);
+    SessionScript script;
+    script.choose = archive;
+    const SessionResult r = RunMainWindow(script);
+    EXPECT_EQ(r.statuses, SuccessStatuses(kName));
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_EQ(r.boxes[0].caption, "Error has occured");
+    EXPECT_EQ(r.boxes[0].text.rfind("Left out entries that cannot be written safely: \r\n", 0), 0u);
+    EXPECT_NE(r.boxes[0].text.find("\r\n$PBOPREFIX$ (its name is kept for the header texts)"),
+              std::string::npos);
+    EXPECT_NE(r.boxes[0].text.find("\r\n..\\up.txt (its name leads out of the folder)"),
+              std::string::npos);
+    const std::string patched = ReadText(archive);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(patched.data());
+    EXPECT_EQ(pbo::ReadEntryTable({bytes, patched.size()}).headerTexts, texts);
+    ExpectWorkAreaGone();
+}
+
 TEST_F(InstallCommandTest, CancelledChoicePatchesNothing) {
     const SessionResult r = RunMainWindow({});
     EXPECT_EQ(r.statuses,
@@ -319,13 +344,9 @@ TEST_F(InstallCommandTest, PackingFaultsKeepTheArchiveOrItsBackup) {
         EXPECT_EQ(r.boxes[0].text.rfind(c.libraryProblem, 0), 0u) << r.boxes[0].text;
         EXPECT_EQ(r.boxes[1].text, CodeText(4));
         ExpectIdleAgain(r);
-        if (c.readOnly) {
-            EXPECT_EQ(ReadText(archive), original);
-            EXPECT_FALSE(fs::exists(archive + ".bak"));
-        } else {
-            EXPECT_EQ(ReadText(archive + ".bak"), original);
-            EXPECT_FALSE(fs::exists(archive));
-        }
+        // A pack that fails after the backup was made gives the archive its name back.
+        EXPECT_EQ(ReadText(archive), original);
+        EXPECT_FALSE(fs::exists(archive + ".bak"));
         ExpectWorkAreaGone();
     }
 }

@@ -65,23 +65,36 @@ struct FaultTest : TimeZoneTest {
 
 } // namespace
 
-TEST_F(FaultTest, FullDiskWhilePackingKeepsTheOldArchiveAsItsBackup) {
+TEST_F(FaultTest, FullDiskWhilePackingKeepsTheOldArchiveUnderItsName) {
     WriteBytes(dir / "src/a.bin", Noise(300'000, 1));
     WriteBytes(dir / "src/sub/b.bin", Noise(900'000, 2));
     WriteText(dir / "src/sub/deeper/c.txt", "small");
     SmallDisk disk(dir / "dest", 512 << 10);
     REQUIRE_MOUNTED(disk);
     const TreeSnapshot outside = SnapshotOf(dir.path, {disk.path});
-    for (PackKind kind : kBothKinds) {
-        SCOPED_TRACE(kind == PackKind::stored ? "stored" : "compressed");
-        fs::remove(dir / "dest/src.pbo.bak");
-        WriteText(dir / "dest/src.pbo", "old archive");
-        EXPECT_FALSE(Pack(kind, dir / "src", dir / "dest"));
-        EXPECT_EQ(BoxTexts(),
-                  std::vector<std::string>{Abort("Cann't write file", dir / "dest" + "\\src.pbo")});
-        EXPECT_EQ(ReadText(dir / "dest/src.pbo.bak"), "old archive");
-        EXPECT_FALSE(fs::exists(dir / "dest/src.pbo")); // no half-written archive, no space held
-        EXPECT_EQ(SnapshotOf(dir.path, {disk.path}), outside);
+    for (bool byRename : {false, true}) {
+        for (PackKind kind : kBothKinds) {
+            SCOPED_TRACE(kind == PackKind::stored ? "stored" : "compressed");
+            SCOPED_TRACE(byRename ? "by rename" : "in place");
+            fs::remove(dir / "dest/src.pbo.bak");
+            WriteText(dir / "dest/src.pbo", "old archive");
+            if (byRename) WriteText(dir / "dest/src.pbo.bak", "older backup");
+            report = RecordingReport();
+            EXPECT_FALSE(
+                PackFolder(report, dir / "src", dir / "dest", kind, {.replaceByRename = byRename}));
+            ASSERT_EQ(BoxTexts().size(), 1u);
+            EXPECT_EQ(
+                BoxTexts()[0].rfind("Cann't write file: \r\n" + dir / "dest" + "\\src.pbo", 0), 0u);
+            // No half-written archive, no space held: the old archive has its name back, or
+            // never left it; by rename the backup is not touched.
+            EXPECT_EQ(ReadText(dir / "dest/src.pbo"), "old archive");
+            if (byRename) {
+                EXPECT_EQ(ReadText(dir / "dest/src.pbo.bak"), "older backup");
+                fs::remove(dir / "dest/src.pbo.bak");
+            }
+            EXPECT_FALSE(fs::exists(dir / "dest/src.pbo.bak"));
+            EXPECT_EQ(SnapshotOf(dir.path, {disk.path}), outside);
+        }
     }
 }
 
@@ -116,6 +129,71 @@ TEST_F(FaultTest, FullDiskWhileUnpackingStopsAtTheFileThatDoesNotFit) {
         EXPECT_EQ(ReadBytes(dir / "out/game/a.bin"), first); // written before stays whole
         EXPECT_FALSE(fs::exists(dir / "out/game/c.txt"));
         EXPECT_EQ(SnapshotOf(dir.path, {disk.path}), outside);
+    }
+}
+
+// A volume that runs out of files, or of room while the table claims little, leaves what one
+// writer thread leaves, whatever the number of threads and run after run; the entry that
+// failed is never there in part.
+TEST_F(FaultTest, AFullVolumeLeavesWhatOneWriterLeaves) {
+    const Bytes big = Noise(300'000, 5);
+    Bytes bigBlock;
+    CompressEntry(big, bigBlock);
+    struct Case {
+        const char* what;
+        std::size_t bytes, files;
+        Bytes archive;
+    };
+    std::vector<Case> cases;
+    {
+        Bytes names, data;
+        for (int i = 0; i < 3000; ++i) {
+            PutRecord(names, "d" + std::to_string(i / 10) + "\\f" + std::to_string(i % 10),
+                      kCompressedMethod, 5, 0, int32_t(kFiveA.size()));
+            Append(data, kFiveA);
+        }
+        PutEnd(names);
+        Append(names, data);
+        cases.push_back({"few files", std::size_t(512) << 20, 1500, names});
+    }
+    {
+        // A stored entry claims an original size of -120 MB, which no sum may take for room.
+        Bytes archive;
+        for (int i = 0; i < 8; ++i)
+            PutRecord(archive, "big" + std::to_string(i), kCompressedMethod, int32_t(big.size()), 0,
+                      int32_t(bigBlock.size()));
+        PutRecord(archive, "liar", 0, -120 << 20, 0, int32_t(big.size()));
+        PutEnd(archive);
+        for (int i = 0; i < 8; ++i)
+            Append(archive, bigBlock);
+        Append(archive, big);
+        cases.push_back({"a lying size", std::size_t(2) << 20, 0, archive});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk(dir / "out", c.bytes, c.files);
+        REQUIRE_MOUNTED(disk);
+        WriteBytes(dir / "game.pbo", c.archive);
+        std::optional<std::map<std::string, Bytes>> oneThread;
+        std::vector<std::string> oneThreadBoxes;
+        for (int threads : {1, 15, 15, 15, 15, 15}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            const CodecThreadsFor codec(threads);
+            fs::remove_all(dir / "out/game");
+            EXPECT_FALSE(Unpack(dir / "game.pbo", dir / "out"));
+            ASSERT_EQ(BoxTexts().size(), 1u);
+            const std::map<std::string, Bytes> left = TreeOf(dir / "out/game");
+            for (const auto& [name, bytes] : left)
+                EXPECT_TRUE(bytes == Text("aaaaa") || bytes == big) << name << " is partial";
+            if (!oneThread) {
+                oneThread = left;
+                oneThreadBoxes = BoxTexts();
+                continue;
+            }
+            EXPECT_EQ(BoxTexts(), oneThreadBoxes);
+            EXPECT_EQ(left.size(), oneThread->size());
+            EXPECT_TRUE(left == *oneThread);
+        }
     }
 }
 
@@ -208,8 +286,8 @@ TEST_F(FaultTest, UnreadableFileInTheFolderBeingPacked) {
             ASSERT_EQ(BoxTexts().size(), 1u);
             EXPECT_EQ(BoxTexts()[0].rfind(std::string(c.problem) + ": \r\n" + dir / "src\\", 0), 0u)
                 << BoxTexts()[0];
-            EXPECT_EQ(ReadText(dir / "dest/src.pbo.bak"), "old archive");
-            EXPECT_FALSE(fs::exists(dir / "dest/src.pbo"));
+            EXPECT_EQ(ReadText(dir / "dest/src.pbo"), "old archive");
+            EXPECT_FALSE(fs::exists(dir / "dest/src.pbo.bak"));
             EXPECT_EQ(SnapshotOf(dir.path, {dir / "dest"}), before);
         }
     }

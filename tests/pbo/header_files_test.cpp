@@ -61,7 +61,15 @@ TEST(HeaderFiles, ReadHandWrittenFiles) {
     const Case cases[] = {
         {"prefix trimmed", {"  x\\mod\\main \r\n", {}}, {"prefix", "x\\mod\\main"}, ""},
         {"prefix without line end", {"x\\y", {}}, {"prefix", "x\\y"}, ""},
-        {"first line only", {"x\nsecond\n", {}}, {"prefix", "x"}, ""},
+        {"a second line", {"x\nsecond\n", {}}, {}, "$PBOPREFIX$ holds more than one line"},
+        {"a second line after CR", {"x\rsecond", {}}, {}, "$PBOPREFIX$ holds more than one line"},
+        {"blank lines around", {"\r\n\n x/mod \r\r\n", {}}, {"prefix", "x\\mod"}, ""},
+        {"byte-order marks dropped",
+         {"\xEF\xBB\xBFx", "\xEF\xBB\xBF"
+                           "a=1"},
+         {"prefix", "x", "a", "1"},
+         ""},
+        {"CR ends a header line", {{}, "a=1\rb=2\r"}, {"a", "1", "b", "2"}, ""},
         {"blank prefix gives no pair", {" \n", {}}, {}, ""},
         {"header lines", {{}, "a=1\r\n\r\nb=2"}, {"a", "1", "b", "2"}, ""},
         {"prefix then header", {"p\n", "a=1\n"}, {"prefix", "p", "a", "1"}, ""},

@@ -90,11 +90,38 @@ TEST_F(HostileArchives, NeitherEscapeNorHangNorTakeMemoryOutOfProportion) {
         Append(names, Text("123"));
         Append(names, kFiveA);
         Append(names, Text("567ok"));
-        cases.push_back({"names leading out are skipped, the data after them still found",
+        std::string leftOut = "Left out entries that cannot be written safely: \r\n" + output;
+        for (std::string name : std::vector<std::string>{
+                 "..\\escape1.txt", "\\escape2.txt", "C:escape3.txt", "a\\..\\..\\escape4.txt",
+                 std::string(dir / "escape5.txt"), "..\\..\\..\\..\\..\\escape6.txt", "x\\.."}) {
+            std::replace(name.begin(), name.end(), '/', '\\');
+            leftOut += "\r\n" + name + " (its name leads out of the folder)";
+        }
+        cases.push_back({"names leading out are skipped, named in one box, the data after them "
+                         "still found",
                          names,
                          true,
-                         {},
+                         {leftOut},
                          Files({{"fine..txt", "ok"}})});
+    }
+    {
+        // The header files' names, in any case and spelling of the root, are left out: the
+        // folder's header files hold the archive's own texts.
+        Bytes archive;
+        PutRecord(archive, "", kHeaderExtensionMethod, 0, 0, 0);
+        Append(archive, Text(std::string("prefix\0x\\y\0\0", 12)));
+        PutRecord(archive, "$PBOPREFIX$", 0, 0, 0, 1);
+        PutRecord(archive, ".\\$pboheader$", 0, 0, 0, 1);
+        PutRecord(archive, "sub\\$PBOPREFIX$", 0, 0, 0, 1);
+        PutEnd(archive);
+        Append(archive, Text("abc"));
+        cases.push_back({"entries named like the header files",
+                         archive,
+                         true,
+                         {"Left out entries that cannot be written safely: \r\n" + output +
+                          "\r\n$PBOPREFIX$ (its name is kept for the header texts)"
+                          "\r\n.\\$pboheader$ (its name is kept for the header texts)"},
+                         Files({{"$PBOPREFIX$", "x\\y\n"}, {"sub/$PBOPREFIX$", "c"}})});
     }
     {
         // Names are cut to 255 bytes: a 300-byte level becomes a 253-byte one under "d". The

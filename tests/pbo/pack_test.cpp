@@ -393,8 +393,9 @@ TEST_F(PackTest, FileChangedOrUnreadableSinceTheWalkIsNamed) {
             ASSERT_EQ(TheRecorder().boxes.size(), 1u);
             const std::string& text = TheRecorder().boxes[0].text;
             EXPECT_EQ(text.rfind(std::string(c.problem) + ": \r\n" + dir / "src\\", 0), 0u) << text;
-            EXPECT_EQ(ReadText(dir / "dest/src.pbo.bak"), "old archive");
-            EXPECT_FALSE(fs::exists(dir / "dest/src.pbo")); // no half-written archive
+            // No half-written archive: the old one has its name back.
+            EXPECT_EQ(ReadText(dir / "dest/src.pbo"), "old archive");
+            EXPECT_FALSE(fs::exists(dir / "dest/src.pbo.bak"));
         }
     }
 }

@@ -169,6 +169,46 @@ TEST_F(ParallelTest, PackedArchiveAndMessagesDoNotDependOnThreads) {
     }
 }
 
+TEST_F(ParallelTest, AFileWhoseBlockGoesInPiecesPacksAndUnpacksAlikeOnEveryCount) {
+    // Files before and after one of 49 MiB of bytes that hardly repeat, whose block, larger
+    // still, is written in pieces as it is encoded and read in pieces as it is decoded.
+    WriteText(dir / "src/a.txt", "first");
+    Bytes large(std::size_t(49) << 20);
+    uint32_t state = 1;
+    for (uint8_t& byte : large) {
+        state = state * 1664525u + 1013904223u;
+        byte = uint8_t(state >> 24);
+    }
+    WriteBytes(dir / "src/b.bin", large);
+    WriteText(dir / "src/c.txt", "after the large one");
+    fs::create_directories(dir / "dest");
+    const Outcome one = Pack(1, dir / "src", dir / "dest");
+    ASSERT_TRUE(one.result);
+    ASSERT_GT(one.archive.size(), std::size_t(49) << 20);
+    for (int threads : kThreadCounts) {
+        SCOPED_TRACE(threads);
+        fs::remove(dir / "dest/src.pbo.bak");
+        ExpectSame(Pack(threads, dir / "src", dir / "dest"), one);
+    }
+    // Whole, and cut inside the large block: the same files and messages on every count.
+    const std::string archive = dir / "dest/src.pbo";
+    for (bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "whole");
+        if (cut) fs::resize_file(archive, one.archive.size() - (std::size_t(20) << 20));
+        const Outcome unpacked = Unpack(1, archive, dir / "out");
+        EXPECT_EQ(unpacked.result, !cut);
+        if (cut) {
+            EXPECT_EQ(ReadBytes(dir / "out/src/a.txt"), Text("first"));
+        } else {
+            EXPECT_TRUE(TreeOf(dir / "out/src") == TreeOf(dir / "src"));
+        }
+        for (int threads : kThreadCounts) {
+            SCOPED_TRACE(threads);
+            ExpectSame(Unpack(threads, archive, dir / "out"), unpacked);
+        }
+    }
+}
+
 TEST_F(ParallelTest, PackingThatFailsHalfWayFailsAlikeOnEveryCount) {
     MakeTree(dir / "src");
     struct Case {

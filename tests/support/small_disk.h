@@ -18,12 +18,14 @@ inline void UsePrivateMounts() {
     (void)done; // without it the mounts are still removed by their owners below
 }
 
-// A tmpfs of a fixed size mounted on a new folder for the life of the object.
+// A tmpfs of a fixed size, and of at most `files` files and folders when that is given,
+// mounted on a new folder for the life of the object.
 struct SmallDisk {
-    SmallDisk(const std::string& folder, std::size_t bytes) : path(folder) {
+    SmallDisk(const std::string& folder, std::size_t bytes, std::size_t files = 0) : path(folder) {
         UsePrivateMounts();
         std::filesystem::create_directories(path);
         std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+        if (files != 0) options += ",nr_inodes=" + std::to_string(files);
         if (::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0)
             mounted = true;
         else

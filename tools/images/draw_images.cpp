@@ -2,14 +2,17 @@
 //   banner.bmp  353 x 129, 24 bits per pixel: the add-on's name over an evening landscape
 //   main.ico    the program icon, 32 x 32 in 16 colours and in 256 colours
 //   link.cur    the link cursor, a 32 x 32 monochrome pointing hand, hot spot (6, 0)
+// and, into the desktop folder, the icon the desktop's menus show, drawn afresh at each size:
+//   icons/brannock-patch-N.png   N x N, 32-bit RGBA, for N = 16, 32, 48, 64, 128, 256
 //
-//   draw_images OUTPUT_FOLDER
+//   draw_images OUTPUT_FOLDER DESKTOP_FOLDER
 //
 // The text of the banner is set with FreeType in the bold and book faces that fontconfig
 // finds for "DejaVu Sans". The files are committed; run this again after changing it.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -410,6 +413,32 @@ bool DrawIcon(const std::string& folder) {
     return WriteFile(folder + "/main.ico", out);
 }
 
+// The icon's shapes drawn at N x N (they are laid out on 32 units), one PNG a size, for
+// the icon theme's folders.
+bool DrawDesktopIcons(const std::string& folder) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        Canvas canvas(size, size);
+        const double unit = 32.0 / size;
+        ShadeSupersampled(canvas,
+                          [&](double x, double y) { return IconShade(x * unit, y * unit, false); });
+        std::vector<uint8_t> rgba;
+        for (const Color& c : canvas.pixels)
+            for (double v : {c.r, c.g, c.b, c.a})
+                rgba.push_back(Byte(v));
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(size);
+        image.height = static_cast<png_uint_32>(size);
+        image.format = PNG_FORMAT_RGBA;
+        const std::string path = folder + "/icons/brannock-patch-" + std::to_string(size) + ".png";
+        if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) {
+            std::cerr << "draw_images: cannot write " << path << ": " << image.message << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
 // The pointing hand: '#' black, 'o' white, '.' transparent. The tip of the index finger is
 // the hot spot (6, 0).
 const char* const kHand[] = {
@@ -449,11 +478,12 @@ bool DrawCursor(const std::string& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: draw_images OUTPUT_FOLDER\n";
+    if (argc != 3) {
+        std::cerr << "usage: draw_images OUTPUT_FOLDER DESKTOP_FOLDER\n";
         return 2;
     }
     const std::string folder = argv[1];
-    const bool ok = DrawBanner(folder) && DrawIcon(folder) && DrawCursor(folder);
+    const bool ok =
+        DrawBanner(folder) && DrawIcon(folder) && DrawCursor(folder) && DrawDesktopIcons(argv[2]);
     return ok ? 0 : 1;
 }

@@ -70,6 +70,10 @@ void ClearModalHandlers();
 // the process with a message naming the dialog, so that a test never hangs. Default 20 s.
 void SetModalIdleLimit(unsigned milliseconds);
 
+// Paints and shows windows at most once in this many milliseconds, as on a display whose
+// frames come that often (0, the default: at once).
+void SetFrameInterval(unsigned milliseconds);
+
 // Runs the calling thread's message loop until its queue is empty and nothing needs painting
 // (dispatching through IsDialogMessageA for the dialog the message belongs to).
 void Pump();

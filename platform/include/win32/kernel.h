@@ -147,6 +147,8 @@ WIN32_EXTERN_C BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation, LPFILET
 WIN32_EXTERN_C BOOL WINAPI SetFileTime(HANDLE file, const FILETIME* creation,
                                        const FILETIME* access, const FILETIME* write);
 WIN32_EXTERN_C BOOL WINAPI CloseHandle(HANDLE object);
+// Returns once what was written through the handle is on the disk.
+WIN32_EXTERN_C BOOL WINAPI FlushFileBuffers(HANDLE file);
 
 // A lock on a range of an open file (from the OVERLAPPED's offset), held by the handle until
 // it is unlocked or closed, and seen by every other handle and process. An exclusive lock
@@ -228,9 +230,14 @@ WIN32_EXTERN_C BOOL WINAPI DeleteFileA(LPCSTR name);
 WIN32_EXTERN_C BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName);
 // The same; with MOVEFILE_REPLACE_EXISTING a file under the new name is replaced in one step,
 // so that the name always holds the old file or the new one (a handle or mapping open on the
-// old one keeps it).
+// old one keeps it). MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk: the
+// folders of both names are flushed.
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_WRITE_THROUGH 0x00000008
 WIN32_EXTERN_C BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
+// A second name for an existing file on the same volume; never replaces a file there.
+WIN32_EXTERN_C BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing,
+                                           LPSECURITY_ATTRIBUTES security);
 WIN32_EXTERN_C BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
 WIN32_EXTERN_C BOOL WINAPI RemoveDirectoryA(LPCSTR name);
 

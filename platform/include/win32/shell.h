@@ -15,6 +15,9 @@
 #define FOF_NOCONFIRMMKDIR 0x0200
 #define FOF_NOERRORUI 0x0400
 
+// ShellExecuteA's answers at or below 32 are failures; this one: no program for the target.
+#define SE_ERR_NOASSOC 31
+
 typedef struct _SHFILEOPSTRUCTA {
     HWND hwnd;
     UINT wFunc;

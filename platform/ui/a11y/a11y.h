@@ -19,12 +19,12 @@ void Start();
 void Stop();
 bool Active();
 
-// The message loop's share. Pump dispatches what the bus has ready without waiting (the
-// loop calls it as it looks at its queue). A loop that sleeps on file descriptors instead
-// asks PrepareWait for the descriptors and the longest sleep (-1: no limit) the bus needs,
-// polls them with its own, and hands the result to FinishWait, which dispatches; each
-// PrepareWait that returns true is followed by one FinishWait on the same thread.
-void Pump();
+// The message loop's share: while publishing or watching the switch, Start registers the
+// bus as one of the loop's event sources (wm/event_sources.h), so the loop sleeps on the
+// bus's descriptors beside its own and dispatches what they bring. PrepareWait gives the
+// descriptors and the longest sleep (-1: no limit) the bus needs; FinishWait takes them back
+// polled and dispatches; each PrepareWait that returns true is followed by one FinishWait on
+// the same thread.
 struct Wait {
     std::vector<pollfd> fds;
     int timeoutMs = -1;

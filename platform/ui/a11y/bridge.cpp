@@ -6,11 +6,12 @@
 #include "a11y/objects.h"
 #include "a11y/session.h"
 #include "a11y/toolkit.h"
+#include "wm/event_sources.h"
 #include "wm/state.h"
 
+#include <algorithm>
 #include <atk-bridge.h>
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace platform::a11y {
@@ -45,8 +46,6 @@ void Unshow(HWND window, int at, bool destroyed) {
     NotifyState(object, ATK_STATE_VISIBLE, false);
 }
 
-std::chrono::steady_clock::time_point g_lastPump;
-
 void Publish() {
     NameProgram();
     ConfigureToolkit();
@@ -80,6 +79,37 @@ void PublishLate() {
     if (active) ActiveChanged(nullptr, active);
 }
 
+// The bus as one of the message loop's event sources: its descriptors are watched in the
+// loop's sleep and in its looks between pieces of work, on the publishing thread.
+int g_loopSource = 0;
+Wait g_loopWait;
+bool g_loopPrepared = false;
+
+void JoinTheLoop() {
+    if (g_loopSource) return;
+    wm::EventSource source;
+    source.prepare = [](std::vector<pollfd>* fds, int* timeoutMs) {
+        g_loopPrepared = PrepareWait(&g_loopWait);
+        if (!g_loopPrepared) return false;
+        fds->insert(fds->end(), g_loopWait.fds.begin(), g_loopWait.fds.end());
+        *timeoutMs = g_loopWait.timeoutMs;
+        return g_loopWait.timeoutMs == 0;
+    };
+    source.dispatch = [](const pollfd* fds, size_t count) {
+        if (!g_loopPrepared) return;
+        g_loopPrepared = false;
+        std::copy(fds, fds + std::min(count, g_loopWait.fds.size()), g_loopWait.fds.begin());
+        FinishWait(g_loopWait);
+    };
+    g_loopSource = wm::AddEventSource(std::move(source));
+}
+
+void LeaveTheLoop() {
+    if (!g_loopSource) return;
+    wm::RemoveEventSource(g_loopSource);
+    g_loopSource = 0;
+}
+
 } // namespace
 
 void Start() {
@@ -89,9 +119,11 @@ void Start() {
         Publish();
     else
         g_watching = SwitchWatchFd() >= 0;
+    if (g_active || g_watching) JoinTheLoop();
 }
 
 void Stop() {
+    LeaveTheLoop();
     if (Watching()) {
         StopWatching();
         g_watching = false;
@@ -107,22 +139,6 @@ void Stop() {
 
 bool Active() {
     return g_active;
-}
-
-void Pump() {
-    if (!Here() && !Watching()) return;
-    // The loop may look at its queue thousands of times a second during long work; the bus
-    // is served at most once a millisecond.
-    auto now = std::chrono::steady_clock::now();
-    if (now - g_lastPump < std::chrono::milliseconds(1)) return;
-    g_lastPump = now;
-    // A look without waiting, by the same two steps a sleeping loop takes.
-    for (int i = 0; i < 64; ++i) {
-        Wait wait;
-        if (!PrepareWait(&wait)) return;
-        poll(wait.fds.data(), nfds_t(wait.fds.size()), 0);
-        if (!FinishWait(wait)) return;
-    }
 }
 
 bool PrepareWait(Wait* wait) {

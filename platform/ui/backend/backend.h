@@ -33,6 +33,13 @@ class Backend {
     // Shows the window's picture.
     virtual void Present(HWND window, const gdi::Surface& surface) = 0;
     virtual void SetCursor(HCURSOR cursor) = 0;
+    // The descriptor that becomes readable when the display has events (-1: none known, and
+    // the message loop looks every few milliseconds), and whether events were read from it
+    // already and wait in memory, so that it would not show them.
+    virtual int EventFd() = 0;
+    virtual bool EventsPending() = 0;
+    // The display's frame time: windows are painted and shown at most once in it (0: at once).
+    virtual unsigned FrameIntervalMs() = 0;
     // Turns pending events into input for the window manager; returns true if there was any.
     // Called only on the thread that started the backend.
     virtual bool Poll() = 0;

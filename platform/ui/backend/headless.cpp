@@ -22,6 +22,8 @@ namespace platform::backend {
 
 namespace {
 
+std::atomic<unsigned> g_frameInterval{0};
+
 class HeadlessBackend final : public Backend {
   public:
     bool Start(std::string*) override { return true; }
@@ -38,6 +40,9 @@ class HeadlessBackend final : public Backend {
     bool FrameExtents(HWND, RECT*) override { return false; }
     void Present(HWND, const gdi::Surface&) override {}
     void SetCursor(HCURSOR) override {}
+    int EventFd() override { return -1; }
+    bool EventsPending() override { return false; }
+    unsigned FrameIntervalMs() override { return g_frameInterval; }
     bool Poll() override { return false; }
     bool Headless() const override { return true; }
 };
@@ -273,6 +278,10 @@ void ClearModalHandlers() {
     auto& h = backend::GetHandlers();
     std::lock_guard<std::mutex> guard(h.mutex);
     h.queue.clear();
+}
+
+void SetFrameInterval(unsigned milliseconds) {
+    backend::g_frameInterval = milliseconds;
 }
 
 void SetModalIdleLimit(unsigned milliseconds) {

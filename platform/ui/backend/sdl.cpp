@@ -4,6 +4,7 @@
 // draws is the windows' frame. At a desktop scale of N (GDK_SCALE) the window manager's
 // pixels are N x N screen pixels: each window shows its picture N times as large.
 #include "backend/backend.h"
+#include "backend/icon_sizes.h"
 #include "backend/keys.h"
 #include "backend/window_hints.h"
 #include "backend/x11_desktop.h"
@@ -72,15 +73,19 @@ UINT VirtualKey(SDL_Keycode key) {
     }
 }
 
-// The desktop's integer scale as GTK programs read it: GDK_SCALE, a whole number from 1 to 8;
-// anything else is 1. SDL 2 reports no scale of its own on X11, and on Wayland the
-// compositor enlarges a window that does not ask for high-DPI pixels.
+// The desktop's integer scale as GTK programs read it: GDK_SCALE, a whole number from 1 to 8
+// (anything else is 1); without it, the X resource Xft.dpi in steps of 96 (192 is 2),
+// rounded down. SDL 2 reports no scale of its own on X11, and on Wayland the compositor
+// enlarges a window that does not ask for high-DPI pixels.
 int DesktopScale() {
     const char* text = std::getenv("GDK_SCALE");
-    if (!text || !*text) return 1;
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    return (*end == '\0' && value >= 1 && value <= 8) ? int(value) : 1;
+    if (text && *text) {
+        char* end = nullptr;
+        long value = std::strtol(text, &end, 10);
+        return (*end == '\0' && value >= 1 && value <= 8) ? int(value) : 1;
+    }
+    double dpi = x11::ResourceDpi();
+    return std::clamp(int(dpi / 96), 1, 8);
 }
 
 // `pixels` (width x height, 32-bit) with each pixel made a `scale` x `scale` block.
@@ -138,6 +143,9 @@ class SdlBackend final : public Backend {
         // The display's own events tell when the window manager's frame changes.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         scale_ = DesktopScale();
+        SDL_DisplayMode mode;
+        if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 24)
+            frameMs_ = unsigned(1000 / mode.refresh_rate);
         SDL_StartTextInput();
         return true;
     }
@@ -228,8 +236,21 @@ class SdlBackend final : public Backend {
         }
         if (HWND owner = GetParent(window))
             if (SDL_Window* o = Find(owner)) SDL_SetWindowModalFor(w, o);
+        // A window that comes while another program has the keyboard leaves it there, and
+        // asks for attention instead; the first window of the program takes it.
+        if (!shownOnce_ || !x11::FocusElsewhere(Others(window))) {
+            shownOnce_ = true;
+            if (Entry* e = EntryOf(window)) e->focusGranted = true;
+            SDL_ShowWindow(w);
+            SDL_RaiseWindow(w);
+            return;
+        }
+        x11::ShowWithoutFocus(w);
+        // Without a window manager SDL gives a window the focus as it maps it: it goes back.
+        unsigned long focused = x11::FocusedWindow(w);
         SDL_ShowWindow(w);
-        SDL_RaiseWindow(w);
+        x11::GiveFocusBack(w, focused);
+        AskAttention(window);
     }
 
     void WindowCaption(HWND window, const std::string& caption) override {
@@ -244,6 +265,8 @@ class SdlBackend final : public Backend {
             SDL_SetWindowIcon(w, s);
             SDL_FreeSurface(s);
         }
+        // On X the desktop gets every size it may show, not only the one the window has.
+        x11::SetIconData(w, WindowIconData(*image));
     }
 
     // The active window takes the keyboard too: without a desktop window manager (Xvfb)
@@ -251,6 +274,13 @@ class SdlBackend final : public Backend {
     void WindowActivated(HWND window) override {
         SDL_Window* w = Find(window);
         if (!w || !(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN)) return;
+        // A window that was shown to take the keyboard may, even before the window manager
+        // has given it (the focus is still where it was when the window came).
+        Entry* e = EntryOf(window);
+        if (!(e && e->focusGranted) && x11::FocusElsewhere(Others(nullptr))) {
+            AskAttention(window);
+            return;
+        }
         SDL_RaiseWindow(w);
         SDL_SetWindowInputFocus(w);
     }
@@ -302,6 +332,21 @@ class SdlBackend final : public Backend {
         SDL_SetCursor(it->second ? it->second : SDL_GetDefaultCursor());
     }
 
+    // SDL reads the display in SDL_PollEvent; its own queue and Xlib's may hold events that
+    // the connection no longer shows.
+    int EventFd() override {
+        if (eventFd_ < 0 && !windows_.empty())
+            eventFd_ = x11::ConnectionFd(windows_.begin()->second.window);
+        return eventFd_;
+    }
+
+    bool EventsPending() override {
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+        return !windows_.empty() && x11::EventsQueued(windows_.begin()->second.window);
+    }
+
+    unsigned FrameIntervalMs() override { return frameMs_; }
+
     bool Poll() override {
         bool any = false;
         SDL_Event e;
@@ -309,6 +354,7 @@ class SdlBackend final : public Backend {
             any = true;
             Handle(e);
         }
+        SettleMinimized();
         return any;
     }
 
@@ -324,7 +370,10 @@ class SdlBackend final : public Backend {
         x11::Extents frame; // in screen pixels
         bool frameKnown = false;
         bool minimizable = false;   // its style has a minimize box
-        bool minimizeAsked = false; // the program minimized it
+        bool minimizeAsked = false; // the program, or its owner, minimized it
+        bool minimized = false;     // as the desktop last said
+        bool attention = false;     // it asks for the user's attention
+        bool focusGranted = false;  // shown to take the keyboard, and not yet lost it
     };
 
     static bool IsDialog(HWND window) {
@@ -390,15 +439,82 @@ class SdlBackend final : public Backend {
             if (SDL_Window* w = Find(popup)) SDL_RaiseWindow(w);
     }
 
-    // Some window managers offer every window a minimize button (and minimize a dialog
-    // together with its owner). A window without a minimize box, or one that waits for its
-    // modal dialog, comes back at once, as neither could be minimized on the classic desktop.
-    void RefuseMinimize(HWND window) {
+    // Every desktop window of the program but `except`.
+    std::vector<SDL_Window*> Others(HWND except) {
+        std::vector<SDL_Window*> others;
+        for (auto& [handle, entry] : windows_)
+            if (handle != except) others.push_back(entry.window);
+        return others;
+    }
+
+    void AskAttention(HWND window) {
+        Entry* e = EntryOf(window);
+        if (!e || e->attention) return;
+        e->attention = true;
+        x11::DemandAttention(e->window, true);
+    }
+
+    // The user came to the window: it no longer asks for attention. A focus that went on
+    // at once (SDL's own, as a window maps without a window manager) is no such coming.
+    void AttentionGiven(HWND window) {
+        Entry* e = EntryOf(window);
+        if (!e || !e->attention || !(SDL_GetWindowFlags(e->window) & SDL_WINDOW_INPUT_FOCUS))
+            return;
+        e->attention = false;
+        x11::DemandAttention(e->window, false);
+    }
+
+    // The top-level window at the end of `window`'s owners.
+    HWND OwnerRoot(HWND window) {
+        for (int guard = 0; guard < 64; ++guard) {
+            HWND owner = GetParent(window);
+            if (!owner || !EntryOf(owner)) break;
+            window = owner;
+        }
+        return window;
+    }
+
+    // A window minimized takes the windows it owns with it, as on the classic desktop, where
+    // they hide with their owner.
+    void Minimized(HWND window) {
         Entry* e = EntryOf(window);
         if (!e) return;
-        if (std::exchange(e->minimizeAsked, false)) return;
-        if (e->minimizable && IsWindowEnabled(window)) return;
-        SDL_RestoreWindow(e->window);
+        e->minimized = true;
+        bool asked = std::exchange(e->minimizeAsked, false);
+        if (asked || e->minimizable) {
+            for (auto& [handle, entry] : windows_) {
+                if (GetParent(handle) != window || entry.minimized ||
+                    !(SDL_GetWindowFlags(entry.window) & SDL_WINDOW_SHOWN))
+                    continue;
+                entry.minimizeAsked = true;
+                SDL_MinimizeWindow(entry.window);
+            }
+            return;
+        }
+        // A window without a minimize box goes only with its owner, which the desktop may
+        // minimize in the same breath: that is settled once the events at hand are read.
+        unsettled_.push_back(window);
+    }
+
+    // Each window minimized alone, without a minimize box of its own, comes back at once,
+    // as it could not be minimized on the classic desktop.
+    void SettleMinimized() {
+        for (HWND window : std::exchange(unsettled_, {})) {
+            Entry* e = EntryOf(window);
+            if (!e || !e->minimized) continue;
+            HWND root = OwnerRoot(window);
+            Entry* owner = root != window ? EntryOf(root) : nullptr;
+            if (owner && owner->minimized) continue;
+            SDL_RestoreWindow(e->window);
+        }
+    }
+
+    // A window back from minimized brings the windows it owns back with it.
+    void Restored(HWND window) {
+        Entry* e = EntryOf(window);
+        if (!e || !std::exchange(e->minimized, false)) return;
+        for (auto& [handle, entry] : windows_)
+            if (GetParent(handle) == window && entry.minimized) SDL_RestoreWindow(entry.window);
     }
 
     // The window manager's frame came or changed after the window was made.
@@ -430,10 +546,18 @@ class SdlBackend final : public Backend {
                 wm::MarkDirty(window);
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
-                RefuseMinimize(window);
+                Minimized(window);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                Restored(window);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
+                AttentionGiven(window);
                 BringForward(window);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (Entry* lost = EntryOf(window)) lost->focusGranted = false;
                 break;
             default:
                 break;
@@ -492,6 +616,10 @@ class SdlBackend final : public Backend {
     }
 
     int scale_ = 1;
+    bool shownOnce_ = false;
+    std::vector<HWND> unsettled_; // minimized alone, to be settled after the events at hand
+    int eventFd_ = -1;
+    unsigned frameMs_ = 16; // 60 frames a second where the display does not tell
     std::map<HWND, Entry> windows_;
     std::map<Uint32, HWND> handles_;
     std::map<HCURSOR, SDL_Cursor*> cursors_;

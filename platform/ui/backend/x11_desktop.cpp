@@ -6,7 +6,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace platform::backend::x11 {
@@ -158,6 +162,159 @@ bool FrameExtentsChanged(const SDL_SysWMmsg* message, SDL_Window* window, Extent
         e.xproperty.atom != Intern(t.display, "_NET_FRAME_EXTENTS"))
         return false;
     return ReadExtents(t.display, t.window, extents);
+}
+
+bool FocusElsewhere(const std::vector<SDL_Window*>& ours) {
+    if (ours.empty()) return false;
+    Target t = TargetOf(ours.front());
+    if (!t.display) return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(t.display, &focus, &revert);
+    ::Window root = DefaultRootWindow(t.display);
+    if (focus == None || focus == PointerRoot || focus == root) return false;
+    std::vector<::Window> mine;
+    for (SDL_Window* w : ours)
+        if (Target o = TargetOf(w); o.display == t.display) mine.push_back(o.window);
+    // The focus may be on a window inside one of ours; a window that has gone meanwhile
+    // must not end the program.
+    XSync(t.display, False);
+    auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    bool elsewhere = true;
+    for (::Window w = focus; w && w != root;) {
+        if (std::find(mine.begin(), mine.end(), w) != mine.end()) {
+            elsewhere = false;
+            break;
+        }
+        ::Window parentRoot = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        // A window gone meanwhile (the focus still names a dialog just closed) says nothing.
+        if (!XQueryTree(t.display, w, &parentRoot, &parent, &children, &count)) {
+            elsewhere = false;
+            break;
+        }
+        if (children) XFree(children);
+        w = parent;
+    }
+    XSync(t.display, False);
+    XSetErrorHandler(previous);
+    return elsewhere;
+}
+
+unsigned long FocusedWindow(SDL_Window* any) {
+    Target t = TargetOf(any);
+    if (!t.display) return 0;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(t.display, &focus, &revert);
+    return focus;
+}
+
+void GiveFocusBack(SDL_Window* any, unsigned long focused) {
+    Target t = TargetOf(any);
+    if (!t.display || focused == None) return;
+    XSync(t.display, False);
+    auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XSetInputFocus(t.display, ::Window(focused), RevertToParent, CurrentTime);
+    XSync(t.display, False);
+    XSetErrorHandler(previous);
+}
+
+void ShowWithoutFocus(SDL_Window* window) {
+    Target t = TargetOf(window);
+    if (!t.display) return;
+    long zero = 0;
+    XChangeProperty(t.display, t.window, Intern(t.display, "_NET_WM_USER_TIME"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&zero), 1);
+    XFlush(t.display);
+}
+
+void DemandAttention(SDL_Window* window, bool on) {
+    Target t = TargetOf(window);
+    if (!t.display) return;
+    if (XWMHints* hints = XGetWMHints(t.display, t.window)) {
+        hints->flags = on ? hints->flags | XUrgencyHint : hints->flags & ~XUrgencyHint;
+        XSetWMHints(t.display, t.window, hints);
+        XFree(hints);
+    } else if (on) {
+        XWMHints fresh{};
+        fresh.flags = XUrgencyHint;
+        XSetWMHints(t.display, t.window, &fresh);
+    }
+    Atom state = Intern(t.display, "_NET_WM_STATE");
+    Atom attention = Intern(t.display, "_NET_WM_STATE_DEMANDS_ATTENTION");
+    if (WindowManagerRuns(t.display)) {
+        // The window manager keeps _NET_WM_STATE of a mapped window; it is asked.
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = t.window;
+        request.xclient.message_type = state;
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = on ? 1 : 0; // _NET_WM_STATE_ADD or _REMOVE
+        request.xclient.data.l[1] = long(attention);
+        request.xclient.data.l[3] = 1; // from an application
+        XSendEvent(t.display, DefaultRootWindow(t.display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    } else {
+        // Without one, the property is the window's own: the atom is added or taken out.
+        std::vector<long> atoms;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(t.display, t.window, state, 0, 64, False, XA_ATOM, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && type == XA_ATOM && format == 32)
+            for (unsigned long i = 0; i < count; ++i)
+                if (Atom(reinterpret_cast<long*>(data)[i]) != attention)
+                    atoms.push_back(reinterpret_cast<long*>(data)[i]);
+        if (data) XFree(data);
+        if (on) atoms.push_back(long(attention));
+        XChangeProperty(t.display, t.window, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(atoms.data()), int(atoms.size()));
+    }
+    XFlush(t.display);
+}
+
+void SetIconData(SDL_Window* window, const std::vector<long>& data) {
+    Target t = TargetOf(window);
+    if (!t.display || data.empty()) return;
+    XChangeProperty(t.display, t.window, Intern(t.display, "_NET_WM_ICON"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()),
+                    int(data.size()));
+    XFlush(t.display);
+}
+
+double ResourceDpi() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    double dpi = 0;
+    if (const char* resources = XResourceManagerString(display)) {
+        std::string_view all(resources);
+        while (!all.empty() && dpi == 0) {
+            size_t end = all.find('\n');
+            std::string_view line = all.substr(0, end);
+            all = end == std::string_view::npos ? std::string_view() : all.substr(end + 1);
+            constexpr std::string_view kName = "Xft.dpi:";
+            if (line.substr(0, kName.size()) != kName) continue;
+            std::string value(line.substr(kName.size()));
+            char* stop = nullptr;
+            double parsed = std::strtod(value.c_str(), &stop);
+            if (stop != value.c_str() && parsed > 0) dpi = parsed;
+        }
+    }
+    XCloseDisplay(display);
+    return dpi;
+}
+
+int ConnectionFd(SDL_Window* window) {
+    Target t = TargetOf(window);
+    return t.display ? ConnectionNumber(t.display) : -1;
+}
+
+bool EventsQueued(SDL_Window* window) {
+    Target t = TargetOf(window);
+    return t.display && XEventsQueued(t.display, QueuedAfterFlush) > 0;
 }
 
 } // namespace platform::backend::x11

@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 namespace platform::backend::x11 {
 
 // Widths of a frame on each side, in screen pixels.
@@ -33,5 +35,31 @@ Frame FrameExtents(SDL_Window* window, int waitMs, Extents* extents);
 // For an X event SDL passed on (SDL_SYSWMEVENT): true when it says that the frame extents
 // of `window` changed, with the new ones.
 bool FrameExtentsChanged(const SDL_SysWMmsg* message, SDL_Window* window, Extents* extents);
+
+// True when the keyboard focus is in a window of another program: neither in one of `ours`
+// (or a window inside one) nor nowhere (no window, the root).
+bool FocusElsewhere(const std::vector<SDL_Window*>& ours);
+// The window that has the keyboard focus (0: none), and giving it back to such a window.
+unsigned long FocusedWindow(SDL_Window* any);
+void GiveFocusBack(SDL_Window* any, unsigned long focused);
+// Before a window is mapped: asks the window manager not to give it the focus when it comes
+// (_NET_WM_USER_TIME 0).
+void ShowWithoutFocus(SDL_Window* window);
+// Asks for the user's attention without taking the focus, as a taskbar button flashes: the
+// urgency hint and _NET_WM_STATE_DEMANDS_ATTENTION; `on` false takes both back.
+void DemandAttention(SDL_Window* window, bool on);
+
+// Sets _NET_WM_ICON to `data` (see WindowIconData): the window's icon in several sizes.
+void SetIconData(SDL_Window* window, const std::vector<long>& data);
+
+// The Xft.dpi the X resource database of the display in DISPLAY gives (as desktops set it
+// with xrdb), or 0 when there is none.
+double ResourceDpi();
+
+// The descriptor of the X connection `window` is on (-1 when it is not on X).
+int ConnectionFd(SDL_Window* window);
+// True when Xlib has read events from that connection that nobody has taken yet (it first
+// sends what it holds, so that the server answers before the caller sleeps).
+bool EventsQueued(SDL_Window* window);
 
 } // namespace platform::backend::x11

@@ -12,11 +12,20 @@ ClipboardReader& Reader() {
     return reader;
 }
 
+ClipboardWriter& Writer() {
+    static ClipboardWriter writer;
+    return writer;
+}
+
 // SDL's clipboard belongs to the SDL backend's thread; the headless backend has none.
-std::string ReadSdlClipboard() {
+bool SdlClipboardHere() {
     backend::Backend* current = backend::Current();
-    if (!current || current->Headless() || !backend::OnBackendThread()) return {};
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText()) return {};
+    return current && !current->Headless() && backend::OnBackendThread() &&
+           SDL_WasInit(SDL_INIT_VIDEO);
+}
+
+std::string ReadSdlClipboard() {
+    if (!SdlClipboardHere() || !SDL_HasClipboardText()) return {};
     char* text = SDL_GetClipboardText();
     if (!text) return {};
     std::string result(text);
@@ -35,6 +44,21 @@ std::string ReadClipboardText() {
         return Reader() ? Reader()() : ReadSdlClipboard();
     } catch (...) {
         return {};
+    }
+}
+
+void SetClipboardWriter(ClipboardWriter writer) {
+    Writer() = std::move(writer);
+}
+
+void WriteClipboardText(const std::string& text) {
+    try {
+        if (Writer())
+            Writer()(text);
+        else if (SdlClipboardHere())
+            SDL_SetClipboardText(text.c_str());
+    } catch (...) {
+        // Nothing is copied.
     }
 }
 

@@ -86,8 +86,8 @@ void SunkenEdge(HDC dc, const RECT& rect) {
     Frame3D(dc, inner, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
 }
 
-void DottedFocusRect(HDC dc, const RECT& r) {
-    COLORREF color = GetSysColor(COLOR_BTNTEXT);
+void DottedFocusRect(HDC dc, const RECT& r, int colorIndex) {
+    COLORREF color = GetSysColor(colorIndex);
     for (int x = r.left; x < r.right; x += 2) {
         SetPixel(dc, x, r.top, color);
         SetPixel(dc, x, r.bottom - 1, color);

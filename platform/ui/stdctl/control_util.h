@@ -96,7 +96,7 @@ void PressedEdge(HDC dc, const RECT& rect);
 // The two-pixel sunken edge of list and edit boxes.
 void SunkenEdge(HDC dc, const RECT& rect);
 // The dotted rectangle that marks keyboard focus.
-void DottedFocusRect(HDC dc, const RECT& rect);
+void DottedFocusRect(HDC dc, const RECT& rect, int colorIndex = COLOR_BTNTEXT);
 
 // The text colour for a control's label: COLOR_GRAYTEXT when disabled.
 COLORREF LabelTextColor(HWND window, int enabledColorIndex);

@@ -1,6 +1,7 @@
 #include "stdctl/folder_listing.h"
 
 #include "platform/listing_order.h"
+#include "win32.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -66,6 +67,10 @@ FolderListing ListFolder(const std::string& folder, const std::vector<std::strin
     for (; it != fs::directory_iterator(); it.increment(error)) {
         if (error) break;
         std::string name = it->path().filename().string();
+        // Entries the file system marks hidden are left out, as the platform's dialog does;
+        // a typed name still reaches them.
+        DWORD attributes = GetFileAttributesA(it->path().c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN)) continue;
         std::error_code statError;
         // Links count as what they point to.
         fs::file_status status = fs::status(it->path(), statError);

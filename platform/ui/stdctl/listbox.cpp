@@ -7,6 +7,7 @@
 #include "stdctl/scroll_bar.h"
 
 #include <algorithm>
+#include <cctype>
 #include <strings.h>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct ListBoxState {
     HFONT font = nullptr;
     std::vector<std::string> items;
     int selection = LB_ERR;
+    int caret = 0;       // the item with the focus mark; the selection when there is one
     int top = 0;         // first item shown
     int dragOffset = -1; // while the thumb is dragged: the mouse's distance to its top
 };
@@ -95,6 +97,7 @@ void Select(HWND window, ListBoxState& s, int index, bool notify) {
     if (index < 0) index = LB_ERR;
     bool changed = index != s.selection;
     s.selection = index;
+    if (index >= 0) s.caret = index;
     ScrollToSelection(window, s);
     InvalidateRect(window, nullptr, FALSE);
     if (changed) a11y::SelectionChanged(window);
@@ -119,14 +122,38 @@ int AddString(HWND window, ListBoxState& s, const char* text) {
     int index = static_cast<int>(at - s.items.begin());
     s.items.insert(at, std::move(item));
     if (s.selection >= index) ++s.selection;
+    if (s.caret >= index && Count(s) > 1) ++s.caret;
     InvalidateRect(window, nullptr, FALSE);
     return index;
+}
+
+// Type-ahead: the next item after the caret, going round, whose text starts with `typed`
+// (without regard to case) is selected.
+bool TypeAhead(HWND window, ListBoxState& s, WPARAM typed) {
+    unsigned char wanted = static_cast<unsigned char>(typed);
+    if (wanted <= ' ' || s.items.empty()) return false;
+    int count = Count(s);
+    for (int step = 1; step <= count; ++step) {
+        int i = (s.caret + step) % count;
+        const std::string& text = s.items[static_cast<size_t>(i)];
+        if (!text.empty() &&
+            std::tolower(static_cast<unsigned char>(text[0])) == std::tolower(wanted)) {
+            Select(window, s, i, true);
+            return true;
+        }
+    }
+    return true;
 }
 
 bool KeyDown(HWND window, ListBoxState& s, WPARAM key) {
     if (s.items.empty()) return key == VK_UP || key == VK_DOWN;
     int rows = VisibleRows(window, s);
+    // Without a selection the keys start from the caret: the first press selects it.
     int current = s.selection;
+    if (current < 0 && (key == VK_UP || key == VK_DOWN)) {
+        Select(window, s, std::min(s.caret, Count(s) - 1), true);
+        return true;
+    }
     int next = current;
     switch (key) {
     case VK_UP:
@@ -212,7 +239,9 @@ void Paint(HWND window, const ListBoxState& s, HDC dc) {
         RECT textRect{row.left + 2, row.top, row.right, row.bottom};
         ExtTextOutA(dc, textRect.left, y, ETO_CLIPPED, &textRect, text.c_str(),
                     static_cast<UINT>(text.size()), nullptr);
-        if (selected && focused) DottedFocusRect(dc, row);
+        // The mark shows on the highlight as well as off it.
+        if (i == s.caret && focused)
+            DottedFocusRect(dc, row, selected ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
     }
 }
 
@@ -234,6 +263,7 @@ LRESULT HandleMessage(HWND window, ListBoxState& s, UINT message, WPARAM wParam,
     case LB_RESETCONTENT:
         s.items.clear();
         s.selection = LB_ERR;
+        s.caret = 0;
         s.top = 0;
         InvalidateRect(window, nullptr, FALSE);
         return 0;
@@ -258,6 +288,8 @@ LRESULT HandleMessage(HWND window, ListBoxState& s, UINT message, WPARAM wParam,
     }
     case LB_GETTOPINDEX:
         return s.top;
+    case LB_GETCARETINDEX:
+        return s.caret;
     case WM_LBUTTONDOWN: {
         SetFocus(window);
         if (ScrollBarClick(window, s, lParam)) return 0;
@@ -290,6 +322,9 @@ LRESULT HandleMessage(HWND window, ListBoxState& s, UINT message, WPARAM wParam,
         return 0;
     case WM_KEYDOWN:
         if (KeyDown(window, s, wParam)) return 0;
+        break;
+    case WM_CHAR:
+        if (TypeAhead(window, s, wParam)) return 0;
         break;
     case WM_MOUSEWHEEL: {
         // Three rows per notch; the selection stays where it is.

@@ -2,12 +2,14 @@
 // OK button, laid out in pixels once the dialog font is known.
 #include "stdctl/message_box.h"
 
+#include "stdctl/clipboard.h"
 #include "stdctl/control_procs.h"
 #include "stdctl/control_util.h"
 #include "wm/dialog_template.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace platform::stdctl {
 namespace {
@@ -53,7 +55,8 @@ void Layout(HWND box, const BoxRequest& request) {
     HWND button = GetDlgItem(box, IDOK);
     if (icon) SetPropA(icon, kIconProperty, request.icon);
 
-    SIZE textSize = MeasureText(text, request.text, DT_WORDBREAK | DT_NOPREFIX, kMaxTextWidth);
+    SIZE textSize =
+        MeasureText(text, request.text, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX, kMaxTextWidth);
     SIZE captionSize = MeasureText(text, request.caption, DT_SINGLELINE | DT_NOPREFIX, 10000);
     int textLeft = kMargin + (icon ? kIconSize + kMargin : 0);
     int bodyHeight = std::max(static_cast<int>(textSize.cy), icon ? kIconSize : 0);
@@ -80,11 +83,48 @@ void Layout(HWND box, const BoxRequest& request) {
     MoveWindow(box, x, std::max(0, y), width, height, TRUE);
 }
 
+// The box as text, the way the platform's message boxes copy themselves.
+std::string BoxAsText(const BoxRequest& request) {
+    const std::string rule = "---------------------------\r\n";
+    return rule + request.caption + "\r\n" + rule + request.text + "\r\n" + rule + "OK   \r\n" +
+           rule;
+}
+
+constexpr char kRequestProperty[] = "MessageBoxRequest";
+constexpr char kButtonProcProperty[] = "MessageBoxButtonProc";
+
+// The OK button, which has the keyboard: Ctrl+C copies the whole box.
+LRESULT CALLBACK OkButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto original = reinterpret_cast<WNDPROC>(GetPropA(button, kButtonProcProperty));
+    if (message == WM_KEYDOWN && wParam == 'C' && GetKeyState(VK_CONTROL) < 0) {
+        auto* request =
+            static_cast<const BoxRequest*>(GetPropA(GetParent(button), kRequestProperty));
+        if (request) WriteClipboardText(BoxAsText(*request));
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        RemovePropA(button, kButtonProcProperty);
+        SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    }
+    return original ? CallWindowProcA(original, button, message, wParam, lParam) : 0;
+}
+
 INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        Layout(box, *reinterpret_cast<const BoxRequest*>(lParam));
-        SetFocus(GetDlgItem(box, IDOK));
+    case WM_INITDIALOG: {
+        const auto* request = reinterpret_cast<const BoxRequest*>(lParam);
+        Layout(box, *request);
+        // The request outlives the box: it is on the stack of the call that shows it.
+        SetPropA(box, kRequestProperty, const_cast<BoxRequest*>(request));
+        HWND ok = GetDlgItem(box, IDOK);
+        auto original =
+            SetWindowLongPtrA(ok, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OkButtonProc));
+        SetPropA(ok, kButtonProcProperty, reinterpret_cast<HANDLE>(original));
+        SetFocus(ok);
+        return FALSE;
+    }
+    case WM_DESTROY:
+        RemovePropA(box, kRequestProperty);
         return FALSE;
     case WM_COMMAND:
         // OK is the only answer: Enter, Space and Esc all give it.

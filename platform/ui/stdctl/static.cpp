@@ -90,7 +90,7 @@ void PaintBitmap(HDC dc, const RECT& client, HBITMAP bitmap) {
 }
 
 void PaintText(HWND window, const StaticState& state, HDC dc, const RECT& client) {
-    UINT format = DT_WORDBREAK;
+    UINT format = DT_WORDBREAK | DT_EXPANDTABS;
     switch (StaticType(window)) {
     case SS_CENTER:
         format |= DT_CENTER;

@@ -141,7 +141,7 @@ void RunLoop(HWND dialog) {
             if (backend::RunModalHandler(dialog)) continue;
             backend::CheckModalIdle(dialog);
         }
-        if (WaitMessageFor(&msg, headless ? 50 : 100))
+        if (WaitMessageFor(&msg, headless ? 50 : INFINITE))
             if (!handle(msg)) return;
     }
 }

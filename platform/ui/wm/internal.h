@@ -23,8 +23,15 @@ std::vector<HWND> ChildrenOf(HWND window);
 DWORD StyleOf(HWND window);
 bool IsOwnThread(HWND window);
 
+// On the thread that started the backend: sleeps until the display has events, another
+// thread wakes `queue` (its event count moves past `seen`), an event source is ready, or
+// `timeoutMs` passes (-1: no limit; 0: only looks), then runs the sources that are ready.
+void WaitForEvents(ThreadQueue& queue, unsigned long seen, int timeoutMs);
+bool HaveEventSources();
+
 // Takes the next message for this thread as PeekMessageA(PM_REMOVE) does, waiting up to
-// `timeoutMs` for one; false when none came, or early when a sent message was handled.
+// `timeoutMs` for one (INFINITE: no limit); false when none came, or early when a sent
+// message was handled.
 bool WaitMessageFor(MSG* msg, unsigned timeoutMs);
 
 // Top-level windows on a desktop that draws their frames. SetDesktopFrame takes the frame the

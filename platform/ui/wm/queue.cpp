@@ -1,20 +1,15 @@
 // Message queues: sent messages (also across threads), posted messages, the quit request,
 // synthesized WM_PAINT, and the loops that take them.
-#include "a11y/a11y.h"
 #include "backend/backend.h"
 #include "wm/internal.h"
 #include "wm/state.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace platform::wm {
 
 namespace backend = platform::backend;
-
-void WakeLocked(ThreadQueue& queue) {
-    ++queue.events;
-    queue.wake.notify_all();
-}
 
 namespace {
 
@@ -56,20 +51,94 @@ HWND FindInvalidIn(HWND window) {
     return nullptr;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// A look at the queue that need not wait looks at the display at most this often: a loop
+// that peeks between pieces of work (progress) then costs the work next to nothing.
+constexpr auto kLookInterval = std::chrono::milliseconds(1);
+
+// Painting keeps to the display's frames: invalid windows are painted, and changed pictures
+// shown, once a frame at most, when the queue has nothing else. Per thread, as its windows.
+struct Frames {
+    Clock::time_point next{};     // when the next frame may be painted and shown
+    Clock::time_point lastLook{}; // when this thread last looked at the display
+};
+thread_local Frames t_frames;
+
+std::chrono::milliseconds FrameInterval() {
+    backend::Backend* b = backend::Current();
+    return std::chrono::milliseconds(b ? b->FrameIntervalMs() : 0);
+}
+
+bool FrameDue(Clock::time_point now) {
+    return FrameInterval().count() == 0 || now >= t_frames.next;
+}
+
+// With the lock held: a window of this thread needs painting or showing.
+bool FramePendingLocked(DWORD threadId) {
+    State& state = GetState();
+    if (FindInvalidLocked(threadId, nullptr)) return true;
+    for (HWND top : state.topLevels) {
+        Window* w = FindWindowLocked(top);
+        if (w && w->dirty && w->threadId == threadId && (w->style & WS_VISIBLE)) return true;
+    }
+    return false;
+}
+
+// How long to sleep at most so as to paint the next frame in time: -1 when nothing waits for
+// one, or when the frame is due already (what the queue could paint, it has painted).
+int MsUntilFrame() {
+    if (FrameInterval().count() == 0) return -1;
+    auto now = Clock::now();
+    if (now >= t_frames.next) return -1;
+    {
+        State& state = GetState();
+        Lock lock(state.mutex);
+        if (!FramePendingLocked(CurrentThreadId())) return -1;
+    }
+    using namespace std::chrono;
+    return int(duration_cast<milliseconds>(t_frames.next - now).count()) + 1;
+}
+
+int Earliest(int a, int b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
+// Sleeps until something for this thread may have come (its event count moved past `seen`),
+// the next frame is due, or `timeoutMs` passed (-1: no limit).
+void Sleep(ThreadQueue& queue, unsigned long seen, int timeoutMs) {
+    timeoutMs = Earliest(timeoutMs, MsUntilFrame());
+    if (backend::OnBackendThread()) {
+        WaitForEvents(queue, seen, timeoutMs);
+        return;
+    }
+    Lock lock(GetState().mutex);
+    auto moved = [&] { return queue.events != seen; };
+    if (timeoutMs < 0)
+        queue.wake.wait(lock, moved);
+    else
+        queue.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), moved);
+}
+
 DWORD Now() {
     using namespace std::chrono;
     return DWORD(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 // One look at the queue, in the platform's order: sent messages, posted messages (input
-// included), the quit request, then paints.
+// included), the quit request, then paints. `look` makes it read the display whenever;
+// otherwise it does so at most once in kLookInterval.
 bool PeekOnce(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove,
-              unsigned long* seen, bool* delivered = nullptr) {
+              unsigned long* seen, bool* delivered = nullptr, bool look = false) {
     std::shared_ptr<ThreadQueue> queue = CurrentQueue();
     bool sent = DeliverSent(*queue);
-    if (backend::OnBackendThread()) {
+    Clock::time_point now = Clock::now();
+    if (backend::OnBackendThread() && (look || now - t_frames.lastLook >= kLookInterval)) {
+        t_frames.lastLook = now;
         if (backend::Backend* b = backend::Current()) b->Poll();
-        a11y::Pump();
+        if (HaveEventSources()) WaitForEvents(*queue, 0, 0);
         sent = DeliverSent(*queue) || sent;
     }
     if (delivered) *delivered = sent;
@@ -102,7 +171,7 @@ bool PeekOnce(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove
             if (remove & PM_REMOVE) queue->quit = false;
             return true;
         }
-        if (InRange(WM_PAINT, filterMin, filterMax)) {
+        if (InRange(WM_PAINT, filterMin, filterMax) && FrameDue(now)) {
             if (HWND invalid = FindInvalidLocked(queue->threadId, window)) {
                 *msg = MSG{invalid, WM_PAINT, 0, 0, Now(), state.cursorPos};
                 return true;
@@ -111,7 +180,7 @@ bool PeekOnce(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove
         if (seen) *seen = queue->events;
         break;
     }
-    PresentDirty();
+    if (FrameDue(now) && PresentDirty()) t_frames.next = now + FrameInterval();
     return false;
 }
 
@@ -131,9 +200,9 @@ HWND FindInvalidLocked(DWORD threadId, HWND within) {
     return nullptr;
 }
 
-void PresentDirty() {
+bool PresentDirty() {
     backend::Backend* b = backend::Current();
-    if (!b) return;
+    if (!b) return false;
     State& state = GetState();
     std::vector<std::pair<HWND, gdi::Surface*>> dirty;
     {
@@ -149,27 +218,26 @@ void PresentDirty() {
     // Only this thread destroys its windows, so the surfaces stay while it presents them.
     for (auto& [window, surface] : dirty)
         b->Present(window, *surface);
+    return !dirty.empty();
 }
 
 bool WaitMessageFor(MSG* msg, unsigned timeoutMs) {
-    using namespace std::chrono;
-    auto deadline = steady_clock::now() + milliseconds(timeoutMs);
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::shared_ptr<ThreadQueue> queue = CurrentQueue();
-    State& state = GetState();
-    backend::Backend* b = backend::Current();
-    // A desktop backend has events of its own to poll; headless input arrives by post.
-    bool poll = b && !b->Headless() && backend::OnBackendThread();
     for (;;) {
         unsigned long seen = 0;
         bool delivered = false;
-        if (PeekOnce(msg, nullptr, 0, 0, PM_REMOVE, &seen, &delivered)) return true;
+        if (PeekOnce(msg, nullptr, 0, 0, PM_REMOVE, &seen, &delivered, true)) return true;
         // A sent message may have changed what the caller waits for.
         if (delivered) return false;
-        auto now = steady_clock::now();
-        if (now >= deadline) return false;
-        auto until = poll ? std::min(deadline, now + milliseconds(8)) : deadline;
-        Lock lock(state.mutex);
-        queue->wake.wait_until(lock, until, [&] { return queue->events != seen; });
+        int left = -1;
+        if (timeoutMs != INFINITE) {
+            auto now = Clock::now();
+            if (now >= deadline) return false;
+            using namespace std::chrono;
+            left = int(duration_cast<milliseconds>(deadline - now).count()) + 1;
+        }
+        Sleep(*queue, seen, left);
     }
 }
 
@@ -248,19 +316,11 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
     if (!msg) return -1;
     if (window && !IsWindow(window)) return -1;
     std::shared_ptr<ThreadQueue> queue = CurrentQueue();
-    State& state = GetState();
     for (;;) {
         unsigned long seen = 0;
-        if (PeekOnce(msg, window, filterMin, filterMax, PM_REMOVE, &seen))
+        if (PeekOnce(msg, window, filterMin, filterMax, PM_REMOVE, &seen, nullptr, true))
             return msg->message == WM_QUIT ? FALSE : TRUE;
-        backend::Backend* b = backend::Current();
-        bool poll = b && !b->Headless() && backend::OnBackendThread();
-        Lock lock(state.mutex);
-        if (poll)
-            queue->wake.wait_for(lock, std::chrono::milliseconds(8),
-                                 [&] { return queue->events != seen; });
-        else
-            queue->wake.wait(lock, [&] { return queue->events != seen; });
+        Sleep(*queue, seen, -1);
     }
 }
 

@@ -91,6 +91,14 @@ struct ThreadQueue {
     // that starts after one came does not sleep past it.
     unsigned long events = 0;
     std::condition_variable wake;
+    // The GUI thread sleeps in poll(2) rather than on `wake`: while `polling`, a write to
+    // `wakeFd` (an eventfd, made on its first sleep) wakes it.
+    int wakeFd = -1;
+    bool polling = false;
+    ThreadQueue() = default;
+    ThreadQueue(const ThreadQueue&) = delete;
+    ThreadQueue& operator=(const ThreadQueue&) = delete;
+    ~ThreadQueue();
 };
 
 struct State {
@@ -144,8 +152,8 @@ LRESULT CallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Marks the top-level window holding `window` as changed since the backend showed it.
 void MarkDirty(HWND window);
-// Shows the calling thread's changed surfaces through the backend.
-void PresentDirty();
+// Shows the calling thread's changed surfaces through the backend; false when none had.
+bool PresentDirty();
 // With the lock held: wakes the thread that owns the queue.
 void WakeLocked(ThreadQueue& queue);
 // With the lock held: the first window of the thread that needs painting (parents first).

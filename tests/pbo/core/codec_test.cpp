@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace pbo {
 namespace {
 
@@ -110,6 +112,54 @@ TEST(DecodeBlock, ReadsValidStreamsAndStopsOnDamage) {
         EXPECT_EQ(result.checksumPresent, c.checksumPresent);
         EXPECT_EQ(result.inputUsed, c.inputUsed);
         EXPECT_EQ(result.computedChecksum, StreamByteSum(Bytes(c.output)));
+    }
+}
+
+// Hands the block out in pieces just as long as asked for, or a few bytes longer, each in a
+// buffer of its own so that a piece read past its end shows under the sanitizers.
+struct Pieces {
+    std::span<const uint8_t> block;
+    size_t extra;
+    std::vector<uint8_t> piece;
+    static std::span<const uint8_t> More(void* context, size_t offset, size_t least) {
+        auto* self = static_cast<Pieces*>(context);
+        const size_t count = std::min(least + self->extra, self->block.size() - offset);
+        self->piece.assign(self->block.begin() + std::ptrdiff_t(offset),
+                           self->block.begin() + std::ptrdiff_t(offset + count));
+        self->piece.shrink_to_fit();
+        return self->piece;
+    }
+};
+
+TEST(DecodeBlock, InPiecesDecodesAsWhole) {
+    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> blocks;
+    for (const DecodeCase& c : kDecodeCases)
+        blocks.emplace_back(Hex(c.input), c.originalSize);
+    std::vector<uint8_t> text;
+    for (int i = 0; i < 3000; ++i)
+        for (const char* word : {"alpha ", "beta ", "gamma\r\n", "alpha beta "})
+            text.insert(text.end(), word, word + std::strlen(word));
+    std::vector<uint8_t> block;
+    CompressEntry(text, block);
+    blocks.emplace_back(block, uint32_t(text.size()));
+    block.resize(block.size() / 2); // cut inside the stream
+    blocks.emplace_back(block, uint32_t(text.size()));
+    for (const auto& [input, size] : blocks) {
+        for (size_t extra : {0, 1, 7, 100}) {
+            SCOPED_TRACE(std::to_string(input.size()) + " bytes, pieces " + std::to_string(extra) +
+                         " longer");
+            std::vector<uint8_t> whole, pieced;
+            const DecodeResult expected = DecodeBlock(input, size, whole);
+            Pieces pieces{input, extra, {}};
+            const DecodeResult got =
+                DecodeBlock(InputRefill{&Pieces::More, &pieces}, input.size(), size, pieced);
+            EXPECT_EQ(pieced, whole);
+            EXPECT_EQ(got.fault, expected.fault);
+            EXPECT_EQ(got.inputUsed, expected.inputUsed);
+            EXPECT_EQ(got.checksumPresent, expected.checksumPresent);
+            EXPECT_EQ(got.storedChecksum, expected.storedChecksum);
+            EXPECT_EQ(got.computedChecksum, expected.computedChecksum);
+        }
     }
 }
 

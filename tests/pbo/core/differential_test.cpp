@@ -129,13 +129,20 @@ std::vector<Input> Inputs() {
     return inputs;
 }
 
-TEST(Differential, FastAndPlainSearchWriteTheSameBlocks) {
+TEST(Differential, FastPlainAndInPlaceSearchWriteTheSameBlocks) {
     for (const Input& input : Inputs()) {
         SCOPED_TRACE(input.name);
         std::vector<uint8_t> plain, fast, decoded;
         CompressEntry(input.bytes, plain, 0, {}, MatchSearch::Plain);
         CompressEntry(input.bytes, fast, 0, {}, MatchSearch::Fast);
         ASSERT_EQ(fast, plain);
+        // Searched in place, with bytes of any value after the source.
+        std::vector<uint8_t> padded(kSourceLead, ' '), inPlace;
+        padded.insert(padded.end(), input.bytes.begin(), input.bytes.end());
+        padded.insert(padded.end(), kSourceSlack, 'x');
+        CompressEntry(PaddedSource{std::span(padded).subspan(kSourceLead, input.bytes.size())},
+                      inPlace);
+        ASSERT_EQ(inPlace, plain);
         const DecodeResult result =
             DecodeBlock(fast, static_cast<uint32_t>(input.bytes.size()), decoded);
         EXPECT_TRUE(result.intact());

@@ -87,3 +87,78 @@ TEST(FindMatch, FollowsTheTieBreakRules) {
 
 } // namespace
 } // namespace pbo
+
+namespace pbo {
+namespace {
+
+// A source laid out as PaddedSource needs it, with any bytes after it.
+struct Padded {
+    explicit Padded(std::span<const uint8_t> source) : bytes(kSourceLead, ' ') {
+        bytes.insert(bytes.end(), source.begin(), source.end());
+        bytes.insert(bytes.end(), kSourceSlack, 0xEE);
+    }
+    PaddedSource Get() const {
+        return {std::span(bytes).subspan(kSourceLead, bytes.size() - kSourceLead - kSourceSlack)};
+    }
+    std::vector<uint8_t> bytes;
+};
+
+TEST(CompressEntry, StreamsEndingAtEveryOffsetNearAGrowthStepKeepTheirChecksum) {
+    // Literals, then a last group of eight references: with 16 to 23 references and a few
+    // literals more or less, streams end at every offset around 1 MiB, where the output is
+    // filled further, the checksum right after the longest group there is.
+    const std::vector<uint8_t> body = test::WithoutRepeats(932'100, 9, "XYZ");
+    for (size_t references = 16; references < 24; ++references) {
+        for (size_t literals = 932'015; literals <= 932'030; ++literals) {
+            SCOPED_TRACE(std::to_string(literals) + " literals, " + std::to_string(references) +
+                         " references");
+            std::vector<uint8_t> source(body.begin(), body.begin() + std::ptrdiff_t(literals));
+            for (size_t i = 0; i < 3 + 18 * references; ++i)
+                source.push_back(uint8_t("XYZ"[i % 3]));
+            std::vector<uint8_t> copied, inPlace, output;
+            CompressEntry(source, copied);
+            ASSERT_TRUE(CompressEntry(Padded(source).Get(), inPlace));
+            ASSERT_EQ(inPlace, copied);
+            ASSERT_TRUE(DecodeBlock(copied, static_cast<uint32_t>(source.size()), output).intact());
+            ASSERT_EQ(output, source);
+        }
+    }
+}
+
+struct Pieces {
+    std::vector<uint8_t> bytes;
+    int taken = 0;
+    int refuseAt = -1; // the piece refused, if any
+    static bool Put(void* context, std::span<const uint8_t> piece) {
+        auto* self = static_cast<Pieces*>(context);
+        if (self->taken++ == self->refuseAt) return false;
+        self->bytes.insert(self->bytes.end(), piece.begin(), piece.end());
+        return true;
+    }
+};
+
+TEST(CompressEntry, ASinkTakesTheBlockInPiecesAndCanStopIt) {
+    test::Lcg lcg{3};
+    std::vector<uint8_t> source;
+    while (source.size() < (size_t(11) << 20))
+        source.push_back(lcg.Below(4) == 0 ? uint8_t(lcg.Below(256))
+                                           : uint8_t("abc "[lcg.Below(4)]));
+    std::vector<uint8_t> whole;
+    CompressEntry(source, whole);
+    Pieces pieces;
+    std::vector<uint8_t> last;
+    ASSERT_TRUE(CompressEntry(Padded(source).Get(), last, 0, {}, BlockSink{&Pieces::Put, &pieces}));
+    EXPECT_GE(pieces.taken, 2);
+    EXPECT_LE(last.size(), size_t(5) << 20);
+    pieces.bytes.insert(pieces.bytes.end(), last.begin(), last.end());
+    EXPECT_EQ(pieces.bytes, whole);
+
+    Pieces refusing;
+    refusing.refuseAt = 0;
+    EXPECT_FALSE(
+        CompressEntry(Padded(source).Get(), last, 0, {}, BlockSink{&Pieces::Put, &refusing}));
+    EXPECT_EQ(refusing.taken, 1);
+}
+
+} // namespace
+} // namespace pbo

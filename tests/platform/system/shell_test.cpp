@@ -180,6 +180,17 @@ TEST(ShellExecute, StartsTheOpenerWithOneArgument) {
     EXPECT_LE(
         reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "print", target.c_str(), "", "", 1)),
         32u);
+    // An opener that fails at once has opened nothing; one still busy after a second has.
+    const struct {
+        const char* body;
+        bool started;
+    } openers[] = {{"exit 3", false}, {"exit 0", true}, {"sleep 3", true}};
+    for (const auto& o : openers) {
+        WriteText(opener, std::string("#!/bin/sh\n") + o.body + "\n");
+        const auto answer =
+            reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", "x", "", "", 1));
+        EXPECT_EQ(answer > 32, o.started) << o.body << ": " << answer;
+    }
     setenv("BRANNOCK_OPENER", (s / "no-such-opener").c_str(), 1);
     EXPECT_LE(
         reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", target.c_str(), "", "", 1)),

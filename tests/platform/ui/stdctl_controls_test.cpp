@@ -358,6 +358,54 @@ TEST(StdctlListBox, ItemsSelectionAndNotifications) {
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
+// The focused list marks its caret item with the dotted rectangle, selected or not; a letter
+// selects the next item starting with it (any case), going round; arrows without a selection
+// start from the caret.
+TEST(StdctlListBox, FocusMarkOnTheCaretAndTypeAhead) {
+    Host host;
+    HWND list = host.Add("LISTBOX", "", LBS_NOTIFY, 0x462, {10, 10, 150, 100});
+    for (const char* item : {"..", "Addons", "apex", "Missions", "saves"})
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SetFocus(list);
+    headless::Pump();
+    // Nothing selected: the mark is on the first row's left edge, dotted.
+    headless::Pixels p;
+    ASSERT_TRUE(headless::ReadWindowPixels(list, &p));
+    const uint32_t mark = GetSysColor(COLOR_BTNTEXT) & 0xFFFFFF;
+    auto bgr = [](uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
+    EXPECT_EQ(p.At(0, 0), bgr(mark));
+    EXPECT_EQ(p.At(0, 2), bgr(mark));
+    EXPECT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), 0);
+
+    auto selected = [&] { return SendMessageA(list, LB_GETCURSEL, 0, 0); };
+    struct Step {
+        const char* typed;
+        LRESULT selection;
+    } steps[] = {{"a", 1}, {"A", 2}, {"a", 1}, {"s", 4}, {"m", 3}, {"z", 3}};
+    for (const Step& step : steps) {
+        headless::TypeText(step.typed);
+        headless::Pump();
+        EXPECT_EQ(selected(), step.selection) << "after " << step.typed;
+    }
+    EXPECT_EQ(Commands().back().code, LBN_SELCHANGE);
+
+    // On the selected row the mark is drawn in the highlight's text colour, so it shows.
+    headless::Pump();
+    ASSERT_TRUE(headless::ReadWindowPixels(list, &p));
+    const uint32_t highlight = bgr(GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF);
+    int rowTop = -1;
+    for (int y = 0; y < p.height && rowTop < 0; ++y)
+        if (p.At(1, y) == highlight) rowTop = y;
+    ASSERT_GT(rowTop, 0);
+    EXPECT_EQ(p.At(0, rowTop), bgr(GetSysColor(COLOR_HIGHLIGHTTEXT) & 0xFFFFFF));
+    EXPECT_EQ(p.At(0, rowTop + 1), highlight);
+
+    SendMessageA(list, LB_SETCURSEL, WPARAM(-1), 0);
+    headless::PressKey(VK_DOWN);
+    headless::Pump();
+    EXPECT_EQ(selected(), 3) << "the first arrow selects the caret item";
+}
+
 TEST(StdctlListBox, ScrollBarScrollsWithoutSelecting) {
     Host host;
     HWND list = host.Add("LISTBOX", "", WS_VSCROLL | LBS_NOTIFY, 0x460, {10, 10, 150, 90});

@@ -1,3 +1,4 @@
+#include "stdctl/clipboard.h"
 #include "stdctl/message_box.h"
 #include "stdctl_test_support.h"
 
@@ -68,6 +69,59 @@ TEST(StdctlMessageBox, IndirectBoxCentresOnItsOwnerAndWrapsLines) {
     EXPECT_GE(textRect.bottom - textRect.top, 2 * metrics.tmHeight - 2);
     EXPECT_LT(textRect.bottom - textRect.top, 3 * metrics.tmHeight);
     EXPECT_LE(textRect.right - textRect.left, 400);
+}
+
+// A tab moves the rest of the line to the next stop, eight average characters apart, in
+// the box's size as on its face.
+TEST(StdctlMessageBox, TabsAreExpandedToTheNextStop) {
+    Host host;
+    LONG textWidth = 0, before = 0, after = 0, stop = 0;
+    headless::OnNextModal([&](HWND box) {
+        HWND text = GetDlgItem(box, kMessageBoxTextId);
+        RECT rect{};
+        GetClientRect(text, &rect);
+        textWidth = rect.right;
+        HDC dc = GetDC(text);
+        HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(text, WM_GETFONT, 0, 0)));
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc, &metrics);
+        SIZE size{};
+        GetTextExtentPoint32A(dc, "Original crc:", 13, &size);
+        before = size.cx;
+        GetTextExtentPoint32A(dc, "1020837", 7, &size);
+        after = size.cx;
+        stop = 8 * metrics.tmAveCharWidth;
+        SelectObject(dc, old);
+        ReleaseDC(text, dc);
+        headless::PressKey(VK_RETURN);
+    });
+    MessageBoxA(host.window(), "Original crc:\t1020837", "Error", MB_OK);
+    ASSERT_GT(stop, 0);
+    const LONG expected = (before / stop + 1) * stop + after;
+    EXPECT_NEAR(textWidth, expected, 1);
+}
+
+// Ctrl+C copies the box, caption, text and button, as the platform's boxes do; the box
+// stays until it is answered.
+TEST(StdctlMessageBox, ControlCCopiesTheBox) {
+    Host host;
+    std::string copied;
+    platform::stdctl::SetClipboardWriter([&](const std::string& text) { copied = text; });
+    bool stayed = false;
+    headless::OnNextModal([&](HWND box) {
+        headless::PressKey('C', headless::Control);
+        headless::Pump();
+        stayed = IsWindowVisible(box);
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(MessageBoxA(host.window(), "The address:\r\nhttp://example.com/", "Error", MB_OK),
+              IDOK);
+    platform::stdctl::SetClipboardWriter(nullptr);
+    EXPECT_TRUE(stayed);
+    const std::string rule = "---------------------------\r\n";
+    EXPECT_EQ(copied, rule + "Error\r\n" + rule + "The address:\r\nhttp://example.com/\r\n" + rule +
+                          "OK   \r\n" + rule);
 }
 
 TEST(StdctlMessageBox, IconsAndMissingArguments) {

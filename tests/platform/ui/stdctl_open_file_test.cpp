@@ -111,6 +111,23 @@ TEST_F(OpenFileTest, ListsOnlyMatchingFilesAndAcceptsARelativeName) {
     EXPECT_EQ(std::string(buffer_.data()), Path("Brannock_Scripts.pbo"));
 }
 
+// Entries marked hidden (names starting with a dot) are not listed; typed, a hidden file
+// opens all the same.
+TEST_F(OpenFileTest, HidesHiddenEntriesButOpensATypedOne) {
+    fs::create_directories(root_ / ".config");
+    std::ofstream(root_ / ".Brannock_Scripts.pbo") << "x";
+    std::vector<std::string> files, folders;
+    headless::OnNextModal([&](HWND dialog) {
+        files = Items(dialog, kOpenFileList);
+        folders = Items(dialog, kOpenFolderList);
+        TypeName(dialog, ".Brannock_Scripts.pbo");
+    });
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(files, std::vector<std::string>{"Brannock_Scripts.pbo"});
+    EXPECT_EQ(folders, (std::vector<std::string>{"..", "sub"}));
+    EXPECT_EQ(std::string(buffer_.data()), Path(".Brannock_Scripts.pbo"));
+}
+
 // On a case-sensitive file system a name that differs in case is another name: the filter
 // does not list it, and typing the filter's spelling finds no file.
 TEST_F(OpenFileTest, FilterAndTypedNameMatchExactly) {

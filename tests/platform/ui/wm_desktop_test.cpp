@@ -1,5 +1,6 @@
 // Windows on a desktop with a window manager: the hints the styles become, and the frame the
 // window manager reports in place of the classic one.
+#include "backend/icon_sizes.h"
 #include "backend/window_hints.h"
 #include "wm/internal.h"
 #include "wm_test_support.h"
@@ -109,6 +110,40 @@ TEST(WmDesktop, AWindowPlacedByTheProgramKeepsItsCornerInTheReportedFrame) {
     EXPECT_EQ(now.right, client.right);
     EXPECT_EQ(now.bottom, client.bottom);
     DestroyWindow(top);
+}
+
+} // namespace
+
+namespace {
+
+// The window icon in every size the desktop asks for: width, height and pixels for each;
+// the window's own size unchanged; smaller sizes averaged without the transparent
+// surroundings darkening the colour; larger ones blended.
+TEST(WmDesktopIcon, EverySizeFromTheWindowsImage) {
+    platform::gdi::Image image;
+    image.width = image.height = 32;
+    image.pixels.assign(32 * 32, 0xFF2040A0);
+    for (int y = 0; y < 32; ++y)
+        image.pixels[size_t(y) * 32] = 0x00000000; // a transparent left column
+    for (int y = 0; y < 32; ++y)
+        image.pixels[size_t(y) * 32 + 1] = 0xFFFF0000; // beside it, red
+    std::vector<long> data = platform::backend::WindowIconData(image);
+    size_t at = 0;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        ASSERT_LT(at + 2, data.size());
+        EXPECT_EQ(data[at], size);
+        EXPECT_EQ(data[at + 1], size);
+        at += 2 + size_t(size) * size_t(size);
+    }
+    EXPECT_EQ(at, data.size());
+
+    EXPECT_EQ(platform::backend::ResampleIcon(image, 32), image.pixels);
+    std::vector<uint32_t> small = platform::backend::ResampleIcon(image, 16);
+    EXPECT_EQ(small[0], 0x80FF0000u) << std::hex << small[0];
+    EXPECT_EQ(small[5], 0xFF2040A0u);
+    std::vector<uint32_t> large = platform::backend::ResampleIcon(image, 64);
+    EXPECT_EQ(large[64 * 10 + 40], 0xFF2040A0u);
+    EXPECT_EQ(large[0] >> 24, 0u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Message queues: sends across threads in every wait, the quit request, dead windows.
+#include "wm/event_sources.h"
 #include "wm_test_support.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include <unistd.h>
 
 namespace headless = platform::headless;
 using namespace wm_test;
@@ -95,6 +98,52 @@ TEST(WmMessages, SendToAWindowWhoseThreadHasEndedReturnsZero) {
     ASSERT_NE(orphan, nullptr);
     EXPECT_EQ(SendMessageA(orphan, kPing, 0, 0), 0);
     EXPECT_FALSE(PostMessageA(orphan, kPing, 0, 0));
+}
+
+// A module's descriptor is watched by the waiting loop: its data wakes GetMessageA, and the
+// source's dispatch runs on the loop's thread with the readiness its prepare asked for.
+TEST(WmMessages, EventSourceWakesTheWaitingLoopAndIsDispatchedOnItsThread) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    HWND window = MakeTopLevel({0, 0, 50, 50});
+    headless::Pump();
+    const std::thread::id loop = std::this_thread::get_id();
+    int prepares = 0, dispatches = 0;
+    bool onLoopThread = true;
+    platform::wm::EventSource source;
+    source.prepare = [&](std::vector<pollfd>* watched, int*) {
+        ++prepares;
+        watched->push_back(pollfd{fds[0], POLLIN, 0});
+        return false;
+    };
+    source.dispatch = [&](const pollfd* ready, size_t count) {
+        ++dispatches;
+        onLoopThread = onLoopThread && std::this_thread::get_id() == loop;
+        if (count == 1 && (ready[0].revents & POLLIN)) {
+            char byte = 0;
+            if (read(fds[0], &byte, 1) == 1) PostMessageA(window, kPing, WPARAM(byte), 0);
+        }
+    };
+    int id = platform::wm::AddEventSource(source);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        char byte = 42;
+        EXPECT_EQ(write(fds[1], &byte, 1), 1);
+    });
+    MSG msg;
+    ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+    writer.join();
+    EXPECT_EQ(msg.message, kPing);
+    EXPECT_EQ(msg.wParam, WPARAM(42));
+    EXPECT_TRUE(onLoopThread);
+    EXPECT_EQ(prepares, dispatches);
+    platform::wm::RemoveEventSource(id);
+    const int after = dispatches;
+    headless::Pump();
+    EXPECT_EQ(dispatches, after);
+    DestroyWindow(window);
+    close(fds[0]);
+    close(fds[1]);
 }
 
 TEST(WmMessages, BogusAndDestroyedHandlesFailHarmlessly) {

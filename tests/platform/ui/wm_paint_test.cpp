@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -86,6 +87,35 @@ TEST(WmPaint, PaintComesAfterPostedMessagesAndOnlyWhileInvalid) {
     EXPECT_EQ(msg.hwnd, s.child);
     DispatchMessageA(&msg);
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+// On a display with frames, invalidations between frames cost no paint, posted messages are
+// not held back, and the loop that waits paints once the frame is due.
+TEST(WmPaint, PaintsAtMostOnceAFrameAndNeverBeforeWaitingMessages) {
+    PaintScene s;
+    headless::SetFrameInterval(200);
+    InvalidateRect(s.child, nullptr, FALSE);
+    headless::Pump(); // the first frame is due at once, and its paint starts the interval
+    const int painted = s.childPaints;
+    ASSERT_EQ(painted, 1 + 1);
+    MSG msg;
+    for (int i = 0; i < 100; ++i) {
+        InvalidateRect(s.child, nullptr, FALSE);
+        PostMessageA(s.top, WM_USER, WPARAM(i), 0);
+        ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.message, UINT(WM_USER));
+        EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    }
+    EXPECT_EQ(s.childPaints, painted);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(msg.message, UINT(WM_PAINT));
+    EXPECT_EQ(msg.hwnd, s.child);
+    DispatchMessageA(&msg);
+    EXPECT_EQ(s.childPaints, painted + 1);
+    EXPECT_GE(waited, std::chrono::milliseconds(100));
+    headless::SetFrameInterval(0);
 }
 
 TEST(WmPaint, WindowDcIsClippedToItsWindow) {

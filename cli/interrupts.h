@@ -1,0 +1,21 @@
+// Interrupts (INT, TERM, HUP) while the tool packs: the temporary archive is removed and the
+// tool ends as the signal ends it. Outside the time a temporary archive stands, an interrupt
+// waits until the pack returns, so that no rename is cut in half.
+#pragma once
+
+namespace cli {
+
+class InterruptGuard {
+  public:
+    InterruptGuard();
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+    // Restores the signals' handling; an interrupt held back then ends the tool.
+    ~InterruptGuard();
+
+    // The packing's report of its temporary archive: the path once it exists, null before it
+    // is renamed or removed.
+    static void Temporary(const char* path);
+};
+
+} // namespace cli

@@ -1,0 +1,87 @@
+#include "interrupts.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace cli {
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+enum State : int { idle, holding, temporary };
+
+// Read by the handler, which may run on any thread: only lock-free atomics and plain data
+// written before the state says it is there.
+std::atomic<int> g_state{idle};
+std::atomic<int> g_pending{0};
+char g_path[4096];
+dev_t g_device;
+ino_t g_inode;
+struct sigaction g_previous[sizeof kSignals / sizeof kSignals[0]];
+bool g_installed[sizeof kSignals / sizeof kSignals[0]];
+
+// Takes the temporary archive over from the packing, when one stands, removes it if it is
+// still the file the packing made, and ends the process by the signal's own default action;
+// otherwise holds the signal back. Only async-signal-safe calls.
+void EndOrHold(int signal) {
+    int expected = temporary;
+    if (!g_state.compare_exchange_strong(expected, idle)) {
+        int none = 0;
+        g_pending.compare_exchange_strong(none, signal);
+        return;
+    }
+    struct stat status;
+    if (::lstat(g_path, &status) == 0 && status.st_dev == g_device && status.st_ino == g_inode)
+        ::unlink(g_path);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(signal, &standard, nullptr);
+    ::raise(signal);
+}
+
+extern "C" void OnInterrupt(int signal) {
+    EndOrHold(signal);
+}
+
+} // namespace
+
+InterruptGuard::InterruptGuard() {
+    g_pending = 0;
+    g_state = holding;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        // A signal the tool was started to ignore stays ignored.
+        g_installed[i] = ::sigaction(kSignals[i], nullptr, &g_previous[i]) == 0 &&
+                         g_previous[i].sa_handler != SIG_IGN &&
+                         ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
+}
+
+InterruptGuard::~InterruptGuard() {
+    g_state = idle;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        if (g_installed[i]) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    if (int signal = g_pending.exchange(0)) ::raise(signal);
+}
+
+void InterruptGuard::Temporary(const char* path) {
+    if (path == nullptr) {
+        g_state = holding;
+        return;
+    }
+    struct stat status {};
+    if (std::strlen(path) >= sizeof g_path || ::lstat(path, &status) != 0) return;
+    std::memcpy(g_path, path, std::strlen(path) + 1);
+    g_device = status.st_dev;
+    g_inode = status.st_ino;
+    g_state = temporary;
+    if (int signal = g_pending.exchange(0)) EndOrHold(signal);
+}
+
+} // namespace cli
