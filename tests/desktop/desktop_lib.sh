@@ -48,7 +48,8 @@ close_with_alt_f4() {
     local status=0
     wait "$app" || status=$?
     app=""
-    [ "$status" -eq 0 ] || fail "exit status $status${3:+ $3}"
+    # The program's own output, where the script keeps it in $scratch/out, says why.
+    [ "$status" -eq 0 ] || fail "exit status $status${3:+ $3}$(printf '\n'; tail -n 60 "$scratch/out" 2>/dev/null)"
 }
 
 # Under a window manager (with_openbox.sh sets BRANNOCK_TEST_WM), screenshots get this suffix.
