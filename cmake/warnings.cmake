@@ -1,8 +1,7 @@
-# Warnings are errors-to-be: the build stays free of them with g++ and clang.
+# The build stays free of warnings with g++ and clang. The test scripts and CI make them
+# errors (-DCMAKE_COMPILE_WARNING_AS_ERROR=ON, as scripts/build.sh passes it); a plain
+# configure, the build a user installs from, keeps them warnings.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
-if(BRANNOCK_WERROR)
-    add_compile_options(-Werror)
-endif()
 if(BRANNOCK_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

@@ -24,5 +24,5 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch.cmake" \
-    -DBRANNOCK_WERROR=ON "$@"
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
 cmake --build "$build"

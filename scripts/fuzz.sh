@@ -13,7 +13,7 @@ targets=(decode encode table unpack)
 fuzzers=()
 for t in "${targets[@]}"; do fuzzers+=("pbo_${t}_fuzzer"); done
 
-cmake -S . -B "$build" -G Ninja -DBRANNOCK_WERROR=ON -DCMAKE_C_COMPILER=clang \
+cmake -S . -B "$build" -G Ninja -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DBRANNOCK_FUZZ=ON -DBRANNOCK_TESTS=OFF -DBRANNOCK_BENCH=OFF
 cmake --build "$build" --target "${fuzzers[@]}"
 

@@ -23,10 +23,10 @@ if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
         ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 fi
 if [ "${SKIP_TSAN:-0}" != 1 ]; then
-    cmake -S . -B build-tsan -G Ninja -DBRANNOCK_WERROR=ON -DBRANNOCK_TSAN=ON -DBRANNOCK_BENCH=OFF \
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBRANNOCK_TSAN=ON -DBRANNOCK_BENCH=OFF \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     cmake --build build-tsan --target pbo_library_tests
-    ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R '^(ParallelTest|RoundTrip|RaceTest)\.'
+    ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L '^threads$'
 fi
 if [ "${SKIP_FUZZ:-0}" != 1 ]; then
     scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
