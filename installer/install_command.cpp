@@ -74,7 +74,7 @@ void PatchTarget(HWND window, const std::string& name) {
 
     SetStatus(window, texts::kStatusUnpacking + name);
     const std::string archive = chosen.substr(0, kLibraryPathLimit);
-    const std::string unpack = UnpackFolder();
+    const std::string unpack = UnpackDestination();
     if (!UnpackArchive(window, archive.c_str(), unpack.c_str())) {
         ShowPatchError(window, 2, name.c_str());
         return;
@@ -117,7 +117,7 @@ void RunInstall(HWND window) {
         PatchTarget(window, kTargetArchives[i]);
     SetStatus(window, texts::kStatusDeleting);
     ShellDeleteFolder(ExtractFolder().c_str());
-    ShellDeleteFolder(UnpackFolder().c_str());
+    ShellDeleteFolder(UnpackDestination().c_str());
 }
 
 } // namespace

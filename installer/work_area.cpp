@@ -27,7 +27,7 @@ void RecordFolders() {
 std::string ExtractFolder() {
     return std::string(Folders().temp) + texts::kExtractFolder;
 }
-std::string UnpackFolder() {
+std::string UnpackDestination() {
     return std::string(Folders().temp) + texts::kUnpackFolder;
 }
 std::string LibraryPath() {

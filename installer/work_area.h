@@ -22,10 +22,10 @@ RecordedFolders& Folders();
 // Records both folders (GetTempPathA, GetSystemDirectoryA). Called once at start.
 void RecordFolders();
 
-// T + "extract": the root of the replacement files. T + "unpack": where archives are
-// unpacked. S + "\velkor.dll": the library.
+// T + "extract": the root of the replacement files. T + "unpack": the destination archives
+// are unpacked into (each into a folder of its own there). S + "\velkor.dll": the library.
 std::string ExtractFolder();
-std::string UnpackFolder();
+std::string UnpackDestination();
 std::string LibraryPath();
 
 // The work area belongs to one run of one copy of the program at a time: a run takes this

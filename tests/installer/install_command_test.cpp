@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "archive_fixture.h"
 #include "install_session.h"
 #include "installer/install_command.h"
 #include "installer/texts.h"
 #include "installer/work_area.h"
 #include "resources/resource_files.h"
+#include "support/archive_writer.h"
 #include "support/scratch.h"
 #include "support/small_disk.h"
 #include "support/tree_snapshot.h"
@@ -35,7 +35,10 @@ std::string Patch() {
     return resources::ResourceToString(nullptr, "PATCH1", "RCDATA1");
 }
 
-const std::vector<FixtureEntry> kAddon = {
+// The time stamp of the hand-made archives' entries: 2005-07-07 12:00 UTC.
+constexpr int32_t kPacked = 1120737600;
+
+const std::vector<ArchiveEntry> kAddon = {
     {"config.cpp", "class CfgPatches { class Brannock_Scripts { version = \"1.00\"; }; };\r\n"},
     {"scripts\\init.sqf", "BRN_ready = true;\r\nBRN_patrols = [];\r\n", true},
     {"scripts\\ai\\medic_loop.sqf", std::string(300, 'm') + "\r\nsleep 8;\r\n", true},
@@ -67,18 +70,18 @@ class InstallCommandTest : public ::testing::Test {
         addons = scratch / "addons";
         fs::create_directories(addons);
         archive = addons + "/" + kName;
-        original = MakeArchive(kAddon);
+        original = TextOf(ArchiveOf(kAddon, kPacked));
         WriteText(archive, original);
     }
     void TearDown() override {
         std::error_code ignored;
         fs::remove_all(Native(LibraryPath()), ignored);
         fs::remove_all(Native(ExtractFolder()), ignored);
-        fs::remove_all(Native(UnpackFolder()), ignored);
+        fs::remove_all(Native(UnpackDestination()), ignored);
     }
     void ExpectWorkAreaGone() {
         EXPECT_FALSE(fs::exists(Native(ExtractFolder())));
-        EXPECT_FALSE(fs::exists(Native(UnpackFolder())));
+        EXPECT_FALSE(fs::exists(Native(UnpackDestination())));
     }
     void ExpectIdleAgain(const SessionResult& r) {
         EXPECT_EQ(r.lastStatus, "Status: Done");
@@ -125,11 +128,11 @@ TEST_F(InstallCommandTest, PatchesAnArchiveOfStoredAndCompressedEntries) {
 
     EXPECT_EQ(ReadText(archive + ".bak"), original);
     std::map<std::string, std::string> expected;
-    for (const FixtureEntry& e : kAddon)
+    for (const ArchiveEntry& e : kAddon)
         expected[e.name] = e.data;
     expected["config.cpp"] = Patch();
     ASSERT_EQ(Patch().size(), 32382u);
-    EXPECT_EQ(ReadStoredArchive(ReadText(archive)), expected);
+    EXPECT_EQ(StoredEntriesOf(ReadText(archive)), expected);
     ExpectWorkAreaGone();
     EXPECT_EQ(ReadText(Native(LibraryPath())),
               resources::ResourceToString(nullptr, "velkor", "DLL"));
@@ -139,14 +142,14 @@ TEST_F(InstallCommandTest, PatchesAnArchiveOfStoredAndCompressedEntries) {
 TEST_F(InstallCommandTest, PatchKeepsHeaderTextsOrderAndHash) {
     const std::vector<std::string> texts = {"prefix", "x\\brannock\\addons\\scripts", "version",
                                             "1.4"};
-    const std::vector<FixtureEntry> sorted = {
+    const std::vector<ArchiveEntry> sorted = {
         {"config.cpp", "class CfgPatches {};\r\n"},
         {"Data\\crate_co.paa", std::string(200, '\x7f')},
         {"empty.txt", ""},
         {"scripts\\AI\\medic_loop.sqf", std::string(300, 'm'), true},
         {"scripts\\init.sqf", "#include \"\\x\\brannock\\addons\\main.hpp\"\r\n"},
     };
-    original = MakeRealArchive(texts, sorted);
+    original = TextOf(AddonArchive(texts, sorted, kPacked));
     WriteText(archive, original);
     SessionScript script;
     script.choose = archive;
@@ -163,7 +166,7 @@ TEST_F(InstallCommandTest, PatchKeepsHeaderTextsOrderAndHash) {
     for (const pbo::PboEntry& entry : table.entries)
         names.push_back(entry.fileName);
     std::vector<std::string> expectedNames;
-    for (const FixtureEntry& e : sorted)
+    for (const ArchiveEntry& e : sorted)
         expectedNames.push_back(e.name);
     EXPECT_EQ(names, expectedNames);
     ASSERT_GT(patched.size(), pbo::kArchiveHashSize);
@@ -172,9 +175,9 @@ TEST_F(InstallCommandTest, PatchKeepsHeaderTextsOrderAndHash) {
     EXPECT_EQ(patched.substr(body), '\0' + std::string(digest.begin(), digest.end()));
     // Stored entries read back with the header extension in front of the table.
     std::map<std::string, std::string> data =
-        ReadStoredArchive(patched.substr(pbo::LayOutHeaderExtension(texts).size()));
+        StoredEntriesOf(patched.substr(pbo::LayOutHeaderExtension(texts).size()));
     std::map<std::string, std::string> expected;
-    for (const FixtureEntry& e : sorted)
+    for (const ArchiveEntry& e : sorted)
         expected[e.name] = e.data;
     expected["config.cpp"] = Patch();
     EXPECT_EQ(data, expected);
@@ -185,9 +188,11 @@ TEST_F(InstallCommandTest, PatchKeepsHeaderTextsOrderAndHash) {
 // files' names) are named in one box before the run ends, and the header texts stay.
 TEST_F(InstallCommandTest, EntriesLeftOutAreNamedInOneBox) {
     const std::vector<std::string> texts = {"prefix", "x\\brannock\\addons\\scripts"};
-    original = MakeRealArchive(texts, {{"$PBOPREFIX$", "x\\changed"},
-                                       {"..\\up.txt", "outside"},
-                                       {"config.cpp", "class CfgPatches {};\r\n"}});
+    original = TextOf(AddonArchive(texts,
+                                   {{"$PBOPREFIX$", "x\\changed"},
+                                    {"..\\up.txt", "outside"},
+                                    {"config.cpp", "class CfgPatches {};\r\n"}},
+                                   kPacked));
     WriteText(archive, original);
     SessionScript script;
     script.choose = archive;
@@ -248,8 +253,9 @@ TEST_F(InstallCommandTest, EachErrorCodeShowsItsBoxAndEndsTheRun) {
         {"the archive holds a folder named like the replacement file",
          3,
          [](InstallCommandTest& t) {
-             WriteText(t.archive, MakeArchive({{"config.cpp\\note.txt", "a folder"},
-                                               {"scripts\\init.sqf", "x = 1;"}}));
+             WriteBytes(t.archive, ArchiveOf({{"config.cpp\\note.txt", "a folder"},
+                                              {"scripts\\init.sqf", "x = 1;"}},
+                                             kPacked));
          },
          kName,
          "",
@@ -392,7 +398,7 @@ TEST_F(InstallCommandTest, ChosenFileWithAnotherNameGivesANewArchiveOfTheReplace
     EXPECT_EQ(r.statuses, SuccessStatuses(kName));
     EXPECT_TRUE(r.boxes.empty());
     EXPECT_EQ(ReadText(other), original);
-    EXPECT_EQ(ReadStoredArchive(ReadText(archive)),
+    EXPECT_EQ(StoredEntriesOf(ReadText(archive)),
               (std::map<std::string, std::string>{{"config.cpp", Patch()}}));
     EXPECT_FALSE(fs::exists(archive + ".bak"));
     ExpectWorkAreaGone();

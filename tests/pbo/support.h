@@ -1,5 +1,6 @@
-// Fixtures for the library's tests: file times and trees, hand-made archives and a
-// recording host whose window functions note every message sent to its two windows.
+// Fixtures for the library's tests: file times and trees, hand-made archives (from
+// support/archive_writer.h) and a recording host whose window functions note every message sent to
+// its two windows.
 #pragma once
 
 #include <fcntl.h>
@@ -17,15 +18,12 @@
 #include <vector>
 
 #include "pbo/report.h"
+#include "support/archive_writer.h"
 #include "support/scratch.h"
 #include "support/time_zone.h"
 #include "win32/commctrl.h"
 
 namespace fs = std::filesystem;
-
-inline Bytes Text(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
 
 // Text-like bytes: `words` in random order, with a random byte in place of about one piece in
 // `oneIn`, so that the encoder finds references of every length and distance.
@@ -73,46 +71,6 @@ Files(std::initializer_list<std::pair<std::string, std::string>> list) {
     for (const auto& [name, content] : list)
         files[name] = Text(content);
     return files;
-}
-
-// ---- hand-made archives ----
-inline void PutU32(Bytes& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(uint8_t(value >> shift));
-}
-
-inline void PutRecord(Bytes& out, const std::string& name, uint32_t method, int32_t original,
-                      int32_t timeStamp, int32_t dataSize) {
-    out.insert(out.end(), name.begin(), name.end());
-    out.push_back(0);
-    PutU32(out, method);
-    PutU32(out, uint32_t(original));
-    PutU32(out, 0);
-    PutU32(out, uint32_t(timeStamp));
-    PutU32(out, uint32_t(dataSize));
-}
-
-inline void PutEnd(Bytes& out) {
-    out.insert(out.end(), 21, 0);
-}
-
-inline void Append(Bytes& out, const Bytes& more) {
-    out.insert(out.end(), more.begin(), more.end());
-}
-
-// The compressed block of "aaaaa": two literals, then a reference of distance 2, length 3.
-inline const Bytes kFiveA = {0x03, 0x61, 0x61, 0x02, 0x00, 0xE5, 0x01, 0x00, 0x00};
-
-// An archive of stored entries with the given names and contents.
-inline Bytes StoredArchive(const std::vector<std::pair<std::string, std::string>>& files,
-                           int32_t timeStamp = 0) {
-    Bytes out;
-    for (const auto& [name, content] : files)
-        PutRecord(out, name, 0, 0, timeStamp, int32_t(content.size()));
-    PutEnd(out);
-    for (const auto& file : files)
-        Append(out, Text(file.second));
-    return out;
 }
 
 // ---- the recording host ----
