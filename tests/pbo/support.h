@@ -1,6 +1,6 @@
 // Fixtures for the library's tests: file times and trees, hand-made archives (from
-// support/archive_writer.h) and a recording host whose window functions note every message sent to
-// its two windows.
+// support/archive_writer.h) and a recording host whose window functions note every message
+// sent to its two windows.
 #pragma once
 
 #include <fcntl.h>
