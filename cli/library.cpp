@@ -62,6 +62,17 @@ std::optional<bool> Library::Run(const char* exportName, const std::string& sour
     return (result & 0xFF) != 0;
 }
 
+std::optional<bool> Library::Run(VelkorRequest request) const {
+    auto run = reinterpret_cast<PboRunExport>(Find(VELKOR_RUN));
+    if (run == nullptr) return std::nullopt;
+    request.size = sizeof request;
+    request.bar = ProgressBar();
+    request.label = PercentLabel();
+    BOOLEAN result = run(&request);
+    FinishProgress();
+    return (result & 0xFF) != 0;
+}
+
 std::string Library::Info() const {
     auto info = reinterpret_cast<PboInfoExport>(Find(VELKOR_INFO));
     if (info == nullptr) return {};

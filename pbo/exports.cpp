@@ -1,6 +1,10 @@
-// The four exports. Each work export builds its report, runs its operation and turns every
+// The five exports. Each work export builds its report, runs its operation and turns every
 // failure that is not already shown into an error box: nothing but the result crosses.
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +47,18 @@ BOOLEAN Guarded(HWND owner, HWND bar, HWND label, const char* what, Work work) n
     return 0;
 }
 
+std::optional<std::string> Optional(LPCSTR text) {
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+
+// The request as this library knows it: what the host's form does not reach reads as zero.
+VelkorRequest Known(const VelkorRequest& given) {
+    VelkorRequest request{};
+    std::memcpy(&request, &given, std::min<std::size_t>(given.size, sizeof request));
+    request.size = sizeof request;
+    return request;
+}
+
 } // namespace
 
 VELKOR_EXPORT BOOLEAN WINAPI _PackPbo(HWND owner, LPCSTR source, LPCSTR destination, HWND bar,
@@ -70,4 +86,29 @@ VELKOR_EXPORT BOOLEAN WINAPI _DecompressPbo(HWND owner, LPCSTR source, LPCSTR de
 
 VELKOR_EXPORT LPCSTR WINAPI _GetInfoDll(void) {
     return pbo::InfoBanner();
+}
+
+VELKOR_EXPORT BOOLEAN WINAPI _RunPbo(const VelkorRequest* given) {
+    if (given == nullptr || given->size < offsetof(VelkorRequest, prefix)) return 0;
+    const VelkorRequest request = Known(*given);
+    if (request.operation == VELKOR_OPERATION_UNPACK)
+        return _DecompressPbo(request.owner, request.source, request.destination, request.bar,
+                              request.label);
+    const bool compress = request.operation == VELKOR_OPERATION_COMPRESS;
+    if (!compress && request.operation != VELKOR_OPERATION_PACK) return 0;
+    pbo::PackOptions options{.prefix = Optional(request.prefix),
+                             .archive = Optional(request.archive),
+                             .replaceByRename = (request.flags & VELKOR_REPLACE_BY_RENAME) != 0,
+                             .keepBackup = (request.flags & VELKOR_NO_BACKUP) == 0};
+    if (request.temporaryFile != nullptr)
+        options.temporaryFile = [&request](const char* path) {
+            request.temporaryFile(request.context, path);
+        };
+    return Guarded(request.owner, request.bar, request.label,
+                   compress ? pbo::texts::kPackingCompressed : pbo::texts::kPacking,
+                   [&](const pbo::Report& report) {
+                       return pbo::PackFolder(
+                           report, Text(request.source), Text(request.destination),
+                           compress ? pbo::PackKind::compressed : pbo::PackKind::stored, options);
+                   });
 }

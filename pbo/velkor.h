@@ -15,4 +15,46 @@ typedef LPCSTR(WINAPI* PboInfoExport)(void);
 #define VELKOR_DECOMPRESS "_DecompressPbo"
 #define VELKOR_INFO "_GetInfoDll"
 
+/* The fifth export: one of the three works with what a host may ask beyond the five
+   arguments. The host sets `size` to sizeof(VelkorRequest) as it knows it; fields past the
+   size it gives read as zero, so a host built against an older form keeps working. Null and
+   zero fields ask for what the work export of the same operation does. */
+#define VELKOR_RUN "_RunPbo"
+
+enum {
+    VELKOR_OPERATION_PACK = 0,     /* as _PackPbo */
+    VELKOR_OPERATION_COMPRESS = 1, /* as _CompressPbo */
+    VELKOR_OPERATION_UNPACK = 2    /* as _DecompressPbo */
+};
+
+enum {
+    /* Packing: the archive is written under a temporary name beside it and renamed over its
+       name once complete, the old archive becoming the backup at that moment. */
+    VELKOR_REPLACE_BY_RENAME = 1,
+    /* Packing, with VELKOR_REPLACE_BY_RENAME: no backup of the old archive is kept. */
+    VELKOR_NO_BACKUP = 2
+};
+
+typedef struct VelkorRequest {
+    DWORD size;
+    DWORD operation; /* VELKOR_OPERATION_* */
+    HWND owner;
+    LPCSTR source;
+    LPCSTR destination;
+    HWND bar;
+    HWND label;
+    /* Packing: the "prefix" header's value over what the folder's header files say. */
+    LPCSTR prefix;
+    /* Packing: the archive's path in place of the one the destination and the folder's name
+       give. */
+    LPCSTR archive;
+    DWORD flags; /* VELKOR_REPLACE_BY_RENAME, VELKOR_NO_BACKUP */
+    /* Packing, with VELKOR_REPLACE_BY_RENAME: told the temporary file's path once it exists,
+       and null just before the call renames or removes it. */
+    void (*temporaryFile)(void* context, LPCSTR path);
+    void* context;
+} VelkorRequest;
+
+typedef BOOLEAN(WINAPI* PboRunExport)(const VelkorRequest* request);
+
 #endif
