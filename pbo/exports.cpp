@@ -91,9 +91,17 @@ VELKOR_EXPORT LPCSTR WINAPI _GetInfoDll(void) {
 VELKOR_EXPORT BOOLEAN WINAPI _RunPbo(const VelkorRequest* given) {
     if (given == nullptr || given->size < offsetof(VelkorRequest, prefix)) return 0;
     const VelkorRequest request = Known(*given);
-    if (request.operation == VELKOR_OPERATION_UNPACK)
-        return _DecompressPbo(request.owner, request.source, request.destination, request.bar,
-                              request.label);
+    if (request.operation == VELKOR_OPERATION_UNPACK) {
+        return Guarded(request.owner, request.bar, request.label, pbo::texts::kUnpacking,
+                       [&](const pbo::Report& report) {
+                           pbo::UnpackOptions options;
+                           options.keepFolder = (request.flags & VELKOR_KEEP_FOLDER) != 0;
+                           for (DWORD p = 0; request.patterns && p < request.patternCount; ++p)
+                               options.patterns.push_back(Text(request.patterns[p]));
+                           return pbo::UnpackArchive(report, Text(request.source),
+                                                     Text(request.destination), options);
+                       });
+    }
     const bool compress = request.operation == VELKOR_OPERATION_COMPRESS;
     if (!compress && request.operation != VELKOR_OPERATION_PACK) return 0;
     pbo::PackOptions options{.prefix = Optional(request.prefix),

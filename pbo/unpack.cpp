@@ -13,6 +13,7 @@
 #include "pbo/core/entry_table.h"
 #include "pbo/delete_tree.h"
 #include "pbo/entry_feed.h"
+#include "pbo/entry_names.h"
 #include "pbo/entry_writer.h"
 #include "pbo/file_times.h"
 #include "pbo/files.h"
@@ -256,7 +257,17 @@ class WritesInTurn {
     EntryWriter writer_; // last: it ends first, while what its works use is still there
 };
 
-bool Unpack(const Report& report, const std::string& archive, const std::string& destination) {
+// Whether the options choose the entry; marks the patterns that choose it.
+bool Chosen(const UnpackOptions& options, const std::string& name, std::vector<bool>& matched) {
+    if (options.patterns.empty()) return true;
+    bool chosen = false;
+    for (std::size_t p = 0; p < options.patterns.size(); ++p)
+        if (MatchesPattern(options.patterns[p], name)) chosen = matched[p] = true;
+    return chosen;
+}
+
+bool Unpack(const Report& report, const std::string& archive, const std::string& destination,
+            const UnpackOptions& options) {
     if (!IsExistingFile(archive)) {
         ShowErrorBox(report, AbortText(texts::kFileDoesNotExist, archive));
         return false;
@@ -292,7 +303,8 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         ShowErrorBox(report, AbortText(texts::kCannotUnpackIntoArchiveFolder, output));
         return false;
     }
-    if (GetFileAttributesA(output.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFolderTree(output);
+    if (!options.keepFolder && GetFileAttributesA(output.c_str()) != INVALID_FILE_ATTRIBUTES)
+        DeleteFolderTree(output);
 
     int64_t processed = 0;
     ShowPercent(report, 0);
@@ -310,7 +322,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         ShowErrorBox(report, AbortText(texts::kCannotCreateFolder, output));
         return false;
     }
-    if (table.headerExtension &&
+    if (table.headerExtension && options.patterns.empty() &&
         !WriteFolderHeader(report, output, outputFolder.Get(), table.headerTexts))
         return false;
 
@@ -331,6 +343,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         writers > 1 ? WritesThatMeet(table.entries, output) : std::vector<bool>();
     WritesInTurn writes(report, output, outputFolder.Get(), feed, progress, writers);
     std::string leftOut; // a line for each entry never written
+    std::vector<bool> matched(options.patterns.size(), false);
     for (std::size_t index = 0; index < table.entries.size(); ++index) {
         const PboEntry& entry = table.entries[index];
         // A stored entry is written as read; a compressed one is decoded.
@@ -360,6 +373,12 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         if (entryData.decoded) ReportDamage(report, entry, entryData);
         if (cut && !firstCut) firstCut = &entry;
 
+        // Into a folder that is kept, an entry cut short, and the empty ones after it, are not
+        // written over the files of their names.
+        if (!Chosen(options, entry.fileName, matched) || (options.keepFolder && firstCut)) {
+            writes.Add([] { return WriteFailure{}; }, processed);
+            continue;
+        }
         if (const char* reason = LeftOutReason(entry.fileName)) {
             leftOut += "\r\n" + entry.fileName + " (" + reason + ")";
             writes.Add([] { return WriteFailure{}; }, processed);
@@ -411,15 +430,21 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         ShowErrorBox(report, AbortText(problem.c_str(), archive));
         return false;
     }
+    for (std::size_t p = 0; p < matched.size(); ++p)
+        if (!matched[p]) {
+            std::string problem = texts::kNoEntryMatches + options.patterns[p];
+            ShowErrorBox(report, AbortText(problem.c_str(), archive));
+            return false;
+        }
     return true;
 }
 
 } // namespace
 
-bool UnpackArchive(const Report& report, const std::string& archive,
-                   const std::string& destination) {
+bool UnpackArchive(const Report& report, const std::string& archive, const std::string& destination,
+                   const UnpackOptions& options) {
     try {
-        return Unpack(report, archive, CutPath(destination));
+        return Unpack(report, archive, CutPath(destination), options);
     } catch (const std::bad_alloc&) {
         ShowErrorBox(report, AbortText(texts::kNoMemoryToUnpack, archive));
         return false;

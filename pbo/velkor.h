@@ -32,7 +32,11 @@ enum {
        name once complete, the old archive becoming the backup at that moment. */
     VELKOR_REPLACE_BY_RENAME = 1,
     /* Packing, with VELKOR_REPLACE_BY_RENAME: no backup of the old archive is kept. */
-    VELKOR_NO_BACKUP = 2
+    VELKOR_NO_BACKUP = 2,
+    /* Unpacking: an output folder that is there is written into, nothing in it deleted, in
+       place of being deleted first; an entry the archive ends inside, and those after it,
+       are then not written. */
+    VELKOR_KEEP_FOLDER = 4
 };
 
 typedef struct VelkorRequest {
@@ -48,11 +52,16 @@ typedef struct VelkorRequest {
     /* Packing: the archive's path in place of the one the destination and the folder's name
        give. */
     LPCSTR archive;
-    DWORD flags; /* VELKOR_REPLACE_BY_RENAME, VELKOR_NO_BACKUP */
+    DWORD flags; /* VELKOR_REPLACE_BY_RENAME, VELKOR_NO_BACKUP, VELKOR_KEEP_FOLDER */
     /* Packing, with VELKOR_REPLACE_BY_RENAME: told the temporary file's path once it exists,
        and null just before the call renames or removes it. */
     void (*temporaryFile)(void* context, LPCSTR path);
     void* context;
+    /* Unpacking: only the entries whose names match one of these patterns are written ("*"
+       any run of characters, "?" any one, "/" and backslash alike, case not counted), the header
+       files not; a pattern that matches none fails the call once the others are written. */
+    const LPCSTR* patterns;
+    DWORD patternCount;
 } VelkorRequest;
 
 typedef BOOLEAN(WINAPI* PboRunExport)(const VelkorRequest* request);
