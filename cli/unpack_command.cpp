@@ -1,7 +1,5 @@
 #include "unpack_command.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "pbo/entry_names.h"
 #include "pbo/unpack_folder.h"
 #include "pbo/unpack_safety.h"
+#include "system.h"
 #include "test_archive.h"
 #include "text.h"
 
@@ -28,9 +27,9 @@ enum class Found { nothing, emptyFolder, more };
 // What stands at the output folder's path: a folder that holds files, a file or a link
 // count as more.
 Found WhatIsAt(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) return Found::nothing;
-    if (!S_ISDIR(status.st_mode)) return Found::more;
+    const sys::Kind kind = sys::KindAt(path);
+    if (kind == sys::Kind::missing) return Found::nothing;
+    if (kind != sys::Kind::folder) return Found::more;
     std::error_code error;
     return std::filesystem::directory_iterator(path, error) ==
                        std::filesystem::directory_iterator() &&
@@ -84,9 +83,10 @@ bool Unpack(const UnpackRequest& request, const Library& library) {
 
 int UnpackCommand(const UnpackRequest& request, const Library& library) {
     // A device or a named pipe may never end: only files are unpacked.
-    struct stat status {};
-    if (::stat(request.archive.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
-        !S_ISDIR(status.st_mode)) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(request.archive, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
         Say(request.archive + " is not a regular file");
         return 1;
     }
