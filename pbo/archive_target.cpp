@@ -101,7 +101,7 @@ bool ArchiveTarget::KeepBackup(DWORD moveFlags) {
         if (CreateHardLinkA(second.c_str(), archive_.c_str(), nullptr)) {
             if (MoveFileExA(second.c_str(), backup_.c_str(), moveFlags)) return true;
             DeleteFileA(second.c_str());
-            ShowErrorBox(report_, AbortText(texts::kCannotMakeBackup, backup_));
+            ShowFailure(report_, {texts::kCannotMakeBackup, backup_});
             return false;
         }
         moved = MoveFileExA(archive_.c_str(), backup_.c_str(), moveFlags) != FALSE;
@@ -110,7 +110,7 @@ bool ArchiveTarget::KeepBackup(DWORD moveFlags) {
         moved = MoveFileA(archive_.c_str(), backup_.c_str()) != FALSE;
     }
     if (!moved && !(old && IdentityOfPath(backup_) == old)) {
-        ShowErrorBox(report_, AbortText(texts::kCannotMakeBackup, backup_));
+        ShowFailure(report_, {texts::kCannotMakeBackup, backup_});
         return false;
     }
     movedAside_ = old;
@@ -126,7 +126,7 @@ bool ArchiveTarget::OpenInPlace() {
                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file_.IsOpen()) {
-        ShowErrorBox(report_, BoxText(texts::kCannotCreateFile, archive_, texts::kOpenedByOther));
+        ShowFailure(report_, {texts::kCannotCreateFile, archive_, texts::kOpenedByOther});
         return false;
     }
     identity_ = IdentityOf(file_.Get());
@@ -145,7 +145,7 @@ bool ArchiveTarget::OpenTemporary() {
             break;
     }
     if (!file_.IsOpen()) {
-        ShowErrorBox(report_, BoxText(texts::kCannotCreateFile, name, texts::kOpenedByOther));
+        ShowFailure(report_, {texts::kCannotCreateFile, name, texts::kOpenedByOther});
         return false;
     }
     written_ = name;
@@ -157,7 +157,7 @@ bool ArchiveTarget::OpenTemporary() {
 bool ArchiveTarget::Finish() {
     // Flushed before its last close, so that no name ever points at data not on the disk.
     if (!FlushFileBuffers(file_.Get()) || !file_.Close()) {
-        ShowErrorBox(report_, AbortText(texts::kCannotWriteFile, written_));
+        ShowFailure(report_, {texts::kCannotWriteFile, written_});
         return false;
     }
     if (!options_.replaceByRename) {
@@ -171,7 +171,7 @@ bool ArchiveTarget::Finish() {
     if (!MoveFileExA(written_.c_str(), archive_.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) &&
         !(identity_ && IdentityOfPath(archive_) == identity_)) {
-        ShowErrorBox(report_, BoxText(texts::kCannotCreateFile, archive_, texts::kOpenedByOther));
+        ShowFailure(report_, {texts::kCannotCreateFile, archive_, texts::kOpenedByOther});
         return false;
     }
     finished_ = true;

@@ -54,8 +54,11 @@ WriteProblem WriteEntryFile(HANDLE folder, const std::string& name, std::span<co
     bool written = WriteAll(file.Get(), data);
     if (written && time) SetFileTime(file.Get(), nullptr, nullptr, &*time); // may fail
     if (file.Close() && written) return nullptr;
-    // A file that did not take all its data is never left as part of the entry.
+    // A file that did not take all its data is never left as part of the entry; the write's
+    // error stays the one to report.
+    const DWORD error = GetLastError();
     platform::DeleteInFolder(folder, name.c_str());
+    SetLastError(error);
     return texts::kCannotWriteFile;
 }
 
@@ -183,7 +186,8 @@ class WritesInTurn {
             if (outcome->problem) {
                 failed_ = true;
                 TakeBackAfter(record.folder);
-                ShowErrorBox(report_, AbortText(outcome->problem, outcome->path));
+                ShowFailure(report_, {outcome->problem, outcome->path, texts::kProcessAborted,
+                                      outcome->systemError});
                 return false;
             }
             UpdateProgress(report_, record.processed, progress_.total);
@@ -269,7 +273,7 @@ bool Chosen(const UnpackOptions& options, const std::string& name, std::vector<b
 bool Unpack(const Report& report, const std::string& archive, const std::string& destination,
             const UnpackOptions& options) {
     if (!IsExistingFile(archive)) {
-        ShowErrorBox(report, AbortText(texts::kFileDoesNotExist, archive));
+        ShowFailure(report, {texts::kFileDoesNotExist, archive});
         return false;
     }
     ResetProgress(report);
@@ -279,19 +283,19 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     ArchiveFile file;
     EntryTable table;
     if (!LoadArchive(archive, file, table)) {
-        ShowErrorBox(report, AbortText(texts::kCannotReadFile, archive));
+        ShowFailure(report, {texts::kCannotReadFile, archive});
         return false;
     }
 
     SetControlText(report, report.controls.label, texts::kReadEntries);
     if (table.status == TableStatus::tooManyEntries) {
-        ShowErrorBox(report, BoxText(texts::kTooManyEntries, archive, texts::kAtMostEntries));
+        ShowFailure(report, {texts::kTooManyEntries, archive, texts::kAtMostEntries});
         return false;
     }
 
     std::string output = UnpackFolder(archive, destination);
     if (const char* problem = OutputFolderProblem(output)) {
-        ShowErrorBox(report, AbortText(problem, output));
+        ShowFailure(report, {problem, output});
         return false;
     }
     // Texts the folder could not keep would be lost by a repack: refused before anything is
@@ -300,7 +304,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         return false;
     // An output folder that is a link is removed alone, so what it points at is safe.
     if (!IsLinkAt(output) && LiesInside(archive, output)) {
-        ShowErrorBox(report, AbortText(texts::kCannotUnpackIntoArchiveFolder, output));
+        ShowFailure(report, {texts::kCannotUnpackIntoArchiveFolder, output});
         return false;
     }
     if (!options.keepFolder && GetFileAttributesA(output.c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -319,7 +323,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         !GetFileInformationByHandle(outputFolder.Get(), &outputInformation) ||
         (outputInformation.dwFileAttributes &
          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != FILE_ATTRIBUTE_DIRECTORY) {
-        ShowErrorBox(report, AbortText(texts::kCannotCreateFolder, output));
+        ShowFailure(report, {texts::kCannotCreateFolder, output});
         return false;
     }
     if (table.headerExtension && options.patterns.empty() &&
@@ -359,12 +363,12 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         if ((entryData.readFailed || entryData.endLost || damaged) && !writes.Collect(0))
             return false;
         if (entryData.readFailed) {
-            ShowErrorBox(report, AbortText(texts::kCannotReadFile, archive));
+            ShowFailure(report, {texts::kCannotReadFile, archive});
             return false;
         }
         if (entryData.endLost) {
             std::string problem = texts::kDamagedEndLost + entry.fileName;
-            ShowErrorBox(report, AbortText(problem.c_str(), archive));
+            ShowFailure(report, {problem.c_str(), archive});
             return false;
         }
         const std::span<const uint8_t> data = entryData.bytes;
@@ -400,7 +404,8 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
                     if (!folderPart.empty()) {
                         opened = folders.Open(folderPart, effects->folders);
                         if (!opened)
-                            return {texts::kCannotCreateFolder, JoinPath(output, folderPart)};
+                            return {texts::kCannotCreateFolder, JoinPath(output, folderPart),
+                                    GetLastError()};
                     }
                     // A folder path cut to the longest a path may be is not the entry's.
                     if (JoinPath(output, folderPart).size() > kMaxPathLength)
@@ -408,7 +413,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
                     effects->folder = opened;
                     HANDLE folder = opened ? opened->Get() : outputFolder.Get();
                     if (WriteProblem problem = WriteEntryFile(folder, name, data, time, *effects))
-                        return {problem, path};
+                        return {problem, path, GetLastError()};
                     return {};
                 } catch (const std::bad_alloc&) {
                     return {texts::kNoMemoryToUnpack, archive};
@@ -422,18 +427,18 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         ShowErrorBox(report, std::string(texts::kEntriesLeftOut) + ": \r\n" + output + leftOut);
 
     if (table.status == TableStatus::truncated) {
-        ShowErrorBox(report, AbortText(texts::kTableCut, archive));
+        ShowFailure(report, {texts::kTableCut, archive});
         return false;
     }
     if (firstCut) {
         std::string problem = texts::kDataCut + firstCut->fileName;
-        ShowErrorBox(report, AbortText(problem.c_str(), archive));
+        ShowFailure(report, {problem.c_str(), archive});
         return false;
     }
     for (std::size_t p = 0; p < matched.size(); ++p)
         if (!matched[p]) {
             std::string problem = texts::kNoEntryMatches + options.patterns[p];
-            ShowErrorBox(report, AbortText(problem.c_str(), archive));
+            ShowFailure(report, {problem.c_str(), archive});
             return false;
         }
     return true;
@@ -446,7 +451,7 @@ bool UnpackArchive(const Report& report, const std::string& archive, const std::
     try {
         return Unpack(report, archive, CutPath(destination), options);
     } catch (const std::bad_alloc&) {
-        ShowErrorBox(report, AbortText(texts::kNoMemoryToUnpack, archive));
+        ShowFailure(report, {texts::kNoMemoryToUnpack, archive});
         return false;
     }
 }

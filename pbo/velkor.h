@@ -39,6 +39,16 @@ enum {
     VELKOR_KEEP_FOLDER = 4
 };
 
+/* The failure that ended a call, handed to a host that asks for it in place of the box. */
+typedef struct VelkorFailure {
+    LPCSTR problem;    /* what failed: the box's first text, without its ": " */
+    LPCSTR path;       /* the path it failed on, as the library spells it */
+    LPCSTR lastLine;   /* the box's last line: "Process abortred." or a line of its own */
+    DWORD systemError; /* the system's error code, 0 when the system gave none */
+    LPCSTR reason;     /* the system's words for it ("Permission denied"), null for none */
+    LPCSTR boxText;    /* the text the box would have shown */
+} VelkorFailure;
+
 typedef struct VelkorRequest {
     DWORD size;
     DWORD operation; /* VELKOR_OPERATION_* */
@@ -62,6 +72,10 @@ typedef struct VelkorRequest {
        files not; a pattern that matches none fails the call once the others are written. */
     const LPCSTR* patterns;
     DWORD patternCount;
+    /* Told the failure that ends the call, with `context`, in place of its error box; the
+       other boxes (warnings: entries left out, a checksum that does not match) are shown as
+       ever. The failure's texts last until the function returns. */
+    void (*failed)(void* context, const VelkorFailure* failure);
 } VelkorRequest;
 
 typedef BOOLEAN(WINAPI* PboRunExport)(const VelkorRequest* request);
