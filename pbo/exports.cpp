@@ -131,11 +131,13 @@ VELKOR_EXPORT BOOLEAN WINAPI _RunPbo(const VelkorRequest* given) {
         options.temporaryFile = [&request](const char* path) {
             request.temporaryFile(request.context, path);
         };
-    return Guarded(request.owner, request.bar, request.label,
-                   compress ? pbo::texts::kPackingCompressed : pbo::texts::kPacking,
-                   [&](const pbo::Report& report) {
-                       return pbo::PackFolder(
-                           report, Text(request.source), Text(request.destination),
-                           compress ? pbo::PackKind::compressed : pbo::PackKind::stored, options);
-                   });
+    return Guarded(
+        request.owner, request.bar, request.label,
+        compress ? pbo::texts::kPackingCompressed : pbo::texts::kPacking,
+        [&](const pbo::Report& report) {
+            return pbo::PackFolder(report, Text(request.source), Text(request.destination),
+                                   compress ? pbo::PackKind::compressed : pbo::PackKind::stored,
+                                   options);
+        },
+        &request);
 }

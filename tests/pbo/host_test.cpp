@@ -149,6 +149,54 @@ TEST_F(HostTest, RunTakesTheRequestAsLongAsTheHostGivesIt) {
     EXPECT_TRUE(TheRecorder().boxes.empty());
 }
 
+// A host that asks for the failure gets it as a value in place of the box: the problem, the
+// path, the box's last line and text, and after a failed system call the system's words.
+TEST_F(HostTest, RunHandsTheFailureToAHostThatAsksForIt) {
+    auto run = library.Find<PboRunExport>(VELKOR_RUN);
+    struct Seen {
+        std::string problem, path, lastLine, box;
+        DWORD error = 0;
+        bool reason = false;
+        int count = 0;
+    } seen;
+    VelkorRequest request{};
+    request.size = sizeof request;
+    request.operation = VELKOR_OPERATION_UNPACK;
+    request.owner = kOwner;
+    request.context = &seen;
+    request.failed = [](void* context, const VelkorFailure* failure) {
+        Seen& s = *static_cast<Seen*>(context);
+        s = Seen{failure->problem, failure->path,        failure->lastLine,
+                 failure->boxText, failure->systemError, failure->reason != nullptr,
+                 s.count + 1};
+    };
+    std::string missing = dir / "missing.pbo";
+    request.source = missing.c_str();
+    EXPECT_EQ(run(&request), 0);
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_EQ(seen.problem, "File does not exists");
+    EXPECT_EQ(seen.path, missing);
+    EXPECT_EQ(seen.lastLine, "Process abortred.");
+    EXPECT_EQ(seen.box, "File does not exists: \r\n" + missing + "\r\nProcess abortred.");
+    EXPECT_EQ(seen.error, 0u);
+    EXPECT_FALSE(seen.reason);
+
+    // The output folder's place is taken by a file: making it fails with the system's error.
+    WriteText(dir / "src/a.txt", "aaa");
+    auto pack = library.Find<PboWorkExport>(VELKOR_PACK);
+    ASSERT_EQ(pack(kOwner, (dir / "src").c_str(), dir.path.c_str(), kBar, kLabel), 1);
+    WriteText(dir / "out/src", "a file");
+    std::string archive = dir / "src.pbo", out = dir / "out";
+    request.source = archive.c_str();
+    request.destination = out.c_str();
+    EXPECT_EQ(run(&request), 0);
+    EXPECT_EQ(seen.count, 2);
+    EXPECT_EQ(seen.problem, "Cann't create folder");
+    EXPECT_NE(seen.error, 0u);
+    EXPECT_TRUE(seen.reason);
+    EXPECT_TRUE(TheRecorder().boxes.empty());
+}
+
 TEST_F(HostTest, FailuresGoToTheHostsMessageBox) {
     auto unpack = library.Find<PboWorkExport>(VELKOR_DECOMPRESS);
     std::string missing = dir / "missing.pbo";
