@@ -17,14 +17,6 @@ namespace {
 constexpr std::size_t kFirstTableRead = std::size_t(64) << 10;
 constexpr std::size_t kLargestTableRead = std::size_t(64) << 20;
 
-std::optional<uint64_t> SizeOf(HANDLE file) {
-    DWORD high = 0;
-    SetLastError(ERROR_SUCCESS);
-    DWORD low = GetFileSize(file, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return std::nullopt;
-    return uint64_t(high) << 32 | low;
-}
-
 // Where the data of a complete table ends; nothing when a size is negative.
 std::optional<uint64_t> DataEnd(const EntryTable& table) {
     uint64_t end = table.dataOffset;

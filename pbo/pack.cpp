@@ -73,9 +73,7 @@ std::vector<PboEntry> ListEntries(const FolderScan& scan, PackKind kind, LONG bi
 
 // The size of the archive written so far.
 int64_t ArchiveSize(HANDLE file) {
-    DWORD high = 0;
-    DWORD low = GetFileSize(file, &high);
-    return int64_t(uint64_t(high) << 32 | low);
+    return int64_t(SizeOf(file).value_or(0));
 }
 
 // The archive's first bytes: the header extension, if any, then the entry table.
@@ -236,15 +234,13 @@ bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer,
     std::string path = JoinPath(job.source, entry.fileName);
     bool otherFile = false;
     FileHandle file = OpenListedFile(path, job.ListedIdentity(entry), otherFile);
-    DWORD high = 0;
-    SetLastError(ERROR_SUCCESS);
-    DWORD low = file.IsOpen() ? GetFileSize(file.Get(), &high) : INVALID_FILE_SIZE;
-    if (!otherFile &&
-        (!file.IsOpen() || (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS))) {
+    const std::optional<uint64_t> size =
+        file.IsOpen() ? SizeOf(file.Get()) : std::optional<uint64_t>();
+    if (!otherFile && !size) {
         ShowFailure(job.report, {texts::kCannotReadFile, path});
         return false;
     }
-    if (otherFile || (uint64_t(high) << 32 | low) != uint64_t(entry.dataSize)) {
+    if (otherFile || *size != uint64_t(entry.dataSize)) {
         ShowFailure(job.report, {texts::kFileChanged, path});
         return false;
     }

@@ -87,11 +87,9 @@ bool LoadArchive(const std::string& archive, ArchiveFile& image, EntryTable& tab
     image.file = OpenForReading(archive);
     HANDLE file = image.file.Get();
     if (!image.file.IsOpen()) return false;
-    DWORD high = 0;
-    SetLastError(ERROR_SUCCESS);
-    DWORD low = GetFileSize(file, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return false;
-    image.size = uint64_t(high) << 32 | low;
+    const std::optional<uint64_t> size = SizeOf(file);
+    if (!size) return false;
+    image.size = *size;
 
     std::vector<uint8_t> start;
     for (std::size_t want = std::size_t(64) << 10;; want *= 2) {
