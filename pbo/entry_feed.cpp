@@ -319,8 +319,7 @@ EntryData EntryFeed::Next(int64_t processed, ProgressHook live, RoomHook room) {
         data.readFailed = true;
         return data;
     }
-    data.storedChecksum =
-        uint32_t(sum[0]) | uint32_t(sum[1]) << 8 | uint32_t(sum[2]) << 16 | uint32_t(sum[3]) << 24;
+    data.storedChecksum = StoredChecksum(sum.data());
     position_ = entryData.start + blockEnd;
     return data;
 }

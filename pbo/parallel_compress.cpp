@@ -195,8 +195,7 @@ bool CompressDataInParallel(const PackJob& job, int threads) {
         }
         if (head.thrown) std::rethrow_exception(head.thrown);
         if (head.problem) {
-            ShowErrorBox(job.report,
-                         AbortText(head.problem, JoinPath(job.source, head.entry->fileName)));
+            ShowFailure(job.report, {head.problem, JoinPath(job.source, head.entry->fileName)});
             return false;
         }
         head.job->Finish(live);

@@ -13,6 +13,7 @@
 #include "pbo/core/entry_table.h"
 #include "pbo/delete_tree.h"
 #include "pbo/entry_feed.h"
+#include "pbo/entry_names.h"
 #include "pbo/entry_writer.h"
 #include "pbo/file_times.h"
 #include "pbo/files.h"
@@ -53,8 +54,11 @@ WriteProblem WriteEntryFile(HANDLE folder, const std::string& name, std::span<co
     bool written = WriteAll(file.Get(), data);
     if (written && time) SetFileTime(file.Get(), nullptr, nullptr, &*time); // may fail
     if (file.Close() && written) return nullptr;
-    // A file that did not take all its data is never left as part of the entry.
+    // A file that did not take all its data is never left as part of the entry; the write's
+    // error stays the one to report.
+    const DWORD error = GetLastError();
     platform::DeleteInFolder(folder, name.c_str());
+    SetLastError(error);
     return texts::kCannotWriteFile;
 }
 
@@ -83,11 +87,9 @@ bool LoadArchive(const std::string& archive, ArchiveFile& image, EntryTable& tab
     image.file = OpenForReading(archive);
     HANDLE file = image.file.Get();
     if (!image.file.IsOpen()) return false;
-    DWORD high = 0;
-    SetLastError(ERROR_SUCCESS);
-    DWORD low = GetFileSize(file, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return false;
-    image.size = uint64_t(high) << 32 | low;
+    const std::optional<uint64_t> size = SizeOf(file);
+    if (!size) return false;
+    image.size = *size;
 
     std::vector<uint8_t> start;
     for (std::size_t want = std::size_t(64) << 10;; want *= 2) {
@@ -182,7 +184,8 @@ class WritesInTurn {
             if (outcome->problem) {
                 failed_ = true;
                 TakeBackAfter(record.folder);
-                ShowErrorBox(report_, AbortText(outcome->problem, outcome->path));
+                ShowFailure(report_, {outcome->problem, outcome->path, texts::kProcessAborted,
+                                      outcome->systemError});
                 return false;
             }
             UpdateProgress(report_, record.processed, progress_.total);
@@ -256,9 +259,19 @@ class WritesInTurn {
     EntryWriter writer_; // last: it ends first, while what its works use is still there
 };
 
-bool Unpack(const Report& report, const std::string& archive, const std::string& destination) {
+// Whether the options choose the entry; marks the patterns that choose it.
+bool Chosen(const UnpackOptions& options, const std::string& name, std::vector<bool>& matched) {
+    if (options.patterns.empty()) return true;
+    bool chosen = false;
+    for (std::size_t p = 0; p < options.patterns.size(); ++p)
+        if (MatchesPattern(options.patterns[p], name)) chosen = matched[p] = true;
+    return chosen;
+}
+
+bool Unpack(const Report& report, const std::string& archive, const std::string& destination,
+            const UnpackOptions& options) {
     if (!IsExistingFile(archive)) {
-        ShowErrorBox(report, AbortText(texts::kFileDoesNotExist, archive));
+        ShowFailure(report, {texts::kFileDoesNotExist, archive});
         return false;
     }
     ResetProgress(report);
@@ -268,19 +281,19 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
     ArchiveFile file;
     EntryTable table;
     if (!LoadArchive(archive, file, table)) {
-        ShowErrorBox(report, AbortText(texts::kCannotReadFile, archive));
+        ShowFailure(report, {texts::kCannotReadFile, archive});
         return false;
     }
 
     SetControlText(report, report.controls.label, texts::kReadEntries);
     if (table.status == TableStatus::tooManyEntries) {
-        ShowErrorBox(report, BoxText(texts::kTooManyEntries, archive, texts::kAtMostEntries));
+        ShowFailure(report, {texts::kTooManyEntries, archive, texts::kAtMostEntries});
         return false;
     }
 
     std::string output = UnpackFolder(archive, destination);
     if (const char* problem = OutputFolderProblem(output)) {
-        ShowErrorBox(report, AbortText(problem, output));
+        ShowFailure(report, {problem, output});
         return false;
     }
     // Texts the folder could not keep would be lost by a repack: refused before anything is
@@ -289,10 +302,11 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         return false;
     // An output folder that is a link is removed alone, so what it points at is safe.
     if (!IsLinkAt(output) && LiesInside(archive, output)) {
-        ShowErrorBox(report, AbortText(texts::kCannotUnpackIntoArchiveFolder, output));
+        ShowFailure(report, {texts::kCannotUnpackIntoArchiveFolder, output});
         return false;
     }
-    if (GetFileAttributesA(output.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFolderTree(output);
+    if (!options.keepFolder && GetFileAttributesA(output.c_str()) != INVALID_FILE_ATTRIBUTES)
+        DeleteFolderTree(output);
 
     int64_t processed = 0;
     ShowPercent(report, 0);
@@ -307,10 +321,10 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         !GetFileInformationByHandle(outputFolder.Get(), &outputInformation) ||
         (outputInformation.dwFileAttributes &
          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != FILE_ATTRIBUTE_DIRECTORY) {
-        ShowErrorBox(report, AbortText(texts::kCannotCreateFolder, output));
+        ShowFailure(report, {texts::kCannotCreateFolder, output});
         return false;
     }
-    if (table.headerExtension &&
+    if (table.headerExtension && options.patterns.empty() &&
         !WriteFolderHeader(report, output, outputFolder.Get(), table.headerTexts))
         return false;
 
@@ -331,6 +345,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         writers > 1 ? WritesThatMeet(table.entries, output) : std::vector<bool>();
     WritesInTurn writes(report, output, outputFolder.Get(), feed, progress, writers);
     std::string leftOut; // a line for each entry never written
+    std::vector<bool> matched(options.patterns.size(), false);
     for (std::size_t index = 0; index < table.entries.size(); ++index) {
         const PboEntry& entry = table.entries[index];
         // A stored entry is written as read; a compressed one is decoded.
@@ -346,12 +361,12 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         if ((entryData.readFailed || entryData.endLost || damaged) && !writes.Collect(0))
             return false;
         if (entryData.readFailed) {
-            ShowErrorBox(report, AbortText(texts::kCannotReadFile, archive));
+            ShowFailure(report, {texts::kCannotReadFile, archive});
             return false;
         }
         if (entryData.endLost) {
             std::string problem = texts::kDamagedEndLost + entry.fileName;
-            ShowErrorBox(report, AbortText(problem.c_str(), archive));
+            ShowFailure(report, {problem.c_str(), archive});
             return false;
         }
         const std::span<const uint8_t> data = entryData.bytes;
@@ -360,6 +375,12 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         if (entryData.decoded) ReportDamage(report, entry, entryData);
         if (cut && !firstCut) firstCut = &entry;
 
+        // Into a folder that is kept, an entry cut short, and the empty ones after it, are not
+        // written over the files of their names.
+        if (!Chosen(options, entry.fileName, matched) || (options.keepFolder && firstCut)) {
+            writes.Add([] { return WriteFailure{}; }, processed);
+            continue;
+        }
         if (const char* reason = LeftOutReason(entry.fileName)) {
             leftOut += "\r\n" + entry.fileName + " (" + reason + ")";
             writes.Add([] { return WriteFailure{}; }, processed);
@@ -381,7 +402,8 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
                     if (!folderPart.empty()) {
                         opened = folders.Open(folderPart, effects->folders);
                         if (!opened)
-                            return {texts::kCannotCreateFolder, JoinPath(output, folderPart)};
+                            return {texts::kCannotCreateFolder, JoinPath(output, folderPart),
+                                    GetLastError()};
                     }
                     // A folder path cut to the longest a path may be is not the entry's.
                     if (JoinPath(output, folderPart).size() > kMaxPathLength)
@@ -389,7 +411,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
                     effects->folder = opened;
                     HANDLE folder = opened ? opened->Get() : outputFolder.Get();
                     if (WriteProblem problem = WriteEntryFile(folder, name, data, time, *effects))
-                        return {problem, path};
+                        return {problem, path, GetLastError()};
                     return {};
                 } catch (const std::bad_alloc&) {
                     return {texts::kNoMemoryToUnpack, archive};
@@ -403,25 +425,31 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
         ShowErrorBox(report, std::string(texts::kEntriesLeftOut) + ": \r\n" + output + leftOut);
 
     if (table.status == TableStatus::truncated) {
-        ShowErrorBox(report, AbortText(texts::kTableCut, archive));
+        ShowFailure(report, {texts::kTableCut, archive});
         return false;
     }
     if (firstCut) {
         std::string problem = texts::kDataCut + firstCut->fileName;
-        ShowErrorBox(report, AbortText(problem.c_str(), archive));
+        ShowFailure(report, {problem.c_str(), archive});
         return false;
     }
+    for (std::size_t p = 0; p < matched.size(); ++p)
+        if (!matched[p]) {
+            std::string problem = texts::kNoEntryMatches + options.patterns[p];
+            ShowFailure(report, {problem.c_str(), archive});
+            return false;
+        }
     return true;
 }
 
 } // namespace
 
-bool UnpackArchive(const Report& report, const std::string& archive,
-                   const std::string& destination) {
+bool UnpackArchive(const Report& report, const std::string& archive, const std::string& destination,
+                   const UnpackOptions& options) {
     try {
-        return Unpack(report, archive, CutPath(destination));
+        return Unpack(report, archive, CutPath(destination), options);
     } catch (const std::bad_alloc&) {
-        ShowErrorBox(report, AbortText(texts::kNoMemoryToUnpack, archive));
+        ShowFailure(report, {texts::kNoMemoryToUnpack, archive});
         return false;
     }
 }
