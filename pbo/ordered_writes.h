@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,16 @@ class OrderedWrites {
     std::deque<Pending> queued_; // one per write whose outcome is not taken, oldest first
     EntryWriter writer_;         // last: it ends first, while what its writes use is still there
 };
+
+// The folder part of an entry's name ("a\\b" of "a\\b\\c"), empty for a name without one.
+std::string FolderOf(const std::string& fileName);
+
+// The write of the entry `fileName`'s file, with `data` and the time `time`, into its folder
+// below the output folder, made level by level in `folders` (which outlives the write). A
+// folder or file that cannot be made fails it with the path; running out of memory, with the
+// archive's.
+OrderedWrites::Write FileWrite(FoldersBelowOutput& folders, const std::string& archive,
+                               const std::string& fileName, std::span<const uint8_t> data,
+                               std::optional<FILETIME> time);
 
 } // namespace pbo

@@ -31,25 +31,6 @@
 namespace pbo {
 namespace {
 
-// The problem of an entry's file that could not be written; nothing when it was written.
-using WriteProblem = const char*;
-
-// The file `name` of the open folder; a link standing at the name fails the open.
-WriteProblem WriteEntryFile(HANDLE folder, const std::string& name, std::span<const uint8_t> data,
-                            std::optional<FILETIME> time, WriteEffects& effects) {
-    FileHandle file(platform::OpenInFolder(folder, name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_NORMAL));
-    if (!file.IsOpen()) return texts::kCannotCreateFile;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) effects.file = name;
-    bool written = WriteAll(file.Get(), data);
-    if (written && time) SetFileTime(file.Get(), nullptr, nullptr, &*time); // may fail
-    if (file.Close() && written) return nullptr;
-    // A file that did not take all its data is never left as part of the entry.
-    platform::DeleteInFolder(folder, name.c_str());
-    return texts::kCannotWriteFile;
-}
-
 std::string SignedDecimal(uint32_t value) {
     return std::to_string(int32_t(value));
 }
@@ -254,39 +235,6 @@ bool PrepareUnpack(const Report& report, const std::string& archive, const std::
            WriteFolderHeader(report, output, target.folder.Get(), table.headerTexts);
 }
 
-// The write of one entry's file into its folder below the output folder. What it uses is
-// its own or outlives the writes (`folders`).
-OrderedWrites::Write EntryFileWrite(const UnpackTarget& target, FoldersBelowOutput& folders,
-                                    const std::string& archive, const PboEntry& entry,
-                                    std::span<const uint8_t> data, std::optional<FILETIME> time) {
-    const std::size_t folderEnd = entry.fileName.rfind('\\');
-    std::string folderPart =
-        folderEnd == std::string::npos ? std::string() : entry.fileName.substr(0, folderEnd);
-    std::string name = entry.fileName.substr(folderEnd == std::string::npos ? 0 : folderEnd + 1);
-    return [&folders, output = target.output, outputFolder = target.folder.Get(), archive,
-            folderPart = std::move(folderPart), name = std::move(name),
-            path = JoinPath(target.output, entry.fileName), data,
-            time](WriteEffects& effects) -> WriteFailure {
-        try {
-            std::shared_ptr<FileHandle> opened;
-            if (!folderPart.empty()) {
-                opened = folders.Open(folderPart, effects.folders);
-                if (!opened) return {texts::kCannotCreateFolder, JoinPath(output, folderPart)};
-            }
-            // A folder path cut to the longest a path may be is not the entry's.
-            if (JoinPath(output, folderPart).size() > kMaxPathLength)
-                return {texts::kCannotCreateFile, path};
-            effects.folder = opened;
-            HANDLE folder = opened ? opened->Get() : outputFolder;
-            if (WriteProblem problem = WriteEntryFile(folder, name, data, time, effects))
-                return {problem, path};
-            return {};
-        } catch (const std::bad_alloc&) {
-            return {texts::kNoMemoryToUnpack, archive};
-        }
-    };
-}
-
 // Every entry read, decoded and handed on to be written, its outcome shown in turn.
 bool WriteEntries(const Report& report, const std::string& archive, UnpackTarget& target) {
     const EntryTable& table = target.table;
@@ -344,12 +292,9 @@ bool WriteEntries(const Report& report, const std::string& archive, UnpackTarget
             leftOut += "\r\n" + entry.fileName + " (" + reason + ")";
             writes.Add([](WriteEffects&) { return WriteFailure{}; }, false, {});
         } else {
-            const std::size_t folderEnd = entry.fileName.rfind('\\');
-            writes.Add(EntryFileWrite(target, folders, archive, entry, entryData.bytes,
-                                      PboTimeToFileTime(entry.timeStamp, bias, localOffset)),
-                       !alone.empty() && alone[index],
-                       folderEnd == std::string::npos ? std::string()
-                                                      : entry.fileName.substr(0, folderEnd));
+            writes.Add(FileWrite(folders, archive, entry.fileName, entryData.bytes,
+                                 PboTimeToFileTime(entry.timeStamp, bias, localOffset)),
+                       !alone.empty() && alone[index], FolderOf(entry.fileName));
         }
         host.Handed(processed);
         if (!host.Collect(kMostQueued)) return false;

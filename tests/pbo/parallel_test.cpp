@@ -6,6 +6,7 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "pbo/core/encoder.h"
 #include "pbo/core/entry_table.h"
 #include "pbo/entry_writer.h"
+#include "pbo/ordered_writes.h"
 #include "pbo/write_order.h"
 #include "support/codec_threads.h"
 
@@ -464,4 +466,76 @@ TEST_F(ParallelTest, WritersStartInOrderKeepAloneWorksApartAndStartNothingAfterA
         EXPECT_LT(started.size(), std::size_t(kWorks));
     }
     EXPECT_TRUE(BackTo(before)) << "a writer outlived the writes";
+}
+
+TEST_F(ParallelTest, AWriteThatFailsBesideLaterOnesTakesBackWhatTheyMade) {
+    // The second write fails only once the two after it have written their files and made
+    // their folders beside it; the first is done. What stays is what writing the four in turn
+    // leaves: the first's file, and the folder the failed write made for itself.
+    const std::string out = dir / "out";
+    fs::create_directories(out);
+    FileHandle folder(CreateFileA(out.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(folder.IsOpen());
+    FoldersBelowOutput folders(out, folder.Get());
+    const Bytes data{'d', 'a', 't', 'a'};
+    std::mutex lock;
+    std::condition_variable changed;
+    int laterDone = 0, started = 0;
+    auto counted = [&](OrderedWrites::Write write, bool later) -> OrderedWrites::Write {
+        return [&, write = std::move(write), later](WriteEffects& effects) {
+            {
+                std::lock_guard hold(lock);
+                ++started;
+                changed.notify_all();
+            }
+            WriteFailure failure = write(effects);
+            std::lock_guard hold(lock);
+            laterDone += later;
+            changed.notify_all();
+            return failure;
+        };
+    };
+    const struct {
+        const char* name;
+        bool later;
+    } entries[] = {{"kept\\a", false}, {"made\\x\\f", false}, {"made\\y\\b", true}, {"c", true}};
+    {
+        OrderedWrites writes(out, folder.Get(), 4);
+        for (int i = 0; i < 4; ++i) {
+            OrderedWrites::Write write = FileWrite(folders, "game.pbo", entries[i].name, data, {});
+            if (i == 1)
+                write = [&](WriteEffects& effects) {
+                    // Makes its folders first, as a failing write may; fails once the later
+                    // ones are done.
+                    folders.Open("made\\x", effects.folders);
+                    std::unique_lock hold(lock);
+                    changed.wait_for(hold, std::chrono::seconds(10),
+                                     [&] { return laterDone == 2; });
+                    hold.unlock();
+                    return WriteFailure{"failed", "made\\x\\f"};
+                };
+            writes.Add(counted(std::move(write), entries[i].later), false,
+                       FolderOf(entries[i].name));
+            // Each starts before the next is given, so that every one gets a writer.
+            std::unique_lock hold(lock);
+            ASSERT_TRUE(
+                changed.wait_for(hold, std::chrono::seconds(10), [&] { return started == i + 1; }));
+        }
+        std::optional<WriteFailure> first = writes.Take(true);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->problem, nullptr);
+        std::optional<WriteFailure> failure = writes.Take(true);
+        ASSERT_TRUE(failure);
+        EXPECT_STREQ(failure->problem, "failed");
+        EXPECT_EQ(laterDone, 2) << "the later writes did not run beside the failing one";
+        EXPECT_EQ(writes.Queued(), 0u);
+        EXPECT_FALSE(writes.Take(true)) << "a write after the failure gave an outcome";
+    }
+    std::vector<std::string> left;
+    for (const auto& item : fs::recursive_directory_iterator(out))
+        left.push_back(fs::relative(item.path(), out).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"kept", "kept/a", "made", "made/x"}));
 }
