@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -14,7 +15,9 @@
 #include "fault_support.h"
 #include "pbo/core/encoder.h"
 #include "pbo/core/entry_table.h"
+#include "pbo/entry_feed.h"
 #include "pbo/entry_writer.h"
+#include "pbo/files.h"
 #include "pbo/ordered_writes.h"
 #include "pbo/write_order.h"
 #include "support/codec_threads.h"
@@ -538,4 +541,51 @@ TEST_F(ParallelTest, AWriteThatFailsBesideLaterOnesTakesBackWhatTheyMade) {
         left.push_back(fs::relative(item.path(), out).string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"kept", "kept/a", "made", "made/x"}));
+}
+
+TEST_F(ParallelTest, TheFeedHoldsNoMoreThanTheLargestEntryAndItsBudgetBeyond) {
+    // Thirty entries of 2 MiB: read ahead on many threads and none let go of, the feed stops
+    // at the budget (the largest entry and 40 MiB beyond it), and asks for room; each entry
+    // let go of lets the next one in.
+    constexpr int kEntries = 30;
+    constexpr std::size_t kSize = std::size_t(2) << 20;
+    constexpr int64_t kMost = int64_t(kSize) + (int64_t(40) << 20);
+    Bytes archive;
+    for (int i = 0; i < kEntries; ++i)
+        PutRecord(archive, "f" + std::to_string(i), 0, 0, 0, int32_t(kSize));
+    PutEnd(archive);
+    const std::size_t dataStart = archive.size();
+    for (int i = 0; i < kEntries; ++i)
+        archive.resize(archive.size() + kSize, uint8_t(i));
+    const EntryTable table = ReadEntryTable(archive);
+    ASSERT_EQ(table.status, TableStatus::complete);
+    WriteBytes(dir / "game.pbo", archive);
+    const uint64_t size = archive.size();
+    archive = Bytes();
+
+    FileHandle file = OpenForReading(dir / "game.pbo");
+    EntryFeed feed(file.Get(), size, dataStart, table.entries, 8);
+    std::deque<std::span<const uint8_t>> held; // handed out, not let go of
+    int64_t processed = 0, roomAsked = 0;
+    for (int i = 0; i < kEntries; ++i) {
+        std::optional<EntryData> data;
+        while (!(data = feed.Next(processed, {}))) {
+            ASSERT_FALSE(held.empty()) << "no room with nothing handed out";
+            ++roomAsked;
+            held.pop_front();
+            feed.Release();
+        }
+        ASSERT_EQ(data->bytes.size(), kSize);
+        held.push_back(data->bytes);
+        processed += int64_t(kSize);
+        int64_t holding = 0;
+        for (std::span<const uint8_t> bytes : held) {
+            EXPECT_EQ(bytes.front(), bytes.back());
+            holding += int64_t(bytes.size());
+        }
+        EXPECT_EQ(held.back().front(), uint8_t(i)) << "entry " << i;
+        EXPECT_LE(holding, kMost);
+        EXPECT_LE(feed.Budget().Held(), kMost);
+    }
+    EXPECT_GT(roomAsked, 0);
 }
