@@ -96,13 +96,13 @@ bool RoomForAll(const std::string& output, const EntryTable& table) {
     return !freeSlots || *freeSlots >= slots + kSlotMargin;
 }
 
-// The threads that write the files while blocks are decoded: with none to decode, the
-// calling thread writes each entry as it reads it, from memory still in the cache. File
-// writes are mostly the system's work and scale to a few threads, not to every core; one
-// thread writes them in turn when the disk might fill up.
-int WriterThreads(bool decodes, const std::string& output, const EntryTable& table) {
+// The threads that write the files while the entries after them are read and decoded, for
+// stored archives as for compressed ones. File writes are mostly the system's work and scale
+// to a few threads, not to every core; one thread writes them in turn when the disk might
+// fill up.
+int WriterThreads(const std::string& output, const EntryTable& table) {
     const int threads = CodecThreads();
-    if (!decodes || threads < 2) return 0;
+    if (threads < 2) return 0;
     if (!RoomForAll(output, table)) return 1;
     return std::clamp(threads / 3, 1, 4);
 }
@@ -250,9 +250,7 @@ bool WriteEntries(const Report& report, const std::string& archive, UnpackTarget
     // The first entry whose data the archive ends inside: it and those after it are written
     // with what is left, and the call fails at the end.
     const PboEntry* firstCut = nullptr;
-    const bool decodes = std::any_of(table.entries.begin(), table.entries.end(),
-                                     [](const PboEntry& entry) { return IsCompressed(entry); });
-    const int writers = WriterThreads(decodes, output, table);
+    const int writers = WriterThreads(output, table);
     const std::vector<bool> alone =
         writers > 1 ? WritesThatMeet(table.entries, output) : std::vector<bool>();
     OrderedWrites writes(output, target.folder.Get(), writers);
