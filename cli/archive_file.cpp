@@ -1,6 +1,5 @@
 #include "archive_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "pbo/core/block_end.h"
+#include "system.h"
 #include "text.h"
 
 namespace cli {
@@ -50,7 +50,8 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
     // "-" is standard input. A path is opened without waiting for a writer, should it be a
     // pipe.
     const bool standardInput = path == "-";
-    Descriptor file{standardInput ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (standardInput) sys::UseBinaryInput();
+    Descriptor file{standardInput ? -1 : sys::OpenForReading(path)};
     const int fd = standardInput ? STDIN_FILENO : file.fd;
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {

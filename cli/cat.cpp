@@ -6,6 +6,7 @@
 
 #include "archive_file.h"
 #include "names.h"
+#include "system.h"
 #include "text.h"
 
 namespace cli {
@@ -45,6 +46,7 @@ int CatEntries(const std::string& archivePath, const std::vector<std::string>& n
         }
         return index < last;
     });
+    sys::UseBinaryOutput();
     for (std::size_t i : chosen) {
         if (i == entries.size()) continue;
         auto read = data.find(i);

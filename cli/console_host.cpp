@@ -1,13 +1,12 @@
 // The five window functions the library looks up at run time, exported from this program.
 #include "console_host.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "system.h"
 #include "text.h"
 #include "win32/commctrl.h"
 
@@ -21,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 struct ProgressLine {
-    bool terminal = ::isatty(STDERR_FILENO) == 1;
+    bool terminal = sys::StandardErrorIsTerminal();
     bool shown = true;
     bool drawn = false;
     long low = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "system.h"
 #include "text.h"
 
 namespace cli {
@@ -24,10 +25,10 @@ bool IsFile(const std::string& path) {
 
 bool MakeFolders(const std::string& folder) {
     for (std::size_t i = 1; i <= folder.size(); ++i) {
-        if (i < folder.size() && folder[i] != '/') continue;
+        if (i < folder.size() && !sys::IsSeparator(folder[i])) continue;
         std::string prefix = folder.substr(0, i);
-        if (IsFolder(prefix)) continue;
-        if (::mkdir(prefix.c_str(), 0777) != 0 && !(errno == EEXIST && IsFolder(prefix))) {
+        if (sys::IsDrive(prefix) || IsFolder(prefix)) continue;
+        if (sys::MakeFolder(prefix) != 0 && !(errno == EEXIST && IsFolder(prefix))) {
             Say("cannot create folder " + prefix + ": " + std::strerror(errno));
             return false;
         }
@@ -36,7 +37,7 @@ bool MakeFolders(const std::string& folder) {
 }
 
 std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
+    while (path.size() > 1 && sys::IsSeparator(path.back()))
         path.pop_back();
     return path;
 }
@@ -44,12 +45,12 @@ std::string WithoutTrailingSlash(std::string path) {
 std::string LastName(const std::string& path) {
     std::string trimmed = WithoutTrailingSlash(path);
     if (trimmed == "/") return "";
-    std::size_t slash = trimmed.rfind('/');
+    std::size_t slash = trimmed.find_last_of(sys::kSeparators);
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
 std::string FolderPart(const std::string& path) {
-    std::size_t slash = path.rfind('/');
+    std::size_t slash = path.find_last_of(sys::kSeparators);
     if (slash == std::string::npos) return "";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
@@ -73,11 +74,10 @@ void Walk(const std::string& folder, std::vector<std::string>& leftOut) {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         std::string path = folder + "/" + name;
-        struct stat own {};
-        if (::lstat(path.c_str(), &own) != 0) continue;
-        if (S_ISDIR(own.st_mode)) {
+        const sys::Kind kind = sys::KindAt(path);
+        if (kind == sys::Kind::folder) {
             Walk(path, leftOut);
-        } else if (S_ISLNK(own.st_mode)) {
+        } else if (kind == sys::Kind::link) {
             leftOut.push_back("left out a link: " + path);
         }
     }

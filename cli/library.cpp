@@ -1,12 +1,7 @@
 #include "library.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
-#include <vector>
-
 #include "console_host.h"
+#include "system.h"
 #include "text.h"
 
 #ifndef PBO_LIBRARY_FROM_BIN
@@ -14,28 +9,16 @@
 #endif
 
 namespace cli {
-namespace {
-
-std::string ProgramFolder() {
-    std::vector<char> self(PATH_MAX + 1, '\0');
-    ssize_t length = ::readlink("/proc/self/exe", self.data(), PATH_MAX);
-    std::string path = length > 0 ? std::string(self.data(), std::size_t(length)) : "";
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-} // namespace
 
 std::optional<Library> Library::Load() {
-    std::string folder = ProgramFolder();
+    std::string folder = sys::ProgramFolder();
     std::string candidates[] = {folder + "/velkor.dll",
                                 folder + "/" PBO_LIBRARY_FROM_BIN "/velkor.dll"};
     std::string firstError;
     for (const std::string& path : candidates) {
-        if (::access(path.c_str(), F_OK) != 0) continue;
-        if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
-            return Library(handle, path);
-        if (firstError.empty()) firstError = ::dlerror();
+        std::string error;
+        if (void* handle = sys::OpenLibrary(path, &error)) return Library(handle, path);
+        if (firstError.empty()) firstError = error;
     }
     Say(firstError.empty() ? "cannot find velkor.dll in " + candidates[0] + " or " + candidates[1]
                            : "cannot load velkor.dll: " + firstError);
@@ -43,11 +26,11 @@ std::optional<Library> Library::Load() {
 }
 
 Library::~Library() {
-    if (handle_ != nullptr) ::dlclose(handle_);
+    if (handle_ != nullptr) sys::CloseLibrary(handle_);
 }
 
 void* Library::Find(const char* name) const {
-    void* symbol = ::dlsym(handle_, name);
+    void* symbol = sys::FindInLibrary(handle_, name);
     if (symbol == nullptr) Say(path_ + " has no " + name);
     return symbol;
 }

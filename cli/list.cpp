@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "archive_file.h"
+#include "system.h"
 #include "text.h"
 
 namespace cli {
@@ -13,7 +14,7 @@ namespace {
 std::string TimeText(int32_t timeStamp, const char* format) {
     std::time_t seconds = timeStamp;
     std::tm fields{};
-    if (::gmtime_r(&seconds, &fields) == nullptr) return "?";
+    if (!sys::UtcFields(seconds, &fields)) return "?";
     char text[32];
     std::strftime(text, sizeof text, format, &fields);
     return text;

@@ -16,6 +16,7 @@
 #include "interrupts.h"
 #include "pbo/archive_name.h"
 #include "pbo/operations.h"
+#include "system.h"
 #include "text.h"
 
 namespace cli {
@@ -27,13 +28,13 @@ std::optional<std::string> LibraryArchive(const std::string& folder,
                                           const std::string& destination) {
     std::string source = pbo::WithoutTrailingSeparators(folder);
     if (destination.empty()) return pbo::ArchiveName(source, "");
-    std::string within = destination.back() == '/' ? destination : destination + "/";
+    std::string within = sys::IsSeparator(destination.back()) ? destination : destination + "/";
     return pbo::ArchiveName(source, within);
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
+    return sys::IsSeparator(folder.back()) ? folder + name : folder + "/" + name;
 }
 
 // Through the library's packing operation, with the archive written under a temporary name
@@ -96,7 +97,7 @@ int PackCommand(const PackRequest& request) {
     if (!LibraryArchive(folder, "")) folderThere = false;
     if (request.archive) {
         archive = *request.archive;
-        if (LastName(archive).empty() || archive.back() == '/') {
+        if (LastName(archive).empty() || sys::IsSeparator(archive.back())) {
             Say("-o needs the archive's file name: " + archive);
             return 1;
         }

@@ -1,22 +1,17 @@
 #include "unpack_command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <utility>
 
 #include "archive_file.h"
 #include "console_host.h"
+#include "entry_folder.h"
 #include "folders.h"
 #include "names.h"
-#include "pbo/file_times.h"
 #include "pbo/unpack_folder.h"
 #include "pbo/unpack_safety.h"
+#include "system.h"
 #include "test_archive.h"
 #include "text.h"
 
@@ -33,34 +28,9 @@ std::string LeftOutText(const std::string& output, const std::string& name, cons
     return "left out " + name + " from " + output + ": " + reason;
 }
 
-struct Descriptor {
-    int fd = -1;
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd(other.fd) { other.fd = -1; }
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(fd, other.fd);
-        return *this;
-    }
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-bool IsLinkIn(int folder, const std::string& name) {
-    struct stat status {};
-    return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISLNK(status.st_mode);
-}
-
-enum class Written { yes, leftOut, failed };
-
 struct Extraction {
     std::string output;
-    int outputFd;
-    struct stat archiveStatus;
-    LONG bias;
-    int64_t localOffset; // taken once: each look reads the zone's data
+    std::unique_ptr<EntryFolder> folder;
     bool verbose;
     int warnings = 0;
 
@@ -69,80 +39,13 @@ struct Extraction {
         ++warnings;
     }
 
-    // Writes one entry below the output folder, never through a link: a link in its way
-    // leaves the entry out.
     Written Write(const pbo::PboEntry& entry, std::span<const uint8_t> data) {
-        std::string shown = output + "/" + SystemPath(entry.fileName);
-        std::vector<std::string> levels = pbo::Levels(entry.fileName);
-        Descriptor folder;
-        int at = outputFd;
-        std::string path = output;
-        for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
-            const std::string& level = levels[i];
-            if (level.empty()) continue;
-            path += "/" + level;
-            if (::mkdirat(at, level.c_str(), 0777) != 0 && errno != EEXIST) {
-                Say("cannot create folder " + path + ": " + std::strerror(errno));
-                return Written::failed;
-            }
-            Descriptor next(
-                ::openat(at, level.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (next.fd < 0) {
-                if (IsLinkIn(at, level)) {
-                    LeaveOut("left out " + shown + ": a link stands at " + path);
-                    return Written::leftOut;
-                }
-                Say("cannot create folder " + path + ": " + std::strerror(errno));
-                return Written::failed;
-            }
-            folder = std::move(next);
-            at = folder.fd;
-        }
-        const std::string& last = levels.back();
-        Descriptor file(
-            ::openat(at, last.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (file.fd < 0) {
-            if (IsLinkIn(at, last)) {
-                LeaveOut("left out " + shown + ": a link stands there");
-                return Written::leftOut;
-            }
-            Say("cannot create file " + shown + ": " + std::strerror(errno));
-            return Written::failed;
-        }
-        struct stat status {};
-        if (::fstat(file.fd, &status) == 0 && status.st_dev == archiveStatus.st_dev &&
-            status.st_ino == archiveStatus.st_ino) {
-            LeaveOut("left out " + shown + ": it is the archive being read");
-            return Written::leftOut;
-        }
-        bool written = ::ftruncate(file.fd, 0) == 0;
-        for (std::size_t done = 0; written && done < data.size();) {
-            ssize_t put = ::write(file.fd, data.data() + done, data.size() - done);
-            if (put < 0 && errno == EINTR) continue;
-            written = put > 0;
-            if (written) done += std::size_t(put);
-        }
-        if (written) SetTime(file.fd, entry.timeStamp);
-        if (!written || ::close(std::exchange(file.fd, -1)) != 0) {
-            Say("cannot write file " + shown + ": " + std::strerror(errno));
-            return Written::failed;
-        }
-        if (verbose) std::printf("%s\n", Printable(shown).c_str());
-        return Written::yes;
-    }
-
-    // The time the library gives an entry's file; a stamp outside its range leaves the time
-    // of writing.
-    void SetTime(int fd, int32_t timeStamp) const {
-        std::optional<FILETIME> time = pbo::PboTimeToFileTime(timeStamp, bias, localOffset);
-        if (!time) return;
-        uint64_t ticks = uint64_t(time->dwHighDateTime) << 32 | time->dwLowDateTime;
-        constexpr uint64_t kTicksPerSecond = 10'000'000;
-        constexpr int64_t kSecondsFrom1601To1970 = 11'644'473'600;
-        timespec times[2] = {{0, UTIME_OMIT}, {}};
-        times[1].tv_sec = time_t(int64_t(ticks / kTicksPerSecond) - kSecondsFrom1601To1970);
-        times[1].tv_nsec = long(ticks % kTicksPerSecond) * 100;
-        ::futimens(fd, times);
+        std::string leftOut;
+        Written written = folder->Write(entry, data, &leftOut);
+        if (written == Written::leftOut) LeaveOut(leftOut);
+        if (written == Written::yes && verbose)
+            std::printf("%s\n", Printable(output + "/" + SystemPath(entry.fileName)).c_str());
+        return written;
     }
 };
 
@@ -150,27 +53,11 @@ int UnpackChosen(const UnpackRequest& request) {
     std::optional<ArchiveFile> archive = ReadArchive(request.archive, true);
     if (!archive) return 1;
     if (SayTableProblem(*archive)) return 1;
-    struct stat archiveStatus {};
-    ::stat(request.archive.c_str(), &archiveStatus);
-
     std::string output = OutputFolder(request.archive, request.destination);
-    struct stat outputStatus {};
-    if (::lstat(output.c_str(), &outputStatus) == 0 && S_ISLNK(outputStatus.st_mode)) {
-        Say("cannot unpack into " + output + ": it is a link");
-        return 1;
-    }
-    if (!MakeFolders(output)) return 1;
-    Descriptor outputFd(::open(output.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (outputFd.fd < 0) {
-        Say("cannot open folder " + output + ": " + std::strerror(errno));
-        return 1;
-    }
-    Extraction extraction{.output = output,
-                          .outputFd = outputFd.fd,
-                          .archiveStatus = archiveStatus,
-                          .bias = pbo::StandardBias(),
-                          .localOffset = pbo::LocalOffsetNow(),
-                          .verbose = request.verbose};
+    std::unique_ptr<EntryFolder> folder = EntryFolder::Open(output, request.archive);
+    if (!folder) return 1;
+    Extraction extraction{
+        .output = output, .folder = std::move(folder), .verbose = request.verbose};
     std::vector<bool> matched(request.patterns.size(), false);
     bool failed = false;
     VisitBlocks(*archive, [&](const Block& block) {
@@ -211,9 +98,9 @@ enum class Found { nothing, emptyFolder, more };
 // What stands at the output folder's path: a folder that holds files, a file or a link
 // count as more.
 Found WhatIsAt(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) return Found::nothing;
-    if (!S_ISDIR(status.st_mode)) return Found::more;
+    const sys::Kind kind = sys::KindAt(path);
+    if (kind == sys::Kind::missing) return Found::nothing;
+    if (kind != sys::Kind::folder) return Found::more;
     std::error_code error;
     return std::filesystem::directory_iterator(path, error) ==
                        std::filesystem::directory_iterator() &&

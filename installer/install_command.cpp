@@ -1,5 +1,6 @@
 #include "installer/install_command.h"
 
+#include <cstddef>
 #include <cstring>
 #include <optional>
 
@@ -149,7 +150,13 @@ std::string ChooseArchive(HWND owner, LPCSTR filter) {
     char file[MAX_PATH];
     std::memset(file, 0, sizeof file);
     OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
+    // The structure's older layout, which ends with the template name: 76 bytes on 32-bit
+    // Windows, and the same fields at the platform's own sizes elsewhere. A system shows
+    // nothing of its newer dialog parts (the places bar) for it.
+    constexpr std::size_t kOlderLayout =
+        offsetof(OPENFILENAMEA, lpTemplateName) + sizeof ofn.lpTemplateName;
+    static_assert(sizeof(void*) != 4 || kOlderLayout == 76);
+    ofn.lStructSize = DWORD(kOlderLayout);
     ofn.hwndOwner = owner;
     ofn.hInstance = GetModuleHandleA(nullptr);
     ofn.lpstrFilter = filter;
@@ -163,6 +170,8 @@ std::string ChooseArchive(HWND owner, LPCSTR filter) {
 
 int ShowErrorBox(HWND owner, LPCSTR caption, LPCSTR text, int icon) {
     MSGBOXPARAMSA params{};
+    // 40 bytes on 32-bit Windows; the platform's own size elsewhere.
+    static_assert(sizeof(void*) != 4 || sizeof params == 40);
     params.cbSize = sizeof params;
     params.hwndOwner = owner;
     params.hInstance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE));

@@ -9,7 +9,10 @@
 #include "pbo/texts.h"
 #include "pbo/velkor.h"
 
+// The build may say how an export is marked (on Windows the .def file names them).
+#ifndef VELKOR_EXPORT
 #define VELKOR_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 

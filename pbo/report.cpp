@@ -1,16 +1,15 @@
 #include "pbo/report.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 
+#include "pbo/host_lookup.h"
 #include "pbo/texts.h"
 
 namespace pbo {
 namespace {
 
 template <typename Fn> bool Find(Fn& fn, const char* name) {
-    fn = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+    fn = reinterpret_cast<Fn>(FindHostFunction(name));
     return fn != nullptr;
 }
 

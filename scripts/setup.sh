@@ -11,6 +11,7 @@ packages=(
     xvfb xauth xdotool x11-apps x11-utils openbox imagemagick pigz strace xclip
     at-spi2-core python3-pyatspi dbus dbus-x11
     python3 tzdata lintian groff-base
+    g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386
 )
 
 missing=()
@@ -22,5 +23,9 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+# wine's 32-bit side, for the 32-bit Windows build's tests, comes from the i386 packages.
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+fi
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -2,6 +2,10 @@
 // registers the table with platform::RegisterProgramResources.
 //
 //   embed_resources LIST OUTPUT.cpp DEPFILE FUNCTION [-DNAME=VALUE]...
+//   embed_resources LIST OUTPUT.rc DEPFILE - [-DNAME=VALUE]...
+//
+// An OUTPUT ending in ".rc" is a resource script for the Windows build instead, compiled by
+// windres (resource_script.h).
 //
 // Each line of the list is "TYPE NAME FILE"; blank lines and lines starting with "//" are
 // skipped. TYPE is one of the well-known types BITMAP, ICON (an icon group, a .ico file),
@@ -22,6 +26,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "resource_script.h"
 
 namespace {
 
@@ -223,7 +229,16 @@ int main(int argc, char** argv) {
         }
         const std::string output = argv[2];
         const std::vector<Entry> entries = ReadList(argv[1], values);
-        WriteIfChanged(output, Generate(entries, argv[4]));
+        if (output.size() > 3 && output.compare(output.size() - 3, 3, ".rc") == 0) {
+            std::vector<ScriptEntry> script;
+            for (const Entry& e : entries)
+                script.push_back({e.type, e.name, e.path,
+                                  std::to_string(e.size) + " bytes, fingerprint " +
+                                      std::to_string(e.fingerprint)});
+            WriteIfChanged(output, ResourceScript(script));
+        } else {
+            WriteIfChanged(output, Generate(entries, argv[4]));
+        }
         std::string deps = DepfileEscape(output) + ":";
         deps += " " + DepfileEscape(argv[1]);
         for (const Entry& e : entries)

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,16 +105,6 @@ void Blocking(int fd, const struct stat* info) {
 std::shared_ptr<FileObject> FileOf(HANDLE handle) {
     return Lookup<FileObject>(handle);
 }
-
-// A mapping keeps its own descriptor of the file, so it outlives the file's handle.
-struct MappingObject : KernelObject {
-    static constexpr ObjectKind kKind = ObjectKind::Mapping;
-    MappingObject(int descriptor, uint64_t bytes)
-        : KernelObject(kKind), fd(descriptor), size(bytes) {}
-    ~MappingObject() override { ::close(fd); }
-    const int fd;
-    const uint64_t size;
-};
 
 // Opens `path` relative to the folder descriptor `at` (AT_FDCWD: the current folder). A link
 // at the name is followed only when `followLink` says so; a handle that may write never
@@ -546,69 +535,6 @@ BOOL WINAPI SetFileTime(HANDLE handle, const FILETIME* creation, const FILETIME*
         return FALSE;
     }
     return TRUE;
-}
-
-HANDLE WINAPI CreateFileMappingA(HANDLE handle, LPSECURITY_ATTRIBUTES security, DWORD protect,
-                                 DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name) {
-    return Guarded<HANDLE>(nullptr, [&]() -> HANDLE {
-        const auto file = FileOf(handle);
-        if (!file) return nullptr;
-        if (protect != PAGE_READONLY || name) {
-            SetLastError(ERROR_NOT_SUPPORTED);
-            return nullptr;
-        }
-        struct stat info;
-        if (::fstat(file->fd, &info) != 0) {
-            SetErrorFromErrno(errno);
-            return nullptr;
-        }
-        uint64_t size = static_cast<uint64_t>(maximumSizeHigh) << 32 | maximumSizeLow;
-        if (size == 0) size = static_cast<uint64_t>(info.st_size);
-        // A read-only mapping cannot grow its file.
-        if (size == 0 || size > static_cast<uint64_t>(info.st_size)) {
-            SetLastError(size == 0 ? ERROR_FILE_INVALID : ERROR_NOT_ENOUGH_MEMORY);
-            return nullptr;
-        }
-        const int fd = ::fcntl(file->fd, F_DUPFD_CLOEXEC, 0);
-        if (fd < 0) {
-            SetErrorFromErrno(errno);
-            return nullptr;
-        }
-        HANDLE mapping = AddObject(std::make_shared<MappingObject>(fd, size));
-        if (mapping == INVALID_HANDLE_VALUE) return nullptr;
-        SetLastError(ERROR_SUCCESS);
-        return mapping;
-    });
-}
-
-LPVOID WINAPI MapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWORD offsetLow,
-                            size_t bytes) {
-    return Guarded<LPVOID>(nullptr, [&]() -> LPVOID {
-        const auto mapping = Lookup<MappingObject>(handle);
-        if (!mapping) return nullptr;
-        const uint64_t offset = static_cast<uint64_t>(offsetHigh) << 32 | offsetLow;
-        const auto page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
-        if (access != FILE_MAP_READ || offset % page != 0 || offset >= mapping->size ||
-            bytes > mapping->size - offset) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
-        }
-        const size_t length = bytes ? bytes : static_cast<size_t>(mapping->size - offset);
-        // Views are taken to be read through, so their pages are mapped in one go rather than
-        // fault by fault.
-        void* view = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, mapping->fd,
-                            static_cast<off_t>(offset));
-        if (view == MAP_FAILED) {
-            SetLastError(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : ErrorFromErrno(errno));
-            return nullptr;
-        }
-        return KeepMapping(view, length, MappingKind::View);
-    });
-}
-
-BOOL WINAPI UnmapViewOfFile(LPCVOID address) {
-    return Guarded<BOOL>(
-        FALSE, [&]() -> BOOL { return ReleaseMapping(address, MappingKind::View) ? TRUE : FALSE; });
 }
 
 BOOL WINAPI FlushFileBuffers(HANDLE handle) {

@@ -41,7 +41,7 @@ template <class R, class F> R Guarded(R failure, F&& body) noexcept {
 DWORD AttributesOf(const struct stat& entry, const struct stat* target, const std::string& name);
 
 // ---- handles ----
-enum class ObjectKind { File, Find, Thread, Mapping };
+enum class ObjectKind { File, Find, Thread };
 
 struct KernelObject {
     explicit KernelObject(ObjectKind k) : kind(k) {}
@@ -66,15 +66,13 @@ template <class T> std::shared_ptr<T> Lookup(HANDLE handle) {
 }
 
 // ---- mappings ----
-// The mappings the layer hands out, file views and memory regions, are recorded with their
-// length, for the call that releases each kind.
-enum class MappingKind { View, Region };
-// Records a new mapping and returns its address; when that cannot be done, unmaps it and
-// throws std::bad_alloc.
-void* KeepMapping(void* address, size_t length, MappingKind kind);
-// Unmaps a mapping the layer handed out as that kind and drops its record; false (and
+// The memory regions the layer hands out are recorded with their length, for the call that
+// releases them. KeepMapping records a new one and returns its address; when that cannot be
+// done, it unmaps it and throws std::bad_alloc.
+void* KeepMapping(void* address, size_t length);
+// Unmaps a mapping the layer handed out and drops its record; false (and
 // ERROR_INVALID_PARAMETER) for any other address.
-bool ReleaseMapping(const void* address, MappingKind kind);
+bool ReleaseMapping(const void* address);
 
 // ---- times ----
 // FILETIME counts 100-ns intervals since 1601-01-01 00:00 UTC.

@@ -1,5 +1,5 @@
-// Memory regions apart from the heap, for buffers of whole files, and the record of every
-// mapping the layer hands out.
+// Memory regions apart from the heap, for buffers of whole files, and the record of the
+// regions the layer hands out.
 #include "internal.h"
 
 #include <cerrno>
@@ -13,14 +13,9 @@ namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
 
-struct Mapping {
-    size_t length;
-    MappingKind kind;
-};
-
 struct MappingTable {
     std::mutex lock;
-    std::map<const void*, Mapping> mappings;
+    std::map<const void*, size_t> mappings; // address: length
 };
 
 MappingTable& Mappings() {
@@ -48,11 +43,11 @@ void* MapAligned(size_t length, size_t align) {
 
 } // namespace
 
-void* KeepMapping(void* address, size_t length, MappingKind kind) {
+void* KeepMapping(void* address, size_t length) {
     try {
         MappingTable& table = Mappings();
         std::lock_guard<std::mutex> hold(table.lock);
-        table.mappings[address] = Mapping{length, kind};
+        table.mappings[address] = length;
     } catch (...) {
         ::munmap(address, length);
         throw;
@@ -60,17 +55,17 @@ void* KeepMapping(void* address, size_t length, MappingKind kind) {
     return address;
 }
 
-bool ReleaseMapping(const void* address, MappingKind kind) {
+bool ReleaseMapping(const void* address) {
     size_t length = 0;
     {
         MappingTable& table = Mappings();
         std::lock_guard<std::mutex> hold(table.lock);
         const auto found = table.mappings.find(address);
-        if (found == table.mappings.end() || found->second.kind != kind) {
+        if (found == table.mappings.end()) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return false;
         }
-        length = found->second.length;
+        length = found->second;
         table.mappings.erase(found);
     }
     ::munmap(const_cast<void*>(address), length);
@@ -102,7 +97,7 @@ LPVOID WINAPI VirtualAlloc(LPVOID address, size_t size, DWORD type, DWORD protec
         }
         // Only advice: without huge pages the region works the same.
         if (huge) ::madvise(region, length, MADV_HUGEPAGE);
-        return KeepMapping(region, length, MappingKind::Region);
+        return KeepMapping(region, length);
     });
 }
 
@@ -112,6 +107,6 @@ BOOL WINAPI VirtualFree(LPVOID address, size_t size, DWORD type) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        return ReleaseMapping(address, MappingKind::Region) ? TRUE : FALSE;
+        return ReleaseMapping(address) ? TRUE : FALSE;
     });
 }

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "resources/program_resources.h"
 #include "resources/resource_files.h"
 #include "resources/resource_ids.h"
@@ -142,18 +146,15 @@ TEST_F(ProgramResources, ResourceToFileReplacesByRenameSoTheOldFileStaysWholeFor
     const std::string old(100'000, 'o');
     WriteText(file, old);
     // Mapped as a loaded library is: a file cut in place would fault on the first page read.
-    HANDLE opened = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(opened, INVALID_HANDLE_VALUE);
-    HANDLE mapping = CreateFileMappingA(opened, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    CloseHandle(opened);
-    ASSERT_NE(mapping, nullptr);
-    const char* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-    CloseHandle(mapping);
-    ASSERT_NE(view, nullptr);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void* mapped = ::mmap(nullptr, old.size(), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const char* view = static_cast<const char*>(mapped);
     ASSERT_TRUE(ResourceToFile("RCDATA1", "PATCH1", scratch.path.c_str(), kReplacement));
     EXPECT_EQ(std::string(view, old.size()), old);
-    UnmapViewOfFile(view);
+    ::munmap(mapped, old.size());
     EXPECT_EQ(ReadText(file), ReadText(kResources + "/data/config.cpp"));
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry :

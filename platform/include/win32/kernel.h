@@ -186,22 +186,6 @@ WIN32_EXTERN_C BOOL WINAPI GetFileInformationByHandle(HANDLE file,
 WIN32_EXTERN_C DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size,
                                                       DWORD flags);
 
-// ---- file mappings ----
-#define PAGE_READONLY 0x02
-#define FILE_MAP_READ 0x0004
-
-// A read-only mapping of an open file, of its whole size when both size parts are 0 (an
-// empty file cannot be mapped: ERROR_FILE_INVALID). Only PAGE_READONLY and unnamed mappings.
-// Closed with CloseHandle; a view stays valid after its mapping and file are closed.
-WIN32_EXTERN_C HANDLE WINAPI CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES security,
-                                                DWORD protect, DWORD maximumSizeHigh,
-                                                DWORD maximumSizeLow, LPCSTR name);
-// A view of the mapping from the offset (a multiple of the page size) for `bytes` bytes, or
-// to its end when 0. Only FILE_MAP_READ. Released with UnmapViewOfFile.
-WIN32_EXTERN_C LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh,
-                                           DWORD offsetLow, size_t bytes);
-WIN32_EXTERN_C BOOL WINAPI UnmapViewOfFile(LPCVOID address);
-
 // ---- memory ----
 #define MEM_COMMIT 0x00001000
 #define MEM_RESERVE 0x00002000

@@ -316,6 +316,11 @@ typedef struct tagMSGBOXPARAMSA {
 } MSGBOXPARAMSA, *LPMSGBOXPARAMSA;
 
 // ---- classes and windows ----
+// What GetLastError gives when a class or window cannot be made.
+#define ERROR_TLW_WITH_WSCHILD 1406      // a child window without a parent
+#define ERROR_CANNOT_FIND_WND_CLASS 1407 // no class of that name to make a window of
+#define ERROR_CLASS_ALREADY_EXISTS 1410
+#define ERROR_CLASS_DOES_NOT_EXIST 1411 // no class of that name to describe
 WIN32_EXTERN_C ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc);
 WIN32_EXTERN_C BOOL WINAPI GetClassInfoExA(HINSTANCE instance, LPCSTR className, LPWNDCLASSEXA wc);
 WIN32_EXTERN_C BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance);

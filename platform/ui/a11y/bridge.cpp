@@ -7,7 +7,7 @@
 #include "a11y/session.h"
 #include "a11y/toolkit.h"
 #include "wm/event_sources.h"
-#include "wm/state.h"
+#include "wm/internal.h"
 
 #include <algorithm>
 #include <atk-bridge.h>
@@ -62,21 +62,10 @@ void PublishLate() {
     g_watching = false;
     Publish();
     if (!g_active) return;
-    std::vector<HWND> shown;
-    HWND active = nullptr;
-    {
-        wm::State& state = wm::GetState();
-        wm::Lock lock(state.mutex);
-        DWORD me = wm::CurrentThreadId();
-        for (HWND top : state.topLevels) {
-            const wm::Window* w = wm::FindWindowLocked(top);
-            if (w && w->threadId == me && (w->style & WS_VISIBLE)) shown.push_back(top);
-        }
-        active = wm::OwnThreadWindowLocked(state.active);
-    }
-    for (HWND window : shown)
-        WindowShown(window, true);
-    if (active) ActiveChanged(nullptr, active);
+    // This thread's windows change only on this thread, so they stay as read here.
+    for (HWND top : wm::TopLevelWindows())
+        if (wm::IsOwnThread(top) && (wm::StyleOf(top) & WS_VISIBLE)) WindowShown(top, true);
+    if (HWND active = GetActiveWindow()) ActiveChanged(nullptr, active);
 }
 
 // The bus as one of the message loop's event sources: its descriptors are watched in the

@@ -138,51 +138,51 @@ bool Focusable(const Window& w, Kind kind) {
 } // namespace
 
 bool Describe(HWND window, WindowFacts* facts) {
-    wm::State& state = wm::GetState();
-    wm::Lock lock(state.mutex);
-    const Window* w = wm::FindWindowLocked(window);
-    if (!w) return false;
-    WindowFacts f;
-    f.kind = KindOfLocked(*w);
-    f.text = w->text;
-    f.mnemonic = ShowsPrefixes(*w, f.kind);
-    switch (f.kind) {
-    case Kind::Edit:
-    case Kind::List:
-        if (const Window* label = LabelBefore(*w)) {
-            f.name = ShowsPrefixes(*label, Kind::Label) ? StripMnemonic(label->text) : label->text;
-            f.labelledBy = label->handle;
+    return wm::WithWindow(window, false, [&](const Window& w) {
+        const wm::State& state = wm::GetState(); // its lock is held
+        WindowFacts f;
+        f.kind = KindOfLocked(w);
+        f.text = w.text;
+        f.mnemonic = ShowsPrefixes(w, f.kind);
+        switch (f.kind) {
+        case Kind::Edit:
+        case Kind::List:
+            if (const Window* label = LabelBefore(w)) {
+                f.name =
+                    ShowsPrefixes(*label, Kind::Label) ? StripMnemonic(label->text) : label->text;
+                f.labelledBy = label->handle;
+            }
+            break;
+        case Kind::ProgressBar:
+        case Kind::ScrollBar:
+        case Kind::Image: // its text names a resource, not what it shows
+            break;
+        default:
+            f.name = f.mnemonic ? StripMnemonic(w.text) : w.text;
+            break;
         }
-        break;
-    case Kind::ProgressBar:
-    case Kind::ScrollBar:
-    case Kind::Image: // its text names a resource, not what it shows
-        break;
-    default:
-        f.name = f.mnemonic ? StripMnemonic(w->text) : w->text;
-        break;
-    }
-    if (f.kind == Kind::Label)
-        if (const Window* next = Sibling(*w, 1); next && NamedByLabel(KindOfLocked(*next)))
-            f.labelFor = next->handle;
-    f.parent = w->parent;
-    f.owner = w->owner;
-    f.children = w->children;
-    f.screen = ScreenRectLocked(*w);
-    f.visible = (w->style & WS_VISIBLE) != 0;
-    f.showing = wm::IsVisibleLocked(*w);
-    f.enabled = !(w->style & WS_DISABLED);
-    f.focusable = Focusable(*w, f.kind);
-    f.focused = state.focus == window;
-    f.active = state.active == window;
-    f.isDefault = f.kind == Kind::PushButton && (w->style & 0xF) == BS_DEFPUSHBUTTON;
-    if (f.kind == Kind::Dialog || f.kind == Kind::Alert) {
-        const Window* owner = wm::FindWindowLocked(w->owner);
-        f.modal = w->isDialog && owner && (owner->style & WS_DISABLED);
-    }
-    f.multiLine = f.kind == Kind::Edit && (w->style & 0x4 /* ES_MULTILINE */);
-    *facts = std::move(f);
-    return true;
+        if (f.kind == Kind::Label)
+            if (const Window* next = Sibling(w, 1); next && NamedByLabel(KindOfLocked(*next)))
+                f.labelFor = next->handle;
+        f.parent = w.parent;
+        f.owner = w.owner;
+        f.children = w.children;
+        f.screen = ScreenRectLocked(w);
+        f.visible = (w.style & WS_VISIBLE) != 0;
+        f.showing = wm::IsVisibleLocked(w);
+        f.enabled = !(w.style & WS_DISABLED);
+        f.focusable = Focusable(w, f.kind);
+        f.focused = state.focus == window;
+        f.active = state.active == window;
+        f.isDefault = f.kind == Kind::PushButton && (w.style & 0xF) == BS_DEFPUSHBUTTON;
+        if (f.kind == Kind::Dialog || f.kind == Kind::Alert) {
+            const Window* owner = wm::FindWindowLocked(w.owner);
+            f.modal = w.isDialog && owner && (owner->style & WS_DISABLED);
+        }
+        f.multiLine = f.kind == Kind::Edit && (w.style & 0x4 /* ES_MULTILINE */);
+        *facts = std::move(f);
+        return true;
+    });
 }
 
 std::string StripMnemonic(std::string_view text) {

@@ -139,14 +139,7 @@ void SendKey(UINT vk, bool down, unsigned modifiers, BYTE character) {
 
 void Dispatch(MSG& msg) {
     HWND root = wm::RootOf(msg.hwnd);
-    bool dialog = false;
-    {
-        wm::State& state = wm::GetState();
-        wm::Lock lock(state.mutex);
-        wm::Window* w = wm::FindWindowLocked(root);
-        dialog = w && w->isDialog;
-    }
-    if (dialog && IsDialogMessageA(root, &msg)) return;
+    if (wm::IsDialogWindow(root) && IsDialogMessageA(root, &msg)) return;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
 }
@@ -317,12 +310,7 @@ std::string WindowText(HWND window) {
 }
 
 HWND FindTopLevelWindow(const char* caption) {
-    std::vector<HWND> tops;
-    {
-        wm::State& state = wm::GetState();
-        wm::Lock lock(state.mutex);
-        tops = state.topLevels;
-    }
+    std::vector<HWND> tops = wm::TopLevelWindows();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
         if (IsWindowVisible(*it) && WindowText(*it) == (caption ? caption : "")) return *it;
     return nullptr;
@@ -341,12 +329,8 @@ HWND FindChildByText(HWND parent, const char* className, const char* text) {
     Collect(parent, &all);
     std::string wanted = wm::Lower(className ? className : "");
     for (HWND h : all) {
-        std::string cls;
-        {
-            wm::State& state = wm::GetState();
-            wm::Lock lock(state.mutex);
-            if (wm::Window* w = wm::FindWindowLocked(h)) cls = wm::Lower(w->windowClass->name);
-        }
+        std::string cls = wm::WithWindow(
+            h, std::string(), [](const wm::Window& w) { return wm::Lower(w.windowClass->name); });
         if (cls == wanted && WindowText(h) == (text ? text : "")) return h;
     }
     return nullptr;
@@ -356,29 +340,28 @@ bool ReadWindowPixels(HWND window, Pixels* out) {
     if (!out || !IsWindow(window)) return false;
     HWND root = wm::RootOf(window);
     if (wm::IsOwnThread(root)) UpdateWindow(root);
-    wm::State& state = wm::GetState();
-    wm::Lock lock(state.mutex);
-    wm::Window* w = wm::FindWindowLocked(window);
-    wm::Window* top = wm::TopLevelOf(w);
-    if (!w || !top || !top->surface) return false;
-    const gdi::Surface& s = *top->surface;
-    RECT area{0, 0, s.width, s.height};
-    if (w != top) {
-        POINT o = wm::WindowOriginInSurface(*w);
-        area = RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left),
-                    o.y + (w->rect.bottom - w->rect.top)};
-    }
-    out->width = int(area.right - area.left);
-    out->height = int(area.bottom - area.top);
-    out->pixels.assign(size_t(out->width) * size_t(out->height), 0);
-    for (int y = 0; y < out->height; ++y)
-        for (int x = 0; x < out->width; ++x) {
-            LONG sx = area.left + x, sy = area.top + y;
-            if (sx < 0 || sy < 0 || sx >= s.width || sy >= s.height) continue;
-            out->pixels[size_t(y) * size_t(out->width) + size_t(x)] =
-                s.pixels[size_t(sy) * size_t(s.width) + size_t(sx)];
+    return wm::WithWindow(window, false, [&](wm::Window& w) {
+        wm::Window* top = wm::TopLevelOf(&w);
+        if (!top || !top->surface) return false;
+        const gdi::Surface& s = *top->surface;
+        RECT area{0, 0, s.width, s.height};
+        if (&w != top) {
+            POINT o = wm::WindowOriginInSurface(w);
+            area = RECT{o.x, o.y, o.x + (w.rect.right - w.rect.left),
+                        o.y + (w.rect.bottom - w.rect.top)};
         }
-    return true;
+        out->width = int(area.right - area.left);
+        out->height = int(area.bottom - area.top);
+        out->pixels.assign(size_t(out->width) * size_t(out->height), 0);
+        for (int y = 0; y < out->height; ++y)
+            for (int x = 0; x < out->width; ++x) {
+                LONG sx = area.left + x, sy = area.top + y;
+                if (sx < 0 || sy < 0 || sx >= s.width || sy >= s.height) continue;
+                out->pixels[size_t(y) * size_t(out->width) + size_t(x)] =
+                    s.pixels[size_t(sy) * size_t(s.width) + size_t(sx)];
+            }
+        return true;
+    });
 }
 
 bool SaveWindowPng(HWND window, const char* path) {

@@ -171,7 +171,7 @@ class SdlBackend final : public Backend {
         DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
         DWORD exStyle = DWORD(GetWindowLongA(window, GWL_EXSTYLE));
         HWND owner = GetParent(window);
-        bool dialog = IsDialog(window);
+        bool dialog = wm::IsDialogWindow(window);
         DesktopHints hints = HintsFor(style, exStyle, dialog, owner != nullptr);
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (!hints.decorated) flags |= SDL_WINDOW_BORDERLESS;
@@ -376,13 +376,6 @@ class SdlBackend final : public Backend {
         bool focusGranted = false;  // shown to take the keyboard, and not yet lost it
     };
 
-    static bool IsDialog(HWND window) {
-        wm::State& state = wm::GetState();
-        wm::Lock lock(state.mutex);
-        wm::Window* w = wm::FindWindowLocked(window);
-        return w && w->isDialog;
-    }
-
     // Screen pixels to the window manager's, rounded to the nearest.
     RECT Logical(const x11::Extents& e) const {
         auto logical = [&](int v) { return LONG((v + scale_ / 2) / scale_); };
@@ -422,20 +415,7 @@ class SdlBackend final : public Backend {
             SetForegroundWindow(window);
             return;
         }
-        wm::State& state = wm::GetState();
-        HWND popup = nullptr;
-        {
-            wm::Lock lock(state.mutex);
-            for (auto it = state.topLevels.rbegin(); it != state.topLevels.rend(); ++it) {
-                wm::Window* w = wm::FindWindowLocked(*it);
-                if (w && w->owner == window && (w->style & WS_VISIBLE) &&
-                    !(w->style & WS_DISABLED)) {
-                    popup = *it;
-                    break;
-                }
-            }
-        }
-        if (popup)
+        if (HWND popup = wm::EnabledPopupOf(window))
             if (SDL_Window* w = Find(popup)) SDL_RaiseWindow(w);
     }
 

@@ -45,7 +45,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
     Lock lock(state.mutex);
     std::string key = Lower(wc->lpszClassName);
     if (state.classes.count(key)) {
-        SetLastError(1410); // the class already exists
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
     }
     auto cls = std::make_shared<WindowClass>();
@@ -71,7 +71,7 @@ BOOL WINAPI GetClassInfoExA(HINSTANCE instance, LPCSTR className, LPWNDCLASSEXA 
     Lock lock(state.mutex);
     std::shared_ptr<WindowClass> cls = FindClassLocked(className);
     if (!cls) {
-        SetLastError(1411); // no such class
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
     wc->cbSize = sizeof(WNDCLASSEXA);

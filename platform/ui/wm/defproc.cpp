@@ -15,15 +15,13 @@ void StoreText(HWND window, const char* text) {
     bool topLevel = false;
     std::string copy = text ? text : "";
     std::string before;
-    {
-        State& state = GetState();
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(window);
-        if (!w) return;
-        if (platform::a11y::Active()) before = w->text;
-        w->text = copy;
-        topLevel = !(w->style & WS_CHILD);
-    }
+    if (!WithWindow(window, false, [&](Window& w) {
+            if (platform::a11y::Active()) before = w.text;
+            w.text = copy;
+            topLevel = !(w.style & WS_CHILD);
+            return true;
+        }))
+        return;
     if (topLevel)
         if (backend::Backend* b = backend::Current()) b->WindowCaption(window, copy);
     platform::a11y::TextChanged(window, before, copy);
@@ -32,7 +30,6 @@ void StoreText(HWND window, const char* text) {
 } // namespace
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    State& state = GetState();
     switch (message) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -45,35 +42,29 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_GETTEXT: {
         char* buffer = reinterpret_cast<char*>(lParam);
         if (!buffer || wParam == 0) return 0;
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(window);
-        if (!w) {
-            buffer[0] = 0;
-            return 0;
-        }
-        size_t n = std::min(w->text.size(), size_t(wParam) - 1);
-        std::memcpy(buffer, w->text.data(), n);
-        buffer[n] = 0;
-        return LRESULT(n);
+        buffer[0] = 0;
+        return WithWindow(window, LRESULT(0), [&](const Window& w) {
+            size_t n = std::min(w.text.size(), size_t(wParam) - 1);
+            std::memcpy(buffer, w.text.data(), n);
+            buffer[n] = 0;
+            return LRESULT(n);
+        });
     }
-    case WM_GETTEXTLENGTH: {
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(window);
-        return w ? LRESULT(w->text.size()) : 0;
-    }
+    case WM_GETTEXTLENGTH:
+        return WithWindow(window, LRESULT(0),
+                          [](const Window& w) { return LRESULT(w.text.size()); });
     case WM_SETICON: {
         HICON icon = reinterpret_cast<HICON>(lParam);
-        HICON previous;
-        bool topLevel;
-        {
-            Lock lock(state.mutex);
-            Window* w = FindWindowLocked(window);
-            if (!w) return 0;
-            HICON& slot = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
-            previous = slot;
-            slot = icon;
-            topLevel = !(w->style & WS_CHILD);
-        }
+        HICON previous = nullptr;
+        bool topLevel = false;
+        if (!WithWindow(window, false, [&](Window& w) {
+                HICON& slot = wParam == ICON_BIG ? w.iconBig : w.iconSmall;
+                previous = slot;
+                slot = icon;
+                topLevel = !(w.style & WS_CHILD);
+                return true;
+            }))
+            return 0;
         if (topLevel && wParam == ICON_BIG)
             if (backend::Backend* b = backend::Current()) b->WindowIcon(window, icon);
         return reinterpret_cast<LRESULT>(previous);
@@ -81,13 +72,11 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_ERASEBKGND: {
         HBRUSH brush = nullptr;
         RECT client{};
-        {
-            Lock lock(state.mutex);
-            Window* w = FindWindowLocked(window);
-            if (!w) return 0;
-            brush = w->windowClass->background;
-            client = ClientRectLocked(*w);
-        }
+        WithWindow(window, false, [&](const Window& w) {
+            brush = w.windowClass->background;
+            client = ClientRectLocked(w);
+            return true;
+        });
         if (!brush) return 0;
         FillRect(reinterpret_cast<HDC>(wParam), &client,
                  platform::gdi::ClassBackgroundBrush(brush));
@@ -131,12 +120,8 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         HWND parent = (StyleOf(window) & WS_CHILD) ? GetParent(window) : nullptr;
         if (parent && SendMessageA(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
         if (reinterpret_cast<HWND>(wParam) != window || LOWORD(lParam) != HTCLIENT) return FALSE;
-        HCURSOR cursor = nullptr;
-        {
-            Lock lock(state.mutex);
-            Window* w = FindWindowLocked(window);
-            if (w) cursor = w->windowClass->cursor;
-        }
+        HCURSOR cursor = WithWindow(window, HCURSOR(nullptr),
+                                    [](const Window& w) { return w.windowClass->cursor; });
         if (!cursor) return FALSE;
         SetCursor(cursor);
         return TRUE;

@@ -22,9 +22,7 @@ Placed MoveLocked(Window& w, POINT topLeft) {
     RECT rect{topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height};
     placed.moved = rect.left != w.rect.left || rect.top != w.rect.top;
     w.rect = rect;
-    POINT o = ClientOriginOnScreen(w);
-    RECT c = ClientRectLocked(w);
-    placed.client = RECT{o.x, o.y, o.x + c.right, o.y + c.bottom};
+    placed.client = ClientRectOnScreenLocked(w);
     return placed;
 }
 
@@ -38,42 +36,40 @@ void Tell(HWND window, const Placed& placed, bool notify) {
 
 void SetDesktopFrame(HWND window, RECT frame, bool notify) {
     Placed placed;
-    {
-        State& state = GetState();
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(window);
-        if (!w || (w->style & WS_CHILD)) return;
-        RECT old = w->frame;
-        if (old.left == frame.left && old.top == frame.top && old.right == frame.right &&
-            old.bottom == frame.bottom)
-            return;
-        // The client area keeps its size: the program laid it out.
-        RECT client = ClientRectLocked(*w);
-        RECT before = w->rect;
-        w->frame = frame;
-        LONG width = client.right + frame.left + frame.right;
-        LONG height = client.bottom + frame.top + frame.bottom;
-        POINT topLeft{before.left, before.top};
-        if (w->centred) {
-            topLeft.x = w->centre.x - width / 2;
-            topLeft.y = w->centre.y - height / 2;
-        }
-        w->rect = RECT{before.left, before.top, before.left + width, before.top + height};
-        placed = MoveLocked(*w, topLeft);
-        placed.moved = true; // the client area moved within the window rectangle
-    }
+    if (!WithWindow(window, false, [&](Window& w) {
+            if (w.style & WS_CHILD) return false;
+            RECT old = w.frame;
+            if (old.left == frame.left && old.top == frame.top && old.right == frame.right &&
+                old.bottom == frame.bottom)
+                return false;
+            // The client area keeps its size: the program laid it out.
+            RECT client = ClientRectLocked(w);
+            RECT before = w.rect;
+            w.frame = frame;
+            LONG width = client.right + frame.left + frame.right;
+            LONG height = client.bottom + frame.top + frame.bottom;
+            POINT topLeft{before.left, before.top};
+            if (w.centred) {
+                topLeft.x = w.centre.x - width / 2;
+                topLeft.y = w.centre.y - height / 2;
+            }
+            w.rect = RECT{before.left, before.top, before.left + width, before.top + height};
+            placed = MoveLocked(w, topLeft);
+            placed.moved = true; // the client area moved within the window rectangle
+            return true;
+        }))
+        return;
     Tell(window, placed, notify);
 }
 
 void PlaceTopLevel(HWND window, POINT topLeft) {
     Placed placed;
-    {
-        State& state = GetState();
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(window);
-        if (!w || (w->style & WS_CHILD)) return;
-        placed = MoveLocked(*w, topLeft);
-    }
+    if (!WithWindow(window, false, [&](Window& w) {
+            if (w.style & WS_CHILD) return false;
+            placed = MoveLocked(w, topLeft);
+            return true;
+        }))
+        return;
     Tell(window, placed, false);
 }
 

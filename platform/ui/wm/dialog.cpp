@@ -2,6 +2,7 @@
 // the dialog manager's keys.
 #include "backend/backend.h"
 #include "backend/headless_hooks.h"
+#include "platform/gdi_scope.h"
 #include "wm/dialog_template.h"
 #include "wm/internal.h"
 #include "wm/state.h"
@@ -42,10 +43,7 @@ int ToPixelsY(int units, SIZE base) {
 }
 
 bool Ended(HWND dialog) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(dialog);
-    return !w || w->dialogEnded;
+    return WithWindow(dialog, true, [](const Window& w) { return w.dialogEnded; });
 }
 
 // The direct child of `dialog` that holds `window`.
@@ -165,13 +163,13 @@ INT_PTR RunModalDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND ow
     EnsureStarted();
     HWND ownerRoot = owner ? RootOf(owner) : nullptr;
     bool setFont = (dialog.style & DS_SETFONT) != 0;
-    HFONT font = nullptr;
-    if (setFont)
-        font = CreateFontA(-MulDiv(dialog.fontPoints, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, dialog.fontFace.c_str());
-    bool ownsFont = font != nullptr;
-    if (!font) font = gdi::DefaultGuiFont();
+    // The template's font lives as long as the dialog and goes after its window, on every path.
+    platform::GdiObject templateFont(
+        setFont ? CreateFontA(-MulDiv(dialog.fontPoints, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, dialog.fontFace.c_str())
+                : nullptr);
+    HFONT font = templateFont ? static_cast<HFONT>(templateFont.get()) : gdi::DefaultGuiFont();
     SIZE base = MeasureBaseUnits(font);
 
     // The template's size is the client area; the frame comes around it.
@@ -211,7 +209,6 @@ INT_PTR RunModalDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND ow
                         height, ownerRoot, nullptr, instance, reinterpret_cast<LPVOID>(param));
     SetPendingDialogProc(nullptr);
     if (!window) {
-        if (ownsFont) DeleteObject(font);
         std::fprintf(stderr, "dialog \"%s\": the window cannot be created\n",
                      dialog.caption.c_str());
         return -1;
@@ -223,17 +220,13 @@ INT_PTR RunModalDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND ow
         if (r.right - r.left != width || r.bottom - r.top != height)
             PlaceTopLevel(window, centre(r.right - r.left, r.bottom - r.top));
     }
-    {
-        State& state = GetState();
-        Lock lock(state.mutex);
-        if (Window* w = FindWindowLocked(window)) {
-            w->baseUnits = base;
-            w->dialogFont = font;
-            w->centred = centred;
-            w->centre =
-                POINT{(w->rect.left + w->rect.right) / 2, (w->rect.top + w->rect.bottom) / 2};
-        }
-    }
+    WithWindow(window, false, [&](Window& w) {
+        w.baseUnits = base;
+        w.dialogFont = font;
+        w.centred = centred;
+        w.centre = POINT{(w.rect.left + w.rect.right) / 2, (w.rect.top + w.rect.bottom) / 2};
+        return true;
+    });
     if (setFont) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
     HWND firstTab = nullptr;
@@ -247,7 +240,6 @@ INT_PTR RunModalDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND ow
             std::fprintf(stderr, "dialog \"%s\": control %d of class \"%s\" cannot be created\n",
                          dialog.caption.c_str(), c.id, c.className.c_str());
             DestroyWindow(window);
-            if (ownsFont) DeleteObject(font);
             return -1;
         }
         if (setFont) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -271,18 +263,12 @@ INT_PTR RunModalDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND ow
         RunLoop(window);
     }
 
-    INT_PTR result = 0;
-    {
-        State& state = GetState();
-        Lock lock(state.mutex);
-        if (Window* w = FindWindowLocked(window)) result = w->dialogResult;
-    }
+    INT_PTR result = WithWindow(window, INT_PTR(0), [](const Window& w) { return w.dialogResult; });
     // The owner comes back before the dialog goes, so the activation returns to it.
     if (disabledOwner && IsWindow(ownerRoot)) EnableWindow(ownerRoot, TRUE);
     if (IsWindow(window)) DestroyWindow(window);
     if (ownerRoot && IsWindow(ownerRoot) && IsWindowVisible(ownerRoot))
         SetForegroundWindow(ownerRoot);
-    if (ownsFont) DeleteObject(font);
     return result;
 }
 
@@ -344,18 +330,15 @@ LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CLOSE:
         PressCancel(dialog);
         return 0;
-    case WM_SETFONT: {
-        State& state = GetState();
-        Lock lock(state.mutex);
-        if (Window* w = FindWindowLocked(dialog)) w->dialogFont = reinterpret_cast<HFONT>(wParam);
+    case WM_SETFONT:
+        WithWindow(dialog, false, [&](Window& w) {
+            w.dialogFont = reinterpret_cast<HFONT>(wParam);
+            return true;
+        });
         return 0;
-    }
-    case WM_GETFONT: {
-        State& state = GetState();
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(dialog);
-        return w ? reinterpret_cast<LRESULT>(w->dialogFont) : 0;
-    }
+    case WM_GETFONT:
+        return WithWindow(dialog, LRESULT(0),
+                          [](const Window& w) { return reinterpret_cast<LRESULT>(w.dialogFont); });
     default:
         return DefWindowProcA(dialog, message, wParam, lParam);
     }
@@ -418,14 +401,12 @@ UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size) {
 
 BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect) {
     if (!rect) return FALSE;
-    SIZE base;
-    {
-        State& state = GetState();
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(dialog);
-        if (!w || !w->isDialog) return FALSE;
-        base = w->baseUnits;
-    }
+    SIZE base{};
+    if (!WithWindow(dialog, false, [&](const Window& w) {
+            base = w.baseUnits;
+            return w.isDialog;
+        }))
+        return FALSE;
     rect->left = ToPixelsX(rect->left, base);
     rect->right = ToPixelsX(rect->right, base);
     rect->top = ToPixelsY(rect->top, base);

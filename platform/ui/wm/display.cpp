@@ -4,7 +4,7 @@
 #include "a11y/a11y.h"
 #include "backend/backend.h"
 #include "stdctl/standard_controls.h"
-#include "wm/state.h"
+#include "wm/internal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,12 +80,7 @@ bool StartWindowSystem(std::string* error) {
 void StopWindowSystem() {
     std::lock_guard<std::recursive_mutex> guard(g_startMutex);
     if (!g_started) return;
-    wm::State& state = wm::GetState();
-    std::vector<HWND> tops;
-    {
-        wm::Lock lock(state.mutex);
-        tops = state.topLevels;
-    }
+    std::vector<HWND> tops = wm::TopLevelWindows();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
         DestroyWindow(*it);
     a11y::Stop();

@@ -6,7 +6,6 @@
 #include "wm/state.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -18,22 +17,13 @@ namespace backend = platform::backend;
 
 namespace {
 
-std::set<UINT>& KeysDown() {
-    static std::set<UINT> keys;
-    return keys;
-}
-
-// Modifiers as input is made, and as the last key message taken from a queue saw them.
-std::atomic<bool> g_shift{false}, g_control{false}, g_alt{false};
-std::atomic<bool> g_takenShift{false}, g_takenControl{false}, g_takenAlt{false};
 constexpr LPARAM kShiftBit = LPARAM(1) << 25; // bits the platform leaves reserved
 constexpr LPARAM kControlBit = LPARAM(1) << 26;
 constexpr LPARAM kAltBit = LPARAM(1) << 29;
 
-std::mutex& KeysMutex() {
-    static std::mutex m;
-    return m;
-}
+struct Modifiers {
+    bool shift = false, control = false, alt = false;
+};
 
 struct LastClick {
     HWND window = nullptr;
@@ -41,7 +31,35 @@ struct LastClick {
     std::chrono::steady_clock::time_point when{};
     POINT where{0, 0};
 };
-LastClick g_lastClick;
+
+// Input waits here until a message loop takes it, and only then goes to a window: the one
+// under the mouse, the capture or the focus as they are at that moment, so input made in a
+// row sees what the messages before it did (a press that takes the capture gets the release).
+struct RawInput {
+    enum Kind { Move, Button, Wheel, Key, Char, Cursor } kind = Move;
+    POINT point{0, 0};
+    UINT message = 0;
+    UINT virtualKey = 0;
+    bool down = false;
+    bool alt = false, shift = false, control = false;
+    BYTE character = 0;
+    int wheelDelta = 0;
+};
+
+// The keyboard and mouse as input made them, beside what State holds (the cursor, the
+// buttons, the capture, the focus). Guarded by the window manager's lock, as State is.
+struct InputState {
+    std::set<UINT> keysDown;
+    Modifiers made;  // as input is made
+    Modifiers taken; // as the last key message taken from a queue saw them
+    LastClick lastClick;
+    std::deque<RawInput> raw; // input no message loop has taken yet
+};
+
+InputState& InputLocked() {
+    static InputState input;
+    return input;
+}
 
 LPARAM ClientPoint(HWND window, POINT screen) {
     ScreenToClient(window, &screen);
@@ -78,18 +96,6 @@ HWND KeyTarget() {
     HWND target = (focus && active && InSubtree(active, focus)) ? focus : active;
     if (!target || !IsWindowEnabled(RootOf(target))) return nullptr;
     return target;
-}
-
-// The enabled popup a disabled window waits for (a modal dialog it owns), or null.
-HWND EnabledPopupOf(HWND window) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    for (auto it = state.topLevels.rbegin(); it != state.topLevels.rend(); ++it) {
-        Window* w = FindWindowLocked(*it);
-        if (w && w->owner == window && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED))
-            return *it;
-    }
-    return nullptr;
 }
 
 void Activate(HWND window) {
@@ -131,17 +137,16 @@ void Activate(HWND window) {
 } // namespace
 
 void SetModifierState(bool shift, bool control, bool alt) {
-    g_shift = shift;
-    g_control = control;
-    g_alt = alt;
+    Lock lock(GetState().mutex);
+    InputLocked().made = Modifiers{shift, control, alt};
 }
 
 void NoteMessageTaken(const MSG& msg) {
     if (msg.message < WM_KEYDOWN || msg.message > WM_SYSCHAR) return;
     if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) return; // made by TranslateMessage
-    g_takenShift = (msg.lParam & kShiftBit) != 0;
-    g_takenControl = (msg.lParam & kControlBit) != 0;
-    g_takenAlt = (msg.lParam & kAltBit) != 0;
+    Lock lock(GetState().mutex);
+    InputLocked().taken = Modifiers{(msg.lParam & kShiftBit) != 0, (msg.lParam & kControlBit) != 0,
+                                    (msg.lParam & kAltBit) != 0};
 }
 
 HWND WindowFromScreenPoint(POINT screen, LRESULT* hit) {
@@ -166,33 +171,19 @@ HWND WindowFromScreenPoint(POINT screen, LRESULT* hit) {
 
 namespace {
 
-// Input waits here until a message loop takes it, and only then goes to a window: the one
-// under the mouse, the capture or the focus as they are at that moment, so input made in a
-// row sees what the messages before it did (a press that takes the capture gets the release).
-struct RawInput {
-    enum Kind { Move, Button, Wheel, Key, Char, Cursor } kind = Move;
-    POINT point{0, 0};
-    UINT message = 0;
-    UINT virtualKey = 0;
-    bool down = false;
-    bool alt = false, shift = false, control = false;
-    BYTE character = 0;
-    int wheelDelta = 0;
-};
-
-std::deque<RawInput>& RawQueue() {
-    static std::deque<RawInput> queue;
-    return queue;
+// With the lock held: queues input with the modifiers held as it is made, and wakes every
+// loop, any of which may be the one to take it.
+void PushRawLocked(RawInput input) {
+    input.shift = InputLocked().made.shift;
+    input.control = InputLocked().made.control;
+    InputLocked().raw.push_back(input);
+    for (auto& [id, queue] : GetState().queues)
+        WakeLocked(*queue);
 }
 
 void PushRaw(RawInput input) {
-    input.shift = g_shift;
-    input.control = g_control;
-    State& state = GetState();
-    Lock lock(state.mutex);
-    RawQueue().push_back(input);
-    for (auto& [id, queue] : state.queues)
-        WakeLocked(*queue);
+    Lock lock(GetState().mutex);
+    PushRawLocked(input);
 }
 
 WPARAM MouseKeys(const RawInput& input) {
@@ -257,13 +248,13 @@ void RouteMouseButton(const RawInput& input) {
     if (!IsWindow(target)) return;
     if (message == WM_LBUTTONDOWN) {
         auto now = std::chrono::steady_clock::now();
-        bool dbl = g_lastClick.window == target && g_lastClick.message == WM_LBUTTONDOWN &&
-                   now - g_lastClick.when < std::chrono::milliseconds(500) &&
-                   std::abs(g_lastClick.where.x - screen.x) <= 4 &&
-                   std::abs(g_lastClick.where.y - screen.y) <= 4;
-        g_lastClick = LastClick{target, dbl ? 0u : message, now, screen};
+        Lock lock(state.mutex);
+        LastClick& last = InputLocked().lastClick;
+        bool dbl = last.window == target && last.message == WM_LBUTTONDOWN &&
+                   now - last.when < std::chrono::milliseconds(500) &&
+                   std::abs(last.where.x - screen.x) <= 4 && std::abs(last.where.y - screen.y) <= 4;
+        last = LastClick{target, dbl ? 0u : message, now, screen};
         if (dbl) {
-            Lock lock(state.mutex);
             Window* w = FindWindowLocked(target);
             if (w && (w->windowClass->style & CS_DBLCLKS)) message = WM_LBUTTONDBLCLK;
         }
@@ -331,9 +322,10 @@ bool RouteNextInput() {
     {
         State& state = GetState();
         Lock lock(state.mutex);
-        if (RawQueue().empty()) return false;
-        input = RawQueue().front();
-        RawQueue().pop_front();
+        std::deque<RawInput>& raw = InputLocked().raw;
+        if (raw.empty()) return false;
+        input = raw.front();
+        raw.pop_front();
     }
     switch (input.kind) {
     case RawInput::Move:
@@ -382,31 +374,31 @@ void InputWheel(POINT screen, int delta) {
 }
 
 void InputKey(UINT virtualKey, bool down, bool alt, BYTE character) {
-    {
-        std::lock_guard<std::mutex> guard(KeysMutex());
-        if (down)
-            KeysDown().insert(virtualKey);
-        else
-            KeysDown().erase(virtualKey);
-    }
-    if (virtualKey == VK_SHIFT) g_shift = down;
-    if (virtualKey == VK_CONTROL) g_control = down;
-    if (virtualKey == VK_MENU) g_alt = down;
     RawInput input;
     input.kind = RawInput::Key;
     input.virtualKey = virtualKey;
     input.down = down;
     input.alt = alt;
     input.character = character;
-    PushRaw(input);
+    Lock lock(GetState().mutex);
+    InputState& state = InputLocked();
+    if (down)
+        state.keysDown.insert(virtualKey);
+    else
+        state.keysDown.erase(virtualKey);
+    if (virtualKey == VK_SHIFT) state.made.shift = down;
+    if (virtualKey == VK_CONTROL) state.made.control = down;
+    if (virtualKey == VK_MENU) state.made.alt = down;
+    PushRawLocked(input);
 }
 
 void InputChar(BYTE character) {
     RawInput input;
     input.kind = RawInput::Char;
     input.character = character;
-    input.alt = g_alt;
-    PushRaw(input);
+    Lock lock(GetState().mutex);
+    input.alt = InputLocked().made.alt;
+    PushRawLocked(input);
 }
 
 void ApplyCursor(HCURSOR cursor) {
@@ -527,17 +519,17 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor) {
 }
 
 short WINAPI GetKeyState(int virtualKey) {
+    Lock lock(GetState().mutex);
+    const InputState& input = InputLocked();
     bool down;
     if (virtualKey == VK_SHIFT)
-        down = g_takenShift;
+        down = input.taken.shift;
     else if (virtualKey == VK_CONTROL)
-        down = g_takenControl;
+        down = input.taken.control;
     else if (virtualKey == VK_MENU)
-        down = g_takenAlt;
-    else {
-        std::lock_guard<std::mutex> guard(KeysMutex());
-        down = KeysDown().count(UINT(virtualKey)) != 0;
-    }
+        down = input.taken.alt;
+    else
+        down = input.keysDown.count(UINT(virtualKey)) != 0;
     return down ? short(0x8000) : 0;
 }
 

@@ -22,6 +22,13 @@ HWND RootOf(HWND window);
 std::vector<HWND> ChildrenOf(HWND window);
 DWORD StyleOf(HWND window);
 bool IsOwnThread(HWND window);
+// A window of the dialog class (a dialog box or a message box).
+bool IsDialogWindow(HWND window);
+// The top-level windows, bottom first: the last is on top.
+std::vector<HWND> TopLevelWindows();
+// The enabled popup a disabled window waits for (the topmost shown window it owns: its modal
+// dialog), or null.
+HWND EnabledPopupOf(HWND window);
 
 // On the thread that started the backend: sleeps until the display has events, another
 // thread wakes `queue` (its event count moves past `seen`), an event source is ready, or

@@ -93,19 +93,18 @@ void DrawChildFrame(const Window& w, gdi::Surface& s) {
 
 HDC WindowDc(HWND window, bool wholeWindow) {
     State& state = GetState();
-    gdi::Surface* surface;
-    POINT origin;
-    RECT clip;
-    {
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(window);
-        if (!w) return nullptr;
-        Window* top = TopLevelOf(w);
-        if (!top || !top->surface) return nullptr;
-        surface = top->surface.get();
-        origin = wholeWindow ? WindowOriginInSurface(*w) : ClientOriginInSurface(*w);
-        clip = IsVisibleLocked(*w) ? VisibleClipInSurface(*w, wholeWindow) : RECT{0, 0, 0, 0};
-    }
+    gdi::Surface* surface = nullptr;
+    POINT origin{};
+    RECT clip{};
+    if (!WithWindow(window, false, [&](Window& w) {
+            Window* top = TopLevelOf(&w);
+            if (!top || !top->surface) return false;
+            surface = top->surface.get();
+            origin = wholeWindow ? WindowOriginInSurface(w) : ClientOriginInSurface(w);
+            clip = IsVisibleLocked(w) ? VisibleClipInSurface(w, wholeWindow) : RECT{0, 0, 0, 0};
+            return true;
+        }))
+        return nullptr;
     HDC dc = gdi::CreateSurfaceDC(surface, origin, clip);
     if (dc) {
         Lock lock(state.mutex);
@@ -156,28 +155,28 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     if (!paint) return nullptr;
     *paint = PAINTSTRUCT{};
     State& state = GetState();
-    gdi::Surface* surface;
-    POINT origin;
-    RECT clip, update;
-    bool erase;
-    {
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(window);
-        if (!w || w->threadId != CurrentThreadId()) return nullptr;
-        Window* top = TopLevelOf(w);
-        if (!top || !top->surface) return nullptr;
-        surface = top->surface.get();
-        update = w->update;
-        erase = w->erase;
-        w->update = RECT{0, 0, 0, 0};
-        w->erase = false;
-        origin = ClientOriginInSurface(*w);
-        bool visible = IsVisibleLocked(*w);
-        clip = visible
-                   ? Intersect(VisibleClipInSurface(*w, false), Offset(update, origin.x, origin.y))
-                   : RECT{0, 0, 0, 0};
-        if (visible) DrawChildFrame(*w, *surface);
-    }
+    gdi::Surface* surface = nullptr;
+    POINT origin{};
+    RECT clip{}, update{};
+    bool erase = false;
+    if (!WithWindow(window, false, [&](Window& w) {
+            if (w.threadId != CurrentThreadId()) return false;
+            Window* top = TopLevelOf(&w);
+            if (!top || !top->surface) return false;
+            surface = top->surface.get();
+            update = w.update;
+            erase = w.erase;
+            w.update = RECT{0, 0, 0, 0};
+            w.erase = false;
+            origin = ClientOriginInSurface(w);
+            bool visible = IsVisibleLocked(w);
+            clip = visible ? Intersect(VisibleClipInSurface(w, false),
+                                       Offset(update, origin.x, origin.y))
+                           : RECT{0, 0, 0, 0};
+            if (visible) DrawChildFrame(w, *surface);
+            return true;
+        }))
+        return nullptr;
     HDC dc = gdi::CreateSurfaceDC(surface, origin, clip);
     if (!dc) return nullptr;
     {

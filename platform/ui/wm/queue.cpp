@@ -241,6 +241,20 @@ bool WaitMessageFor(MSG* msg, unsigned timeoutMs) {
     }
 }
 
+void ReleaseSendsLocked(ThreadQueue& queue, HWND window) {
+    auto& incoming = queue.incoming;
+    for (auto sent = incoming.begin(); sent != incoming.end();) {
+        if (window && (*sent)->window != window) {
+            ++sent;
+            continue;
+        }
+        (*sent)->result = 0;
+        (*sent)->done = true;
+        if ((*sent)->sender) WakeLocked(*(*sent)->sender);
+        sent = incoming.erase(sent);
+    }
+}
+
 } // namespace platform::wm
 
 using namespace platform::wm;

@@ -37,11 +37,7 @@ struct QueueHolder {
         State& state = GetState();
         Lock lock(state.mutex);
         queue->alive = false;
-        for (auto& sent : queue->incoming) {
-            sent->done = true;
-            if (sent->sender) sent->sender->wake.notify_all();
-        }
-        queue->incoming.clear();
+        ReleaseSendsLocked(*queue, nullptr);
         state.queues.erase(queue->threadId);
     }
 };
@@ -84,6 +80,12 @@ POINT ClientOriginOnScreen(const Window& window) {
         }
     }
     return origin;
+}
+
+RECT ClientRectOnScreenLocked(const Window& window) {
+    POINT o = ClientOriginOnScreen(window);
+    RECT client = ClientRectLocked(window);
+    return RECT{o.x, o.y, o.x + client.right, o.y + client.bottom};
 }
 
 POINT WindowOriginInSurface(const Window& window) {

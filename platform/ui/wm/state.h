@@ -67,7 +67,6 @@ struct Window {
     // changed since the backend last showed it.
     std::unique_ptr<gdi::Surface> surface;
     bool dirty = false;
-    void* backendData = nullptr;
 };
 
 struct SentMessage {
@@ -124,6 +123,13 @@ using Lock = std::unique_lock<std::mutex>;
 Window* FindWindowLocked(HWND window);
 // With the lock held: `window` if it is a live window of the calling thread, else null.
 HWND OwnThreadWindowLocked(HWND window);
+// Runs `body` on the live window behind `window` with the lock held and returns what it
+// gives; `otherwise` for a destroyed or bogus handle. The body calls no window procedure.
+template <class Result, class Body> Result WithWindow(HWND window, Result otherwise, Body&& body) {
+    Lock lock(GetState().mutex);
+    Window* w = FindWindowLocked(window);
+    return w ? Result(body(*w)) : otherwise;
+}
 // The calling thread's queue, made on first use (takes the lock itself).
 std::shared_ptr<ThreadQueue> CurrentQueue();
 DWORD CurrentThreadId();
@@ -138,6 +144,7 @@ void EnsureStarted();
 // Geometry, with the lock held.
 RECT ClientRectLocked(const Window& window); // (0, 0, width, height)
 POINT ClientOriginOnScreen(const Window& window);
+RECT ClientRectOnScreenLocked(const Window& window);
 // Where the window's client area and window rectangle lie in its top-level surface.
 POINT ClientOriginInSurface(const Window& window);
 POINT WindowOriginInSurface(const Window& window);
@@ -156,6 +163,9 @@ void MarkDirty(HWND window);
 bool PresentDirty();
 // With the lock held: wakes the thread that owns the queue.
 void WakeLocked(ThreadQueue& queue);
+// With the lock held: the sends waiting in `queue` for `window` (for null: all of them) are
+// answered with 0 and their senders woken, as when the window or the queue's thread is gone.
+void ReleaseSendsLocked(ThreadQueue& queue, HWND window);
 // With the lock held: the first window of the thread that needs painting (parents first).
 HWND FindInvalidLocked(DWORD threadId, HWND within);
 

@@ -65,34 +65,30 @@ void CollectSubtree(HWND window, std::vector<HWND>* out) {
 // the property.
 HANDLE FindProp(HWND window, LPCSTR name, bool remove) {
     if (!name || IS_INTRESOURCE(name)) return nullptr;
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return nullptr;
-    auto it = w->props.find(Lower(name));
-    if (it == w->props.end()) return nullptr;
-    HANDLE data = it->second;
-    if (remove) w->props.erase(it);
-    return data;
+    return WithWindow(window, HANDLE(nullptr), [&](Window& w) -> HANDLE {
+        auto it = w.props.find(Lower(name));
+        if (it == w.props.end()) return nullptr;
+        HANDLE data = it->second;
+        if (remove) w.props.erase(it);
+        return data;
+    });
 }
 
 // Moves `point` by where the window's client area lies on the screen: from client to screen
 // coordinates, or back. False for a null point or a destroyed window.
 BOOL ShiftByClientOrigin(HWND window, LPPOINT point, bool toScreen) {
     if (!point) return FALSE;
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return FALSE;
-    POINT origin = ClientOriginOnScreen(*w);
-    if (toScreen) {
-        point->x += origin.x;
-        point->y += origin.y;
-    } else {
-        point->x -= origin.x;
-        point->y -= origin.y;
-    }
-    return TRUE;
+    return WithWindow(window, FALSE, [&](const Window& w) {
+        POINT origin = ClientOriginOnScreen(w);
+        if (toScreen) {
+            point->x += origin.x;
+            point->y += origin.y;
+        } else {
+            point->x -= origin.x;
+            point->y -= origin.y;
+        }
+        return TRUE;
+    });
 }
 
 } // namespace
@@ -108,24 +104,18 @@ bool InSubtree(HWND root, HWND window) {
 }
 
 HWND RootOf(HWND window) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* top = TopLevelOf(FindWindowLocked(window));
-    return top ? top->handle : nullptr;
+    return WithWindow(window, HWND(nullptr), [](Window& w) {
+        Window* top = TopLevelOf(&w);
+        return top ? top->handle : nullptr;
+    });
 }
 
 std::vector<HWND> ChildrenOf(HWND window) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    return w ? w->children : std::vector<HWND>{};
+    return WithWindow(window, std::vector<HWND>(), [](const Window& w) { return w.children; });
 }
 
 DWORD StyleOf(HWND window) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    return w ? w->style : 0;
+    return WithWindow(window, DWORD(0), [](const Window& w) { return w.style; });
 }
 
 bool IsOwnThread(HWND window) {
@@ -134,15 +124,28 @@ bool IsOwnThread(HWND window) {
     return OwnThreadWindowLocked(window) != nullptr;
 }
 
-LRESULT CallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WNDPROC proc = nullptr;
-    {
-        State& state = GetState();
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(window);
-        if (!w) return 0;
-        proc = w->proc;
+bool IsDialogWindow(HWND window) {
+    return WithWindow(window, false, [](const Window& w) { return w.isDialog; });
+}
+
+std::vector<HWND> TopLevelWindows() {
+    Lock lock(GetState().mutex);
+    return GetState().topLevels;
+}
+
+HWND EnabledPopupOf(HWND window) {
+    State& state = GetState();
+    Lock lock(state.mutex);
+    for (auto it = state.topLevels.rbegin(); it != state.topLevels.rend(); ++it) {
+        Window* w = FindWindowLocked(*it);
+        if (w && w->owner == window && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED))
+            return *it;
     }
+    return nullptr;
+}
+
+LRESULT CallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC proc = WithWindow(window, WNDPROC(nullptr), [](const Window& w) { return w.proc; });
     if (!proc) return 0;
     // A procedure's exception must not unwind through the loops and the lock-free paths
     // above it: the message counts as handled with 0.
@@ -169,7 +172,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     t_pendingDialogProc = nullptr;
     std::shared_ptr<WindowClass> cls = FindClass(className);
     if (!cls) {
-        SetLastError(1407); // no such class
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
     CurrentQueue();
@@ -180,7 +183,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         Lock lock(state.mutex);
         Window* parentWindow = FindWindowLocked(parent);
         if (!topLevel && !parentWindow) {
-            SetLastError(1406); // a child needs a parent
+            SetLastError(ERROR_TLW_WITH_WSCHILD);
             return nullptr;
         }
         auto window = std::make_unique<Window>();
@@ -219,16 +222,12 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         if (backend::Backend* b = backend::Current()) {
             b->WindowCreated(handle);
             if (RECT frame; b->FrameExtents(handle, &frame)) SetDesktopFrame(handle, frame, false);
-            RECT r;
-            GetWindowRect(handle, &r);
-            Lock lock(state.mutex);
-            Window* w = FindWindowLocked(handle);
-            if (w) {
-                POINT o = ClientOriginOnScreen(*w);
-                RECT client = ClientRectLocked(*w);
-                lock.unlock();
-                b->WindowPlaced(handle, RECT{o.x, o.y, o.x + client.right, o.y + client.bottom});
-            }
+            RECT placed{};
+            if (WithWindow(handle, false, [&](const Window& w) {
+                    placed = ClientRectOnScreenLocked(w);
+                    return true;
+                }))
+                b->WindowPlaced(handle, placed);
         }
     }
 
@@ -258,10 +257,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     if (style & WS_VISIBLE) {
         if (topLevel) {
             // Shown as created: tell the backend and take the activation.
-            {
-                Lock lock(state.mutex);
-                if (Window* w = FindWindowLocked(handle)) w->style &= ~WS_VISIBLE;
-            }
+            WithWindow(handle, false, [](Window& w) {
+                w.style &= ~WS_VISIBLE;
+                return true;
+            });
             ShowWindow(handle, SW_SHOW);
         } else {
             InvalidateRect(handle, nullptr, TRUE);
@@ -314,13 +313,16 @@ BOOL WINAPI DestroyWindow(HWND window) {
         if (backend::Backend* b = backend::Current()) b->WindowShown(window, false);
     } else {
         // What the child covered shows its parent again.
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(window);
-        HWND parent = w ? w->parent : nullptr;
-        RECT r = w ? w->rect : RECT{};
-        bool visible = w && (w->style & WS_VISIBLE);
-        lock.unlock();
-        if (visible && parent) InvalidateRect(parent, &r, TRUE);
+        HWND parent = nullptr;
+        RECT r{};
+        if (WithWindow(window, false,
+                       [&](const Window& w) {
+                           parent = w.parent;
+                           r = w.rect;
+                           return (w.style & WS_VISIBLE) != 0;
+                       }) &&
+            parent)
+            InvalidateRect(parent, &r, TRUE);
     }
 
     for (HWND h : subtree)
@@ -336,21 +338,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
             HWND h = *it;
             Window* w = FindWindowLocked(h);
             if (!w) continue;
-            // Sends waiting on this window are released with 0.
-            auto queueIt = state.queues.find(w->threadId);
-            if (queueIt != state.queues.end()) {
-                auto& incoming = queueIt->second->incoming;
-                for (auto sent = incoming.begin(); sent != incoming.end();) {
-                    if ((*sent)->window == h) {
-                        (*sent)->done = true;
-                        (*sent)->result = 0;
-                        if ((*sent)->sender) (*sent)->sender->wake.notify_all();
-                        sent = incoming.erase(sent);
-                    } else {
-                        ++sent;
-                    }
-                }
-            }
+            if (auto queue = state.queues.find(w->threadId); queue != state.queues.end())
+                ReleaseSendsLocked(*queue->second, h);
             if (Window* parent = FindWindowLocked(w->parent)) {
                 auto& siblings = parent->children;
                 siblings.erase(std::remove(siblings.begin(), siblings.end(), h), siblings.end());
@@ -372,9 +361,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
 }
 
 BOOL WINAPI IsWindow(HWND window) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    return FindWindowLocked(window) != nullptr;
+    return WithWindow(window, FALSE, [](const Window&) { return TRUE; });
 }
 
 LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam,
@@ -382,31 +369,27 @@ LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM w
     return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
-LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
+namespace {
+
+// With the lock held: the window's value at `index`, as GetWindowLongPtrA gives it.
+LONG_PTR ReadLongLocked(const Window& w, int index) {
     switch (index) {
     case GWLP_WNDPROC:
-        return reinterpret_cast<LONG_PTR>(w->proc);
+        return reinterpret_cast<LONG_PTR>(w.proc);
     case GWLP_HINSTANCE:
-        return reinterpret_cast<LONG_PTR>(w->instance);
+        return reinterpret_cast<LONG_PTR>(w.instance);
     case GWL_ID:
-        return w->id;
+        return w.id;
     case GWL_STYLE:
-        return LONG_PTR(w->style);
+        return LONG_PTR(w.style);
     case GWL_EXSTYLE:
-        return LONG_PTR(w->exStyle);
+        return LONG_PTR(w.exStyle);
     case GWLP_USERDATA:
-        return w->userData;
+        return w.userData;
     default:
-        if (index >= 0 && size_t(index) + sizeof(LONG_PTR) <= w->extra.size()) {
+        if (index >= 0 && size_t(index) + sizeof(LONG_PTR) <= w.extra.size()) {
             LONG_PTR value;
-            std::memcpy(&value, w->extra.data() + index, sizeof value);
+            std::memcpy(&value, w.extra.data() + index, sizeof value);
             return value;
         }
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -414,50 +397,66 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
     }
 }
 
-LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
+// With the lock held: sets the window's value at `index` and gives the one it had.
+LONG_PTR WriteLongLocked(Window& w, int index, LONG_PTR value) {
     LONG_PTR previous = 0;
     switch (index) {
     case GWLP_WNDPROC:
-        previous = reinterpret_cast<LONG_PTR>(w->proc);
-        if (value) w->proc = reinterpret_cast<WNDPROC>(value);
+        previous = reinterpret_cast<LONG_PTR>(w.proc);
+        if (value) w.proc = reinterpret_cast<WNDPROC>(value);
         return previous;
     case GWLP_HINSTANCE:
-        previous = reinterpret_cast<LONG_PTR>(w->instance);
-        w->instance = reinterpret_cast<HINSTANCE>(value);
+        previous = reinterpret_cast<LONG_PTR>(w.instance);
+        w.instance = reinterpret_cast<HINSTANCE>(value);
         return previous;
     case GWL_ID:
-        previous = w->id;
-        w->id = value;
+        previous = w.id;
+        w.id = value;
         return previous;
     case GWL_STYLE:
-        previous = LONG_PTR(w->style);
+        previous = LONG_PTR(w.style);
         // The child bit decides where the window lives; it stays as created.
-        w->style = (DWORD(value) & ~WS_CHILD) | (w->style & WS_CHILD);
+        w.style = (DWORD(value) & ~WS_CHILD) | (w.style & WS_CHILD);
         return previous;
     case GWL_EXSTYLE:
-        previous = LONG_PTR(w->exStyle);
-        w->exStyle = DWORD(value);
+        previous = LONG_PTR(w.exStyle);
+        w.exStyle = DWORD(value);
         return previous;
     case GWLP_USERDATA:
-        previous = w->userData;
-        w->userData = value;
+        previous = w.userData;
+        w.userData = value;
         return previous;
     default:
-        if (index >= 0 && size_t(index) + sizeof(LONG_PTR) <= w->extra.size()) {
-            std::memcpy(&previous, w->extra.data() + index, sizeof previous);
-            std::memcpy(w->extra.data() + index, &value, sizeof value);
+        if (index >= 0 && size_t(index) + sizeof(LONG_PTR) <= w.extra.size()) {
+            std::memcpy(&previous, w.extra.data() + index, sizeof previous);
+            std::memcpy(w.extra.data() + index, &value, sizeof value);
             return previous;
         }
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+}
+
+} // namespace
+
+LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
+    LONG_PTR value = 0;
+    if (!WithWindow(window, false, [&](const Window& w) {
+            value = ReadLongLocked(w, index);
+            return true;
+        }))
+        SetLastError(ERROR_INVALID_HANDLE);
+    return value;
+}
+
+LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+    LONG_PTR previous = 0;
+    if (!WithWindow(window, false, [&](Window& w) {
+            previous = WriteLongLocked(w, index, value);
+            return true;
+        }))
+        SetLastError(ERROR_INVALID_HANDLE);
+    return previous;
 }
 
 LONG WINAPI GetWindowLongA(HWND window, int index) {
@@ -466,12 +465,10 @@ LONG WINAPI GetWindowLongA(HWND window, int index) {
 
 BOOL WINAPI SetPropA(HWND window, LPCSTR name, HANDLE data) {
     if (!name || IS_INTRESOURCE(name)) return FALSE;
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return FALSE;
-    w->props[Lower(name)] = data;
-    return TRUE;
+    return WithWindow(window, FALSE, [&](Window& w) {
+        w.props[Lower(name)] = data;
+        return TRUE;
+    });
 }
 
 HANDLE WINAPI GetPropA(HWND window, LPCSTR name) {
@@ -483,45 +480,36 @@ HANDLE WINAPI RemovePropA(HWND window, LPCSTR name) {
 }
 
 HWND WINAPI GetParent(HWND window) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return nullptr;
-    return (w->style & WS_CHILD) ? w->parent : w->owner;
+    return WithWindow(window, HWND(nullptr),
+                      [](const Window& w) { return (w.style & WS_CHILD) ? w.parent : w.owner; });
 }
 
 HWND WINAPI GetDlgItem(HWND dialog, int id) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(dialog);
-    if (!w) return nullptr;
-    for (HWND child : w->children)
-        if (Window* c = FindWindowLocked(child); c && int(c->id) == id) return child;
-    return nullptr;
+    return WithWindow(dialog, HWND(nullptr), [&](const Window& w) -> HWND {
+        for (HWND child : w.children)
+            if (Window* c = FindWindowLocked(child); c && int(c->id) == id) return child;
+        return nullptr;
+    });
 }
 
 int WINAPI GetDlgCtrlID(HWND window) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    return (w && (w->style & WS_CHILD)) ? int(w->id) : 0;
+    return WithWindow(window, 0,
+                      [](const Window& w) { return (w.style & WS_CHILD) ? int(w.id) : 0; });
 }
 
 BOOL WINAPI EnableWindow(HWND window, BOOL enable) {
-    State& state = GetState();
-    bool wasDisabled;
-    {
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(window);
-        if (!w) return FALSE;
-        wasDisabled = (w->style & WS_DISABLED) != 0;
-        if (wasDisabled == !enable) return wasDisabled;
-        if (enable) {
-            w->style &= ~WS_DISABLED;
-        } else {
-            w->style |= WS_DISABLED;
-        }
-    }
+    bool wasDisabled = false, changes = false;
+    if (!WithWindow(window, false, [&](Window& w) {
+            wasDisabled = (w.style & WS_DISABLED) != 0;
+            changes = wasDisabled != !enable;
+            if (enable)
+                w.style &= ~WS_DISABLED;
+            else
+                w.style |= WS_DISABLED;
+            return true;
+        }))
+        return FALSE;
+    if (!changes) return wasDisabled;
     if (!enable) {
         // A disabled window keeps neither the focus nor the mouse.
         if (InSubtree(window, GetFocus())) SetFocus(nullptr);
@@ -533,29 +521,22 @@ BOOL WINAPI EnableWindow(HWND window, BOOL enable) {
 }
 
 BOOL WINAPI IsWindowEnabled(HWND window) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    return w && !(w->style & WS_DISABLED);
+    return WithWindow(window, FALSE, [](const Window& w) { return !(w.style & WS_DISABLED); });
 }
 
 BOOL WINAPI IsWindowVisible(HWND window) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    return w && IsVisibleLocked(*w);
+    return WithWindow(window, FALSE, [](const Window& w) { return IsVisibleLocked(w); });
 }
 
 BOOL WINAPI ShowWindow(HWND window, int command) {
     State& state = GetState();
-    bool wasVisible, topLevel;
-    {
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(window);
-        if (!w) return FALSE;
-        wasVisible = (w->style & WS_VISIBLE) != 0;
-        topLevel = !(w->style & WS_CHILD);
-    }
+    bool wasVisible = false, topLevel = false;
+    if (!WithWindow(window, false, [&](const Window& w) {
+            wasVisible = (w.style & WS_VISIBLE) != 0;
+            topLevel = !(w.style & WS_CHILD);
+            return true;
+        }))
+        return FALSE;
     backend::Backend* b = backend::Current();
     if (command == SW_MINIMIZE) {
         if (topLevel && b) b->WindowMinimized(window);
@@ -566,17 +547,16 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         CallProc(window, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
         RECT r{};
         HWND parent = nullptr;
-        {
-            Lock lock(state.mutex);
-            Window* w = FindWindowLocked(window);
-            if (!w) return wasVisible;
-            if (show)
-                w->style |= WS_VISIBLE;
-            else
-                w->style &= ~WS_VISIBLE;
-            r = w->rect;
-            parent = w->parent;
-        }
+        if (!WithWindow(window, false, [&](Window& w) {
+                if (show)
+                    w.style |= WS_VISIBLE;
+                else
+                    w.style &= ~WS_VISIBLE;
+                r = w.rect;
+                parent = w.parent;
+                return true;
+            }))
+            return wasVisible;
         if (topLevel) {
             if (b) b->WindowShown(window, show);
         } else if (!show && parent) {
@@ -614,58 +594,48 @@ int WINAPI GetWindowTextLengthA(HWND window) {
 
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
     if (!rect) return FALSE;
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return FALSE;
-    *rect = ClientRectLocked(*w);
-    return TRUE;
+    return WithWindow(window, FALSE, [&](const Window& w) {
+        *rect = ClientRectLocked(w);
+        return TRUE;
+    });
 }
 
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
     if (!rect) return FALSE;
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return FALSE;
-    POINT origin = ClientOriginOnScreen(*w);
-    origin.x -= w->frame.left;
-    origin.y -= w->frame.top;
-    *rect = RECT{origin.x, origin.y, origin.x + (w->rect.right - w->rect.left),
-                 origin.y + (w->rect.bottom - w->rect.top)};
-    return TRUE;
+    return WithWindow(window, FALSE, [&](const Window& w) {
+        POINT origin = ClientOriginOnScreen(w);
+        origin.x -= w.frame.left;
+        origin.y -= w.frame.top;
+        *rect = RECT{origin.x, origin.y, origin.x + (w.rect.right - w.rect.left),
+                     origin.y + (w.rect.bottom - w.rect.top)};
+        return TRUE;
+    });
 }
 
 BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-    State& state = GetState();
-    RECT oldRect, client{};
+    RECT oldRect{}, placed{};
     HWND parent = nullptr;
-    bool topLevel, visible;
-    POINT origin{};
-    {
-        Lock lock(state.mutex);
-        Window* w = FindWindowLocked(window);
-        if (!w) return FALSE;
-        oldRect = w->rect;
-        w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
-        // A centred window the program moves is centred where it put it.
-        if (w->centred)
-            w->centre =
-                POINT{(w->rect.left + w->rect.right) / 2, (w->rect.top + w->rect.bottom) / 2};
-        ResizeSurface(*w);
-        topLevel = !(w->style & WS_CHILD);
-        visible = (w->style & WS_VISIBLE) != 0;
-        parent = w->parent;
-        client = ClientRectLocked(*w);
-        origin = ClientOriginOnScreen(*w);
-    }
-    if (topLevel) {
-        if (backend::Backend* b = backend::Current())
-            b->WindowPlaced(window, RECT{origin.x, origin.y, origin.x + client.right,
-                                         origin.y + client.bottom});
-    }
-    CallProc(window, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
-    CallProc(window, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+    bool topLevel = false, visible = false;
+    if (!WithWindow(window, false, [&](Window& w) {
+            oldRect = w.rect;
+            w.rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+            // A centred window the program moves is centred where it put it.
+            if (w.centred)
+                w.centre =
+                    POINT{(w.rect.left + w.rect.right) / 2, (w.rect.top + w.rect.bottom) / 2};
+            ResizeSurface(w);
+            topLevel = !(w.style & WS_CHILD);
+            visible = (w.style & WS_VISIBLE) != 0;
+            parent = w.parent;
+            placed = ClientRectOnScreenLocked(w);
+            return true;
+        }))
+        return FALSE;
+    if (topLevel)
+        if (backend::Backend* b = backend::Current()) b->WindowPlaced(window, placed);
+    CallProc(window, WM_MOVE, 0, MAKELPARAM(placed.left, placed.top));
+    CallProc(window, WM_SIZE, 0,
+             MAKELPARAM(placed.right - placed.left, placed.bottom - placed.top));
     if (visible && repaint) {
         if (!topLevel && parent) InvalidateRect(parent, &oldRect, TRUE);
         InvalidateRect(window, nullptr, TRUE);
@@ -682,12 +652,10 @@ BOOL WINAPI ClientToScreen(HWND window, LPPOINT point) {
 }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD processId) {
-    State& state = GetState();
-    Lock lock(state.mutex);
-    Window* w = FindWindowLocked(window);
-    if (!w) return 0;
-    if (processId) *processId = DWORD(getpid());
-    return w->threadId;
+    return WithWindow(window, DWORD(0), [&](const Window& w) {
+        if (processId) *processId = DWORD(getpid());
+        return w.threadId;
+    });
 }
 
 BOOL WINAPI PtInRect(const RECT* rect, POINT point) {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -549,56 +550,16 @@ TEST(Listing, PatternsAndFailures) {
     EXPECT_EQ(GetLastError(), DWORD{ERROR_PATH_NOT_FOUND});
 }
 
-TEST(Files, MappedViewShowsTheFileAndOutlivesItsHandles) {
-    Scratch s;
-    const std::string text(10000, 'x');
-    WriteText(s / "f", text + "end");
-    HANDLE file = Open(s / "f", OPEN_EXISTING, GENERIC_READ);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    ASSERT_NE(mapping, nullptr);
-    const auto* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(CloseHandle(mapping));
-    EXPECT_TRUE(CloseHandle(file));
-    EXPECT_EQ(std::string(view, text.size() + 3), text + "end");
-    EXPECT_TRUE(UnmapViewOfFile(view));
-    EXPECT_FALSE(UnmapViewOfFile(view)); // only a view still mapped can be released
-}
-
-TEST(Files, MappingRefusals) {
-    Scratch s;
-    WriteText(s / "empty", "");
-    WriteText(s / "f", "abc");
-    HANDLE empty = Open(s / "empty", OPEN_EXISTING, GENERIC_READ);
-    HANDLE file = Open(s / "f", OPEN_EXISTING, GENERIC_READ);
-    ASSERT_NE(empty, INVALID_HANDLE_VALUE);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(CreateFileMappingA(empty, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
-    EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_INVALID});
-    EXPECT_EQ(CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 4, nullptr), nullptr);
-    EXPECT_EQ(CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, "named"), nullptr);
-    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    ASSERT_NE(mapping, nullptr);
-    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 1, 0), nullptr); // not page-aligned
-    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 4), nullptr); // past the end
-    EXPECT_EQ(MapViewOfFile(file, FILE_MAP_READ, 0, 0, 0), nullptr);    // not a mapping
-    CloseHandle(mapping);
-    CloseHandle(file);
-    CloseHandle(empty);
-}
-
 // Writing from a view of a file cut short fails as a write; it does not fault the process.
 TEST(Files, WritingFromAViewOfACutFileFails) {
     Scratch s;
     const std::size_t size = std::size_t(1) << 20;
     WriteText(s / "f", std::string(size, 'y'));
-    HANDLE file = Open(s / "f", OPEN_EXISTING, GENERIC_READ);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    ASSERT_NE(mapping, nullptr);
-    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-    ASSERT_NE(view, nullptr);
+    const int fd = ::open((s / "f").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void* view = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    ASSERT_NE(view, MAP_FAILED);
     ASSERT_EQ(::truncate((s / "f").c_str(), 0), 0);
     HANDLE out = Open(s / "out", CREATE_NEW);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
@@ -606,9 +567,7 @@ TEST(Files, WritingFromAViewOfACutFileFails) {
     EXPECT_FALSE(WriteFile(out, view, DWORD(size), &written, nullptr));
     EXPECT_EQ(written, 0u);
     CloseHandle(out);
-    UnmapViewOfFile(view);
-    CloseHandle(mapping);
-    CloseHandle(file);
+    ::munmap(view, size);
 }
 
 } // namespace

@@ -42,6 +42,15 @@ INT_PTR CALLBACK RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     }
 }
 
+// Whether `font` is a live font: a context takes it.
+bool Selectable(HFONT font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    if (previous) SelectObject(dc, previous);
+    DeleteDC(dc);
+    return previous != nullptr;
+}
+
 INT_PTR RunKeys() {
     return platform::wm::RunModalDialog(ParseOrDie(kKeys), nullptr, nullptr, RecordingDialogProc,
                                         0);
@@ -52,24 +61,49 @@ TEST(WmDialog, OwnerIsDisabledWhileTheDialogRunsAndTakesNoClicks) {
     headless::Pump();
     Log().clear();
     bool enabledInside = true;
-    HWND active = nullptr;
+    HWND active = nullptr, activeAfterClick = nullptr, dialogWindow = nullptr;
     Script({[&](HWND dialog) {
                 enabledInside = IsWindowEnabled(owner);
                 active = GetActiveWindow();
-                headless::Click(5, 5); // on the owner, outside the dialog
+                dialogWindow = dialog;
+                SetForegroundWindow(owner); // as the desktop may bring it forward
+                headless::Click(5, 5);      // on the owner, outside the dialog
             },
-            [&](HWND dialog) { EndDialog(dialog, 5); }});
+            [&](HWND dialog) {
+                activeAfterClick = GetActiveWindow();
+                EndDialog(dialog, 5);
+            }});
     g_seen = Seen{};
     INT_PTR result =
         platform::wm::RunModalDialog(ParseOrDie(kKeys), nullptr, owner, RecordingDialogProc, 0);
     EXPECT_EQ(result, 5);
     EXPECT_FALSE(enabledInside);
     EXPECT_NE(active, owner);
+    EXPECT_EQ(activeAfterClick, dialogWindow); // the click brought the dialog forward
     EXPECT_EQ(Count(owner, WM_LBUTTONDOWN), 0u);
     EXPECT_EQ(Count(owner, WM_ENABLE), 2u); // off, then on again
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(GetActiveWindow(), owner);
     DestroyWindow(owner);
+}
+
+// A loop outside any modal one (here the test's pump) hands the keys typed in a dialog to the
+// dialog manager: Tab moves the focus of a modeless dialog.
+TEST(WmDialog, KeysPumpedToAModelessDialogGoThroughTheDialogManager) {
+    HWND dialog = CreateWindowExA(0, "#32770", "Modeless", WS_POPUP | WS_VISIBLE, 0, 0, 200, 80,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    auto button = [&](int id, int y) {
+        return CreateWindowExA(0, "BUTTON", "B", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, y, 50, 14,
+                               dialog, reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
+    };
+    HWND first = button(10, 10);
+    HWND second = button(11, 30);
+    SetFocus(first);
+    headless::PressKey(VK_TAB);
+    headless::Pump();
+    EXPECT_EQ(GetFocus(), second);
+    DestroyWindow(dialog);
 }
 
 TEST(WmDialog, InitDialogResultDecidesTheFirstFocus) {
@@ -135,17 +169,22 @@ TEST(WmDialog, DialogBoxParamLoadsTheTemplateResource) {
     g_seen = Seen{};
     std::string caption;
     HFONT controlFont = nullptr, dialogFont = nullptr;
+    bool fontLive = false;
     headless::OnNextModal([&](HWND dialog) {
         caption = headless::WindowText(dialog);
         dialogFont = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
         controlFont =
             reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(dialog, 11), WM_GETFONT, 0, 0));
+        fontLive = Selectable(dialogFont);
         EndDialog(dialog, 3);
     });
     EXPECT_EQ(DialogBoxParamA(nullptr, "wm_test_keys", nullptr, RecordingDialogProc, 0), 3);
     EXPECT_EQ(caption, "Keys");
     EXPECT_NE(dialogFont, nullptr);
     EXPECT_EQ(controlFont, dialogFont); // DS_SETFONT: the template's font for every control
+    // The template's font lives while the dialog runs and goes with it.
+    EXPECT_TRUE(fontLive);
+    EXPECT_FALSE(Selectable(dialogFont));
     // A missing or broken template fails without showing anything.
     EXPECT_EQ(DialogBoxParamA(nullptr, "NO_SUCH", nullptr, RecordingDialogProc, 0), -1);
     EXPECT_EQ(DialogBoxParamA(nullptr, "WM_TEST_BROKEN", nullptr, RecordingDialogProc, 0), -1);

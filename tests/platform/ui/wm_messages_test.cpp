@@ -100,6 +100,26 @@ TEST(WmMessages, SendToAWindowWhoseThreadHasEndedReturnsZero) {
     EXPECT_FALSE(PostMessageA(orphan, kPing, 0, 0));
 }
 
+// The window's thread ends while a send to it waits, never having taken it: the sender is
+// released with 0 rather than waiting for ever.
+TEST(WmMessages, SendWaitingWhenTheWindowsThreadEndsReturnsZero) {
+    std::atomic<HWND> target{nullptr};
+    std::atomic<bool> sending{false};
+    std::thread owner([&] {
+        target = MakeTopLevel({0, 0, 50, 50});
+        while (!sending)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // let the send block
+    });
+    while (!target)
+        std::this_thread::yield();
+    std::atomic<LRESULT> answer{-1};
+    sending = true;
+    answer = SendMessageA(target, kPing, 0, 0);
+    owner.join();
+    EXPECT_EQ(answer, 0);
+}
+
 // A module's descriptor is watched by the waiting loop: its data wakes GetMessageA, and the
 // source's dispatch runs on the loop's thread with the readiness its prepare asked for.
 TEST(WmMessages, EventSourceWakesTheWaitingLoopAndIsDispatchedOnItsThread) {

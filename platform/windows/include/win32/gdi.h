@@ -1,0 +1,4 @@
+// The system's declarations; see ../win32.h.
+#pragma once
+
+#include "win32.h"
