@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -588,4 +589,49 @@ TEST_F(ParallelTest, TheFeedHoldsNoMoreThanTheLargestEntryAndItsBudgetBeyond) {
         EXPECT_LE(feed.Budget().Held(), kMost);
     }
     EXPECT_GT(roomAsked, 0);
+}
+
+namespace {
+
+// Bytes this process has read from files so far.
+int64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+int64_t g_readAtStart = 0, g_readAtFirstUpdate = -1;
+
+void NoteFirstUpdate(const Sent& sent) {
+    if (sent.message == PBM_SETPOS && sent.wParam > 0 && g_readAtFirstUpdate < 0)
+        g_readAtFirstUpdate = BytesRead() - g_readAtStart;
+}
+
+} // namespace
+
+TEST_F(ParallelTest, PackingReadsAheadNoMoreThanTheLargestFileAndItsBudgetBeyond) {
+    // Twenty-four files of 4 MiB on eight threads: what is read before the first file's block
+    // is written stays within the budget (about six such files), far from all of them.
+    constexpr int kFiles = 24;
+    constexpr std::size_t kSize = std::size_t(4) << 20;
+    const std::string source = dir / "Tree";
+    for (int i = 0; i < kFiles; ++i) {
+        Bytes data(kSize);
+        for (std::size_t at = 0; at < kSize; ++at)
+            data[at] = uint8_t(at / 4096 + i);
+        WriteBytes(source + "/f" + std::to_string(i), data);
+    }
+    fs::create_directories(dir / "out");
+    const CodecThreadsFor count(8);
+    Report report = RecordingReport();
+    TheRecorder().onSend = &NoteFirstUpdate;
+    g_readAtFirstUpdate = -1;
+    g_readAtStart = BytesRead();
+    ASSERT_TRUE(PackFolder(report, source, dir / "out", PackKind::compressed));
+    ASSERT_GE(g_readAtFirstUpdate, int64_t(kSize));
+    // The largest file's source, block and search, and 64 MiB beside it.
+    EXPECT_LE(g_readAtFirstUpdate, int64_t(kSize) * 3 + (int64_t(64) << 20));
 }
