@@ -171,6 +171,8 @@ class HostInTurn {
 
 // Queued beyond this many writes, the calling thread waits for them.
 constexpr std::size_t kMostQueued = 256;
+// Compressed entries larger than this are decoded with no write before them outstanding.
+constexpr int32_t kLiveMarksFrom = 8 << 20;
 
 // The archive opened and its table read, and the output folder made empty and opened: what
 // the entries are written into. Every check that can refuse the call comes before anything
@@ -260,6 +262,10 @@ bool WriteEntries(const Report& report, const std::string& archive, UnpackTarget
     for (std::size_t index = 0; index < table.entries.size(); ++index) {
         const PboEntry& entry = table.entries[index];
         // A stored entry is written as read; a compressed one is decoded.
+        // An entry that takes a while to decode shows its marks as they come, to a host that
+        // pumps its window on them: the writes before it are waited for first.
+        if (IsCompressed(entry) && entry.originalSize > kLiveMarksFrom && !host.Collect(0))
+            return false;
         std::optional<EntryData> next;
         try {
             // An entry that does not fit beside those handed on waits for their writes.
