@@ -9,12 +9,12 @@
 // Usage: pbo_library_bench [PATH_TO_VELKOR_DLL [HEADERS_FOLDER]]   (default /usr/include/c++)
 
 #include "bench_support.h"
+#include "velkor_library.h"
 
 #include "pbo/velkor.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/resource.h>
@@ -25,23 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Library {
-    void* handle = nullptr;
-    PboWorkExport pack = nullptr, compress = nullptr, decompress = nullptr;
-    explicit Library(const std::string& path) : handle(dlopen(path.c_str(), RTLD_NOW)) {
-        if (!handle) return;
-        pack = reinterpret_cast<PboWorkExport>(dlsym(handle, VELKOR_PACK));
-        compress = reinterpret_cast<PboWorkExport>(dlsym(handle, VELKOR_COMPRESS));
-        decompress = reinterpret_cast<PboWorkExport>(dlsym(handle, VELKOR_DECOMPRESS));
-    }
-    ~Library() {
-        if (handle) dlclose(handle);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    bool ok() const { return pack && compress && decompress; }
-};
 
 bool Call(PboWorkExport work, const fs::path& source, const fs::path& destination) {
     return (work(nullptr, source.c_str(), destination.c_str(), nullptr, nullptr) & 0xFF) != 0;
@@ -118,7 +101,7 @@ long UnpackPeakKb(const std::string& library, const fs::path& archive, const fs:
 }
 
 int ChildRun(bool unpack, const char* library, const char* source, const char* dest) {
-    Library velkor(library);
+    bench::Library velkor(library);
     const bool ok = velkor.ok() && Call(unpack ? velkor.decompress : velkor.compress, source, dest);
     std::printf("%ld\n", PeakKbOfThisProcess());
     return ok ? 0 : 1;
@@ -132,7 +115,7 @@ int main(int argc, char** argv) {
         return ChildRun(std::string_view(argv[1]) == "--unpack", argv[2], argv[3], argv[4]);
     const std::string library =
         argc > 1 ? argv[1] : (fs::path(argv[0]).parent_path() / "velkor.dll").string();
-    Library velkor(library);
+    bench::Library velkor(library);
     if (!velkor.ok()) {
         std::fprintf(stderr, "cannot load the exports of %s\n", library.c_str());
         return 1;

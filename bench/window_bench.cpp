@@ -10,34 +10,16 @@
 //        velkor.dll and pbo)
 
 #include "bench_support.h"
+#include "velkor_library.h"
 
 #include "pbo/velkor.h"
 #include "platform/display.h"
 #include "win32.h"
 #include "win32/commctrl.h"
 
-#include <dlfcn.h>
-
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Library {
-    void* handle = nullptr;
-    PboWorkExport pack = nullptr, compress = nullptr, decompress = nullptr;
-    explicit Library(const std::string& path) : handle(dlopen(path.c_str(), RTLD_NOW)) {
-        if (!handle) return;
-        pack = reinterpret_cast<PboWorkExport>(dlsym(handle, VELKOR_PACK));
-        compress = reinterpret_cast<PboWorkExport>(dlsym(handle, VELKOR_COMPRESS));
-        decompress = reinterpret_cast<PboWorkExport>(dlsym(handle, VELKOR_DECOMPRESS));
-    }
-    ~Library() {
-        if (handle) dlclose(handle);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    bool ok() const { return pack && compress && decompress; }
-};
 
 // Progress positions the bar was sent, and the bar's own procedure.
 long g_positions = 0;
@@ -132,7 +114,7 @@ struct Row {
 int main(int argc, char** argv) {
     const fs::path bin = argc > 1 ? fs::path(argv[1]) : fs::path(argv[0]).parent_path();
     const std::string pbo = (bin / "pbo").string();
-    Library lib((bin / "velkor.dll").string());
+    bench::Library lib((bin / "velkor.dll").string());
     if (!lib.ok() || !fs::exists(pbo)) {
         std::fprintf(stderr, "pbo_window_bench: no velkor.dll or pbo in %s\n", bin.c_str());
         return 1;

@@ -175,3 +175,33 @@ check_not_minimizable() {
     done
     fail "$3 stayed minimized alone"
 }
+
+# wait_for_patch ARCHIVE FOLDER...: waits (60 s at most) until a run of the installer is done:
+# the archive's backup is there and no work area (unpack or extract) is left in the folders.
+wait_for_patch() {
+    local archive=$1
+    shift
+    for _ in $(seq 300); do
+        [ -f "$archive.bak" ] && [ -z "$(find "$@" -name unpack -o -name extract 2>/dev/null)" ] &&
+            return 0
+        sleep 0.2
+    done
+}
+
+# check_patched_sample PBO ARCHIVE: ARCHIVE, the sample add-on of $source/examples packed and
+# copied to $scratch/original.pbo, was patched: the backup is the original, and the archive
+# unpacks (with the pbo tool PBO) to every file of the sample, config.cpp the new one.
+check_patched_sample() {
+    local pbo=$1 archive=$2 check=$scratch/check
+    cmp -s "$archive.bak" "$scratch/original.pbo" || fail "the backup is not the original archive"
+    [ -f "$archive" ] || fail "no patched archive"
+    rm -rf "$check" && mkdir -p "$check"
+    "$pbo" unpack -q "$archive" "$check" || fail "the patched archive does not unpack"
+    cmp -s "$check/Brannock_Scripts/config.cpp" "$source/resources/data/config.cpp" ||
+        fail "config.cpp was not replaced"
+    for f in scripts/init.sqf scripts/patrol.sqf scripts/ai/medic_loop.sqf data/crate_co.paa \
+        sound/radio_contact.wss; do
+        cmp -s "$check/Brannock_Scripts/$f" "$source/examples/Brannock_Scripts/$f" ||
+            fail "$f changed or went missing"
+    done
+}

@@ -61,25 +61,11 @@ sleep 0.3
 shoot_framed "$open" "$docs/installer-open-file$shot_suffix.png"
 xdotool key Return
 
-# The run is done when the backup is there and the work area is gone (60 s at most).
-for _ in $(seq 300); do
-    [ -f "$archive.bak" ] && [ -z "$(find "$XDG_RUNTIME_DIR" "$TMPDIR" -name unpack -o -name extract 2>/dev/null)" ] && break
-    sleep 0.2
-done
+wait_for_patch "$archive" "$XDG_RUNTIME_DIR" "$TMPDIR"
 sleep 1
 shoot_framed "$main" "$docs/installer-finished$shot_suffix.png"
 
-cmp -s "$archive.bak" "$scratch/original.pbo" || fail "the backup is not the original archive"
-[ -f "$archive" ] || fail "no patched archive"
-mkdir -p "$scratch/check"
-"$bin/pbo" unpack "$archive" "$scratch/check" >/dev/null || fail "the patched archive does not unpack"
-cmp -s "$scratch/check/Brannock_Scripts/config.cpp" "$source/resources/data/config.cpp" ||
-    fail "config.cpp was not replaced"
-for f in scripts/init.sqf scripts/patrol.sqf scripts/ai/medic_loop.sqf data/crate_co.paa \
-    sound/radio_contact.wss; do
-    cmp -s "$scratch/check/Brannock_Scripts/$f" "$source/examples/Brannock_Scripts/$f" ||
-        fail "$f changed or went missing"
-done
+check_patched_sample "$bin/pbo" "$archive"
 find "$XDG_DATA_HOME" -name velkor.dll | grep -q . || fail "velkor.dll is not in the system folder"
 
 # Alt+F4 closes the window, and the program ends with status 0.

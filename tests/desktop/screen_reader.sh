@@ -36,9 +36,5 @@ dbus-run-session -- /usr/bin/python3 "$here/screen_reader.py" "$bin/brannock-pat
     "$source/resources/data/changelog.txt" "$scratch/bad/Brannock_Scripts.pbo" 2> >(grep -v "fd limit" >&2) ||
     fail "the screen reader's run failed"
 
-cmp -s "$archive.bak" "$scratch/original.pbo" || fail "the backup is not the original archive"
-mkdir -p "$scratch/check"
-"$bin/pbo" unpack "$archive" "$scratch/check" >/dev/null || fail "the patched archive does not unpack"
-cmp -s "$scratch/check/Brannock_Scripts/config.cpp" "$source/resources/data/config.cpp" ||
-    fail "config.cpp was not replaced"
+check_patched_sample "$bin/pbo" "$archive"
 echo "desktop screen reader: passed"

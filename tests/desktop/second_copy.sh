@@ -83,19 +83,7 @@ xdotool windowactivate --sync "$open" 2>/dev/null || xdotool windowfocus --sync 
 sleep 0.3
 xdotool type --delay 5 "$archive"
 xdotool key Return
-for _ in $(seq 300); do
-    [ -f "$archive.bak" ] && [ -z "$(find "$XDG_RUNTIME_DIR" "$TMPDIR" -name unpack -o -name extract 2>/dev/null)" ] && break
-    sleep 0.2
-done
-cmp -s "$archive.bak" "$scratch/original.pbo" || fail "the backup is not the original archive"
-mkdir -p "$scratch/check"
-"$bin/pbo" unpack "$archive" "$scratch/check" >/dev/null || fail "the patched archive does not unpack"
-cmp -s "$scratch/check/Brannock_Scripts/config.cpp" "$source/resources/data/config.cpp" ||
-    fail "config.cpp was not replaced"
-for f in scripts/init.sqf scripts/patrol.sqf scripts/ai/medic_loop.sqf data/crate_co.paa \
-    sound/radio_contact.wss; do
-    cmp -s "$scratch/check/Brannock_Scripts/$f" "$source/examples/Brannock_Scripts/$f" ||
-        fail "$f changed or went missing"
-done
+wait_for_patch "$archive" "$XDG_RUNTIME_DIR" "$TMPDIR"
+check_patched_sample "$bin/pbo" "$archive"
 close_with_alt_f4 "$first" 10 "(the first copy)"
 echo "second copy: passed"

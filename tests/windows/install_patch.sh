@@ -63,25 +63,11 @@ sleep 0.3
 shoot_framed "$open" "$docs/installer-open-file-wine.png"
 xdotool key Return
 
-# The run is done when the backup is there and the work area is gone (60 s at most).
-for _ in $(seq 300); do
-    [ -f "$archive.bak" ] && [ -z "$(find "$users" -name unpack -o -name extract 2>/dev/null)" ] &&
-        break
-    sleep 0.2
-done
+wait_for_patch "$archive" "$users"
 sleep 1
 shoot_framed "$main" "$docs/installer-finished-wine.png"
 
-cmp -s "$archive.bak" "$scratch/original.pbo" || fail "the backup is not the original archive"
-[ -f "$archive" ] || fail "no patched archive"
-"$linux/pbo" unpack -q "$archive" "$scratch/check" || fail "the patched archive does not unpack"
-cmp -s "$scratch/check/Brannock_Scripts/config.cpp" "$source/resources/data/config.cpp" ||
-    fail "config.cpp was not replaced"
-for f in scripts/init.sqf scripts/patrol.sqf scripts/ai/medic_loop.sqf data/crate_co.paa \
-    sound/radio_contact.wss; do
-    cmp -s "$scratch/check/Brannock_Scripts/$f" "$source/examples/Brannock_Scripts/$f" ||
-        fail "$f changed or went missing"
-done
+check_patched_sample "$linux/pbo" "$archive"
 cmp -s "$system_folder/velkor.dll" "$windows/velkor.dll" ||
     fail "velkor.dll in the system folder is not the built one"
 [ -z "$(find "$users" -name unpack -o -name extract 2>/dev/null)" ] || fail "the work area is left"
