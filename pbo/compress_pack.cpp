@@ -89,31 +89,4 @@ bool BlockAppender::AppendEncoded(std::size_t index, PaddedSource source,
     return true;
 }
 
-bool CompressData(const PackJob& job) {
-    if (const int threads = CodecThreads(); threads > 1)
-        return CompressDataInParallel(job, threads);
-    BlockAppender appender{job, job.head, job.tableEnd};
-    int64_t done = 0;
-    EntryBytes source;
-    std::vector<uint8_t> block;
-    StepProgress progress{&job.report, job.total};
-    for (std::size_t i = 0; i < job.entries.size(); ++i) {
-        const PboEntry& entry = job.entries[i];
-        if (entry.originalSize <= 0) continue;
-        if (!ReadListedFile(job, entry, entry.originalSize, source)) return false;
-        const ProgressHook hook{&OnProgressStep, &progress};
-        if (IsStreamed(entry)) {
-            if (!appender.AppendEncoded(i, SourceIn(source), block, done, hook)) return false;
-            done += entry.originalSize;
-        } else {
-            block.clear();
-            CompressEntry(SourceIn(source), block, done, hook);
-            done += entry.originalSize;
-            if (!appender.Append(i, block)) return false;
-        }
-        UpdateProgress(job.report, done, job.total);
-    }
-    return true;
-}
-
 } // namespace pbo
