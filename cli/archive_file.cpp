@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "pbo/core/block_end.h"
 #include "system.h"
 #include "text.h"
 
@@ -151,45 +150,7 @@ std::string ProblemText(const Block& block) {
 
 std::size_t VisitBlocks(const ArchiveFile& archive,
                         const std::function<bool(const Block&)>& visit) {
-    const std::span<const uint8_t> image = archive.bytes;
-    std::size_t offset = std::min(archive.table.dataOffset, image.size());
-    std::vector<uint8_t> decoded;
-    for (const pbo::PboEntry& entry : archive.table.entries) {
-        std::span<const uint8_t> rest = image.subspan(offset);
-        Block block{entry, {}, BlockProblem::none, {}};
-        if (pbo::IsCompressed(entry)) {
-            decoded.clear();
-            if (entry.originalSize > 0) {
-                pbo::DecodeResult& result = block.decoded;
-                result = pbo::DecodeBlock(rest, uint32_t(entry.originalSize), decoded);
-                const pbo::BlockEnd end = pbo::FindBlockEnd(result, entry.dataSize, rest.size());
-                if (end.lost) {
-                    block.problem = BlockProblem::lost;
-                } else if (!end.checksumAtEnd) {
-                    offset += std::size_t(end.size);
-                    if (end.cut) block.problem = BlockProblem::cut;
-                } else {
-                    const uint8_t* stored = rest.data() + end.size - 4;
-                    result.storedChecksum = uint32_t(stored[0]) | uint32_t(stored[1]) << 8 |
-                                            uint32_t(stored[2]) << 16 | uint32_t(stored[3]) << 24;
-                    offset += std::size_t(end.size);
-                    block.problem =
-                        result.damaged() ? BlockProblem::stream : BlockProblem::checksum;
-                }
-            }
-            block.data = decoded;
-        } else {
-            std::size_t wanted = std::size_t(std::max(entry.dataSize, 0));
-            std::size_t size = std::min(wanted, rest.size());
-            if (size < wanted) block.problem = BlockProblem::cut;
-            block.data = rest.first(size);
-            offset += size;
-        }
-        if (!visit(block) || block.problem == BlockProblem::cut ||
-            block.problem == BlockProblem::lost)
-            break;
-    }
-    return offset;
+    return pbo::WalkBlocks(archive.bytes, archive.table, visit);
 }
 
 } // namespace cli

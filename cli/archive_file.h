@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "pbo/core/decoder.h"
+#include "pbo/core/block_walk.h"
 #include "pbo/core/entry_table.h"
 
 namespace cli {
@@ -28,30 +27,13 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole);
 // Says why the table did not read and returns true; false when it is complete.
 bool SayTableProblem(const ArchiveFile& archive);
 
-enum class BlockProblem {
-    none,
-    cut,      // the archive ends inside the block; data holds what is there
-    stream,   // the compressed stream is damaged; data holds what decoded before the fault
-    checksum, // the decoded data does not sum to the stored checksum
-    lost,     // damaged, and its dataSize gives no end within the archive: nothing after it
-              // can be found
-};
-
-struct Block {
-    const pbo::PboEntry& entry;
-    std::span<const uint8_t> data; // decoded for a compressed entry
-    BlockProblem problem = BlockProblem::none;
-    pbo::DecodeResult decoded; // for a compressed entry
-};
+using pbo::Block;
+using pbo::BlockProblem;
 
 // The problem of a block in words ("archive ends inside its data", ...); empty when none.
 std::string ProblemText(const Block& block);
 
-// Visits each entry's block in table order as the unpacker reads them, a compressed block
-// decoded. Where a compressed block does not decode cleanly to a matching checksum, its end
-// is the one its dataSize gives, and its stored checksum the four bytes before that end.
-// Stops after a cut or lost block or when visit returns false. Returns the offset of the
-// byte after the last block visited. The table must be complete.
+// Walks the archive's blocks (pbo/core/block_walk.h). The table must be complete.
 std::size_t VisitBlocks(const ArchiveFile& archive, const std::function<bool(const Block&)>& visit);
 
 } // namespace cli

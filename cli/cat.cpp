@@ -5,7 +5,7 @@
 #include <map>
 
 #include "archive_file.h"
-#include "names.h"
+#include "pbo/entry_names.h"
 #include "system.h"
 #include "text.h"
 
@@ -24,7 +24,7 @@ int CatEntries(const std::string& archivePath, const std::vector<std::string>& n
     int status = 0;
     for (std::size_t n = 0; n < names.size(); ++n) {
         std::size_t i = 0;
-        while (i < entries.size() && !IsSameName(names[n], entries[i].fileName))
+        while (i < entries.size() && !pbo::IsSameName(names[n], entries[i].fileName))
             ++i;
         chosen[n] = i;
         if (i == entries.size()) {

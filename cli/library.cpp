@@ -1,5 +1,8 @@
 #include "library.h"
 
+#include <cstring>
+#include <utility>
+
 #include "console_host.h"
 #include "system.h"
 #include "text.h"
@@ -9,6 +12,33 @@
 #endif
 
 namespace cli {
+namespace {
+
+// The library's words for what failed, in the tool's: lower case, "cannot", "does not exist".
+std::string ToolWords(std::string problem) {
+    for (auto [from, to] : {std::pair<const char*, const char*>{"Cann't", "cannot"},
+                            {"does not exists", "does not exist"}}) {
+        std::size_t at = problem.find(from);
+        if (at != std::string::npos) problem.replace(at, std::strlen(from), to);
+    }
+    if (!problem.empty() && problem[0] >= 'A' && problem[0] <= 'Z') problem[0] += 'a' - 'A';
+    return problem;
+}
+
+// The failure that ended a call, said once in the tool's words: what failed and the path
+// with the system's separators, the system's reason after a failed system call, and the
+// box's own last line where it says more than that the call ended.
+void SayFailure(void*, const VelkorFailure* failure) {
+    std::string path = SystemPath(failure->path ? failure->path : "");
+    std::string words = ToolWords(failure->problem ? failure->problem : "");
+    std::string line =
+        failure->reason ? words + " " + path + ": " + failure->reason : path + ": " + words;
+    if (failure->lastLine && std::strcmp(failure->lastLine, "Process abortred.") != 0)
+        line += std::string(" (") + failure->lastLine + ")";
+    Say(line);
+}
+
+} // namespace
 
 std::optional<Library> Library::Load() {
     std::string folder = sys::ProgramFolder();
@@ -41,6 +71,18 @@ std::optional<bool> Library::Run(const char* exportName, const std::string& sour
     if (work == nullptr) return std::nullopt;
     BOOLEAN result =
         work(nullptr, source.c_str(), destination.c_str(), ProgressBar(), PercentLabel());
+    FinishProgress();
+    return (result & 0xFF) != 0;
+}
+
+std::optional<bool> Library::Run(VelkorRequest request) const {
+    auto run = reinterpret_cast<PboRunExport>(Find(VELKOR_RUN));
+    if (run == nullptr) return std::nullopt;
+    request.size = sizeof request;
+    request.failed = &SayFailure;
+    request.bar = ProgressBar();
+    request.label = PercentLabel();
+    BOOLEAN result = run(&request);
     FinishProgress();
     return (result & 0xFF) != 0;
 }

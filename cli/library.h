@@ -24,6 +24,9 @@ class Library {
     // A work export by name: its result, or nothing after saying it is missing.
     std::optional<bool> Run(const char* exportName, const std::string& source,
                             const std::string& destination) const;
+    // The fifth export with a request whose size is set here: its result, or nothing after
+    // saying it is missing.
+    std::optional<bool> Run(VelkorRequest request) const;
     // The information text with its CR LF pairs as line feeds; empty after saying it is missing.
     std::string Info() const;
 

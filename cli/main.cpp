@@ -158,7 +158,9 @@ int Run(const std::vector<std::string>& args) {
     request.compress = line.Has("--compress");
     request.verbose = line.Has("-v");
     request.backup = !line.Has("--no-backup");
-    return cli::PackCommand(request);
+    std::optional<cli::Library> library = cli::Library::Load();
+    if (!library) return 1;
+    return cli::PackCommand(request, *library);
 }
 
 // A command whose output did not all reach standard output has failed, whatever it did.

@@ -7,15 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 
 #include "archive_file.h"
 #include "console_host.h"
 #include "folders.h"
 #include "interrupts.h"
 #include "pbo/archive_name.h"
-#include "pbo/operations.h"
 #include "system.h"
 #include "text.h"
 
@@ -37,28 +34,25 @@ std::string Join(const std::string& folder, const std::string& name) {
     return sys::IsSeparator(folder.back()) ? folder + name : folder + "/" + name;
 }
 
-// Through the library's packing operation, with the archive written under a temporary name
-// and renamed over the archive's name once whole; an interrupt removes the temporary file.
-bool Pack(const PackRequest& request, const std::string& folder, const std::string& destination) {
-    pbo::Report report;
-    bool done = false;
-    try {
-        report = pbo::MakeReport(nullptr, ProgressBar(), PercentLabel());
-        InterruptGuard interrupts;
-        done = pbo::PackFolder(report, folder, destination,
-                               request.compress ? pbo::PackKind::compressed : pbo::PackKind::stored,
-                               pbo::PackOptions{.prefix = request.prefix,
-                                                .archive = request.archive,
-                                                .replaceByRename = true,
-                                                .keepBackup = request.backup,
-                                                .temporaryFile = InterruptGuard::Temporary});
-    } catch (const std::bad_alloc&) {
-        Say("not enough memory to pack " + folder);
-    } catch (const std::exception& error) {
-        Say("packing failed: " + std::string(error.what()));
-    }
-    FinishProgress();
-    return done;
+void TellTemporary(void*, LPCSTR path) {
+    InterruptGuard::Temporary(path);
+}
+
+// Through the library's fifth export, with the archive written under a temporary name and
+// renamed over the archive's name once whole; an interrupt removes the temporary file.
+bool Pack(const PackRequest& request, const Library& library, const std::string& folder,
+          const std::string& destination) {
+    InterruptGuard interrupts;
+    DWORD flags = VELKOR_REPLACE_BY_RENAME | (request.backup ? 0 : VELKOR_NO_BACKUP);
+    VelkorRequest call{};
+    call.operation = request.compress ? VELKOR_OPERATION_COMPRESS : VELKOR_OPERATION_PACK;
+    call.source = folder.c_str();
+    call.destination = destination.c_str();
+    call.prefix = request.prefix ? request.prefix->c_str() : nullptr;
+    call.archive = request.archive ? request.archive->c_str() : nullptr;
+    call.flags = flags;
+    call.temporaryFile = &TellTemporary;
+    return library.Run(call).value_or(false);
 }
 
 // Who a file is, to tell after a failure where the old archive stands.
@@ -79,7 +73,7 @@ void ListPacked(const std::string& folder, const std::string& archive) {
 
 } // namespace
 
-int PackCommand(const PackRequest& request) {
+int PackCommand(const PackRequest& request, const Library& library) {
     if (request.prefix && request.prefix->empty()) {
         Say("--prefix needs a text that is not empty");
         return 1;
@@ -114,7 +108,7 @@ int PackCommand(const PackRequest& request) {
     }
 
     std::optional<std::pair<dev_t, ino_t>> old = IdentityOf(archive);
-    if (!Pack(request, folder, destination)) {
+    if (!Pack(request, library, folder, destination)) {
         if (old && IdentityOf(archive) == old)
             Say("the archive is as it was: " + archive);
         else if (old && IdentityOf(archive + ".bak") == old)

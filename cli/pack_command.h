@@ -1,9 +1,11 @@
-// "pbo pack": a folder into an archive, through the library's packing operation, which
-// offers what the exports do not: a prefix, an archive name, and the replace by rename.
+// "pbo pack": a folder into an archive, through the library's fifth export, which offers what
+// the work exports do not: a prefix, an archive name, and the replace by rename.
 #pragma once
 
 #include <optional>
 #include <string>
+
+#include "library.h"
 
 namespace cli {
 
@@ -17,6 +19,6 @@ struct PackRequest {
     bool backup = true; // --no-backup: keep no backup of an archive written over
 };
 
-int PackCommand(const PackRequest& request);
+int PackCommand(const PackRequest& request, const Library& library);
 
 } // namespace cli

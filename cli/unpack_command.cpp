@@ -2,13 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <utility>
+#include <vector>
 
 #include "archive_file.h"
 #include "console_host.h"
-#include "entry_folder.h"
 #include "folders.h"
-#include "names.h"
+#include "pbo/entry_names.h"
 #include "pbo/unpack_folder.h"
 #include "pbo/unpack_safety.h"
 #include "system.h"
@@ -21,76 +20,6 @@ namespace {
 // The folder the library's unpack writes into, as the system spells it.
 std::string OutputFolder(const std::string& archive, const std::string& destination) {
     return SystemPath(pbo::UnpackFolder(archive, destination));
-}
-
-// Said for an entry the unpacking leaves out for its name.
-std::string LeftOutText(const std::string& output, const std::string& name, const char* reason) {
-    return "left out " + name + " from " + output + ": " + reason;
-}
-
-struct Extraction {
-    std::string output;
-    std::unique_ptr<EntryFolder> folder;
-    bool verbose;
-    int warnings = 0;
-
-    void LeaveOut(const std::string& why) {
-        Say(why);
-        ++warnings;
-    }
-
-    Written Write(const pbo::PboEntry& entry, std::span<const uint8_t> data) {
-        std::string leftOut;
-        Written written = folder->Write(entry, data, &leftOut);
-        if (written == Written::leftOut) LeaveOut(leftOut);
-        if (written == Written::yes && verbose)
-            std::printf("%s\n", Printable(output + "/" + SystemPath(entry.fileName)).c_str());
-        return written;
-    }
-};
-
-int UnpackChosen(const UnpackRequest& request) {
-    std::optional<ArchiveFile> archive = ReadArchive(request.archive, true);
-    if (!archive) return 1;
-    if (SayTableProblem(*archive)) return 1;
-    std::string output = OutputFolder(request.archive, request.destination);
-    std::unique_ptr<EntryFolder> folder = EntryFolder::Open(output, request.archive);
-    if (!folder) return 1;
-    Extraction extraction{
-        .output = output, .folder = std::move(folder), .verbose = request.verbose};
-    std::vector<bool> matched(request.patterns.size(), false);
-    bool failed = false;
-    VisitBlocks(*archive, [&](const Block& block) {
-        bool chosen = false;
-        for (std::size_t p = 0; p < request.patterns.size(); ++p)
-            if (MatchesPattern(request.patterns[p], block.entry.fileName))
-                chosen = matched[p] = true;
-        if (!chosen) return true;
-        if (const char* reason = pbo::LeftOutReason(block.entry.fileName)) {
-            extraction.LeaveOut(LeftOutText(output, block.entry.fileName, reason));
-            return true;
-        }
-        // A block cut short is never written: it would replace a file of that name with part
-        // of the entry.
-        bool whole = block.problem != BlockProblem::cut && block.problem != BlockProblem::lost;
-        if (whole && extraction.Write(block.entry, block.data) == Written::failed) {
-            failed = true;
-            return false;
-        }
-        if (block.problem == BlockProblem::none) return true;
-        Say(request.archive + ": " + block.entry.fileName + ": " + ProblemText(block));
-        if (!whole) failed = true;
-        ++extraction.warnings;
-        return true;
-    });
-    for (std::size_t p = 0; p < request.patterns.size() && !failed; ++p) {
-        if (matched[p]) continue;
-        Say("no entry of " + request.archive + " matches " + request.patterns[p]);
-        failed = true;
-    }
-    if (request.verbose) std::printf("%s\n", Printable(request.archive).c_str());
-    std::fflush(stdout);
-    return failed ? 1 : extraction.warnings > 0 ? 2 : 0;
 }
 
 enum class Found { nothing, emptyFolder, more };
@@ -116,15 +45,57 @@ void TakeBack(const std::string& output, Found before) {
     if (before == Found::emptyFolder) std::filesystem::create_directory(output, error);
 }
 
+// With -v, the files the unpack wrote (the chosen entries, none the library leaves out),
+// then the archive.
+void ListWritten(const UnpackRequest& request) {
+    if (!request.verbose) return;
+    std::string output = OutputFolder(request.archive, request.destination);
+    if (std::optional<ArchiveFile> archive = ReadArchive(request.archive, false)) {
+        for (const pbo::PboEntry& entry : archive->table.entries) {
+            bool chosen = request.patterns.empty();
+            for (const std::string& pattern : request.patterns)
+                chosen = chosen || pbo::MatchesPattern(pattern, entry.fileName);
+            if (chosen && !pbo::LeftOutReason(entry.fileName))
+                std::printf("%s\n", Printable(output + "/" + SystemPath(entry.fileName)).c_str());
+        }
+    }
+    std::printf("%s\n", Printable(request.archive).c_str());
+    std::fflush(stdout);
+}
+
+// The unpack through _RunPbo; with patterns only the chosen entries, into the folder a full
+// unpack uses, deleting nothing there.
+bool Unpack(const UnpackRequest& request, const Library& library) {
+    std::vector<LPCSTR> patterns;
+    for (const std::string& pattern : request.patterns)
+        patterns.push_back(pattern.c_str());
+    VelkorRequest call{};
+    call.operation = VELKOR_OPERATION_UNPACK;
+    call.source = request.archive.c_str();
+    call.destination = request.destination.c_str();
+    call.flags = patterns.empty() ? 0 : VELKOR_KEEP_FOLDER;
+    call.patterns = patterns.data();
+    call.patternCount = DWORD(patterns.size());
+    return library.Run(call).value_or(false);
+}
+
 } // namespace
 
 int UnpackCommand(const UnpackRequest& request, const Library& library) {
-    if (!request.patterns.empty()) return UnpackChosen(request);
+    // A device or a named pipe may never end: only files are unpacked.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(request.archive, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        Say(request.archive + " is not a regular file");
+        return 1;
+    }
     // The library's unpack replaces the output folder whole: one that holds files is only
-    // given up when asked for, and then only for an archive that is whole.
+    // given up when asked for, and then only for an archive that is whole. With patterns,
+    // nothing there is deleted.
     std::string output = OutputFolder(request.archive, request.destination);
     Found before = WhatIsAt(output);
-    if (before == Found::more && IsFile(request.archive)) {
+    if (before == Found::more && request.patterns.empty() && IsFile(request.archive)) {
         if (!request.force) {
             Say(output + " already holds files, which unpacking " + request.archive +
                 " would delete; unpack elsewhere, or give --force to replace them");
@@ -135,22 +106,13 @@ int UnpackCommand(const UnpackRequest& request, const Library& library) {
             return 1;
         }
     }
-    std::optional<bool> done = library.Run(VELKOR_DECOMPRESS, request.archive, request.destination);
-    if (!done.value_or(false)) {
+    if (!Unpack(request, library)) {
         if (before != Found::more) TakeBack(output, before);
         return 1;
     }
     // The library names the entries it leaves out in a box of its own.
     int warnings = BoxesShown();
-    std::optional<ArchiveFile> archive =
-        request.verbose ? ReadArchive(request.archive, false) : std::nullopt;
-    if (archive) {
-        for (const pbo::PboEntry& entry : archive->table.entries)
-            if (!pbo::LeftOutReason(entry.fileName))
-                std::printf("%s\n", Printable(output + "/" + SystemPath(entry.fileName)).c_str());
-    }
-    if (request.verbose) std::printf("%s\n", Printable(request.archive).c_str());
-    std::fflush(stdout);
+    ListWritten(request);
     return warnings > 0 ? 2 : 0;
 }
 

@@ -1,5 +1,5 @@
 // "pbo unpack": an archive into a folder through the library's export, or, with patterns,
-// only the matching entries into the same folder, deleting nothing there.
+// only the matching entries into the same folder, deleting nothing there (through _RunPbo).
 #pragma once
 
 #include <string>

@@ -45,7 +45,7 @@ bool ReadFolderHeader(const Report& report, const std::string& source,
     texts.reset();
     HeaderFiles files;
     auto refuse = [&](const std::string& problem) {
-        ShowErrorBox(report, AbortText((texts::kCannotReadHeaderTexts + problem).c_str(), source));
+        ShowFailure(report, {(texts::kCannotReadHeaderTexts + problem).c_str(), source});
         return false;
     };
     for (const std::string& name : names) {
@@ -54,7 +54,7 @@ bool ReadFolderHeader(const Report& report, const std::string& source,
         if (content) return refuse(std::string("two files stand for ") + file);
         std::string path = JoinPath(source, name);
         if (!ReadHeaderFile(path, content)) {
-            ShowErrorBox(report, AbortText(texts::kCannotReadFile, path));
+            ShowFailure(report, {texts::kCannotReadFile, path});
             return false;
         }
     }
@@ -71,7 +71,7 @@ bool ReadFolderHeader(const Report& report, const std::string& source,
     }
     // What the packers write, the unpacker keeps: texts its files could not hold are refused.
     if (texts && !FormatHeaderFiles(*texts)) {
-        ShowErrorBox(report, AbortText(texts::kCannotKeepHeaderTexts, source));
+        ShowFailure(report, {texts::kCannotKeepHeaderTexts, source});
         return false;
     }
     return true;
@@ -80,7 +80,7 @@ bool ReadFolderHeader(const Report& report, const std::string& source,
 bool CheckHeaderKeepable(const Report& report, const std::string& archive,
                          const std::vector<std::string>& texts) {
     if (FormatHeaderFiles(texts)) return true;
-    ShowErrorBox(report, AbortText(texts::kCannotKeepHeaderTexts, archive));
+    ShowFailure(report, {texts::kCannotKeepHeaderTexts, archive});
     return false;
 }
 
@@ -93,7 +93,7 @@ bool WriteFolderHeader(const Report& report, const std::string& folder, HANDLE h
         if (!*content) continue;
         std::string path = JoinPath(folder, name);
         if (!WriteHeaderFile(handle, name, **content)) {
-            ShowErrorBox(report, AbortText(texts::kCannotCreateFile, path));
+            ShowFailure(report, {texts::kCannotCreateFile, path});
             return false;
         }
     }

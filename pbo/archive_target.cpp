@@ -17,14 +17,6 @@ namespace {
 constexpr std::size_t kFirstTableRead = std::size_t(64) << 10;
 constexpr std::size_t kLargestTableRead = std::size_t(64) << 20;
 
-std::optional<uint64_t> SizeOf(HANDLE file) {
-    DWORD high = 0;
-    SetLastError(ERROR_SUCCESS);
-    DWORD low = GetFileSize(file, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return std::nullopt;
-    return uint64_t(high) << 32 | low;
-}
-
 // Where the data of a complete table ends; nothing when a size is negative.
 std::optional<uint64_t> DataEnd(const EntryTable& table) {
     uint64_t end = table.dataOffset;
@@ -101,7 +93,7 @@ bool ArchiveTarget::KeepBackup(DWORD moveFlags) {
         if (CreateHardLinkA(second.c_str(), archive_.c_str(), nullptr)) {
             if (MoveFileExA(second.c_str(), backup_.c_str(), moveFlags)) return true;
             DeleteFileA(second.c_str());
-            ShowErrorBox(report_, AbortText(texts::kCannotMakeBackup, backup_));
+            ShowFailure(report_, {texts::kCannotMakeBackup, backup_});
             return false;
         }
         moved = MoveFileExA(archive_.c_str(), backup_.c_str(), moveFlags) != FALSE;
@@ -110,7 +102,7 @@ bool ArchiveTarget::KeepBackup(DWORD moveFlags) {
         moved = MoveFileA(archive_.c_str(), backup_.c_str()) != FALSE;
     }
     if (!moved && !(old && IdentityOfPath(backup_) == old)) {
-        ShowErrorBox(report_, AbortText(texts::kCannotMakeBackup, backup_));
+        ShowFailure(report_, {texts::kCannotMakeBackup, backup_});
         return false;
     }
     movedAside_ = old;
@@ -126,7 +118,7 @@ bool ArchiveTarget::OpenInPlace() {
                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file_.IsOpen()) {
-        ShowErrorBox(report_, BoxText(texts::kCannotCreateFile, archive_, texts::kOpenedByOther));
+        ShowFailure(report_, {texts::kCannotCreateFile, archive_, texts::kOpenedByOther});
         return false;
     }
     identity_ = IdentityOf(file_.Get());
@@ -145,7 +137,7 @@ bool ArchiveTarget::OpenTemporary() {
             break;
     }
     if (!file_.IsOpen()) {
-        ShowErrorBox(report_, BoxText(texts::kCannotCreateFile, name, texts::kOpenedByOther));
+        ShowFailure(report_, {texts::kCannotCreateFile, name, texts::kOpenedByOther});
         return false;
     }
     written_ = name;
@@ -157,7 +149,7 @@ bool ArchiveTarget::OpenTemporary() {
 bool ArchiveTarget::Finish() {
     // Flushed before its last close, so that no name ever points at data not on the disk.
     if (!FlushFileBuffers(file_.Get()) || !file_.Close()) {
-        ShowErrorBox(report_, AbortText(texts::kCannotWriteFile, written_));
+        ShowFailure(report_, {texts::kCannotWriteFile, written_});
         return false;
     }
     if (!options_.replaceByRename) {
@@ -171,7 +163,7 @@ bool ArchiveTarget::Finish() {
     if (!MoveFileExA(written_.c_str(), archive_.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) &&
         !(identity_ && IdentityOfPath(archive_) == identity_)) {
-        ShowErrorBox(report_, BoxText(texts::kCannotCreateFile, archive_, texts::kOpenedByOther));
+        ShowFailure(report_, {texts::kCannotCreateFile, archive_, texts::kOpenedByOther});
         return false;
     }
     finished_ = true;

@@ -34,7 +34,7 @@ bool BlockAppender::Append(std::size_t index, std::span<const uint8_t> block) {
     const PboEntry& entry = job.entries[index];
     const int64_t field = job.dataSizeFields[index];
     if (block.size() > std::size_t(std::numeric_limits<int32_t>::max())) {
-        ShowErrorBox(job.report, AbortText(texts::kFileTooLarge, entry.fileName));
+        ShowFailure(job.report, {texts::kFileTooLarge, entry.fileName});
         return false;
     }
     if (!PatchKeepsTableReadable(job, head, field, uint32_t(block.size()))) return false;
@@ -77,7 +77,7 @@ bool BlockAppender::AppendEncoded(std::size_t index, PaddedSource source,
     }
     const int64_t size = pieces.at - end;
     if (size > int64_t(std::numeric_limits<int32_t>::max())) {
-        ShowErrorBox(job.report, AbortText(texts::kFileTooLarge, entry.fileName));
+        ShowFailure(job.report, {texts::kFileTooLarge, entry.fileName});
         return false;
     }
     if (!PatchKeepsTableReadable(job, head, field, uint32_t(size))) return false;
@@ -86,33 +86,6 @@ bool BlockAppender::AppendEncoded(std::size_t index, PaddedSource source,
         return false;
     }
     end = pieces.at;
-    return true;
-}
-
-bool CompressData(const PackJob& job) {
-    if (const int threads = CodecThreads(); threads > 1)
-        return CompressDataInParallel(job, threads);
-    BlockAppender appender{job, job.head, job.tableEnd};
-    int64_t done = 0;
-    EntryBytes source;
-    std::vector<uint8_t> block;
-    StepProgress progress{&job.report, job.total};
-    for (std::size_t i = 0; i < job.entries.size(); ++i) {
-        const PboEntry& entry = job.entries[i];
-        if (entry.originalSize <= 0) continue;
-        if (!ReadListedFile(job, entry, entry.originalSize, source)) return false;
-        const ProgressHook hook{&OnProgressStep, &progress};
-        if (IsStreamed(entry)) {
-            if (!appender.AppendEncoded(i, SourceIn(source), block, done, hook)) return false;
-            done += entry.originalSize;
-        } else {
-            block.clear();
-            CompressEntry(SourceIn(source), block, done, hook);
-            done += entry.originalSize;
-            if (!appender.Append(i, block)) return false;
-        }
-        UpdateProgress(job.report, done, job.total);
-    }
     return true;
 }
 

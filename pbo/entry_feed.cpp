@@ -5,7 +5,6 @@
 #include "pbo/files.h"
 
 #include <algorithm>
-#include <atomic>
 #include <limits>
 
 namespace pbo {
@@ -61,6 +60,13 @@ struct MarksOnce {
     ProgressHook Hook() { return ProgressHook{&Step, this}; }
 };
 
+int64_t LargestOf(std::span<const PboEntry> entries, uint64_t archiveSize) {
+    int64_t largest = 0;
+    for (const PboEntry& entry : entries)
+        largest = std::max(largest, MostDataOf(entry, archiveSize));
+    return largest;
+}
+
 } // namespace
 
 struct EntryFeed::Pending {
@@ -68,9 +74,7 @@ struct EntryFeed::Pending {
     uint64_t start;     // where the data was read from
     int64_t base;       // the count of bytes produced before the entry, as taken when read
     int64_t outputCost; // the output's bytes
-    int64_t inputCost;  // the input's, until a worker lets go of it
-    // Set by the worker once the block decoded intact: the input is no longer needed.
-    std::shared_ptr<std::atomic<bool>> inputReleased = std::make_shared<std::atomic<bool>>(false);
+    int64_t inputCost;  // the input's, until its decoding is collected without it
     bool readFailed = false;
     bool reachesAll = false; // input holds all the block could use
     bool streamed = false;   // decoded in pieces read when its turn comes: input stays empty
@@ -83,13 +87,8 @@ struct EntryFeed::Pending {
 EntryFeed::EntryFeed(HANDLE file, uint64_t size, uint64_t dataStart,
                      std::span<const PboEntry> entries, int threads)
     : file_(file), end_(size), entries_(entries), mostPending_(threads > 1 ? kMostReadAhead : 1),
-      budget_(kBeyondLargest), readAt_(std::min(dataStart, size)), position_(readAt_),
-      pool_(threads > 1 ? threads : 0) {
-    int64_t largest = 0;
-    for (const PboEntry& entry : entries)
-        largest = std::max(largest, MostDataOf(entry, size));
-    budget_ += largest;
-}
+      budget_(kBeyondLargest + LargestOf(entries, size)), readAt_(std::min(dataStart, size)),
+      position_(readAt_), pool_(threads > 1 ? threads : 0) {}
 
 bool EntryFeed::ReadAt(uint64_t offset, std::size_t count, EntryBytes& into) {
     if (count == 0) return true;
@@ -105,37 +104,22 @@ bool EntryFeed::ReadAt(uint64_t offset, std::size_t count, EntryBytes& into) {
     return true;
 }
 
-bool EntryFeed::Admits(int64_t cost) const {
-    if (pending_.empty() && handedOut_.empty()) return true;
-    return held_ - released_->load(std::memory_order_acquire) + cost <= budget_;
-}
-
-void EntryFeed::Hold(const Pending& pending) {
-    held_ += pending.outputCost + pending.inputCost;
-}
-
-void EntryFeed::LetGo(const Pending& pending) {
-    held_ -= pending.outputCost + pending.inputCost;
-    if (pending.inputReleased->load(std::memory_order_acquire))
-        released_->fetch_sub(pending.inputCost, std::memory_order_relaxed);
-}
-
 void EntryFeed::Settle(Pending& pending) {
-    LetGo(pending);
-    if (pending.inputReleased->load(std::memory_order_acquire)) {
-        pending.inputCost = 0;
-        pending.inputReleased = std::make_shared<std::atomic<bool>>(false);
-    }
-    Hold(pending);
+    // A worker empties the input of a block that decoded intact; what is held is seen here,
+    // once the decoding is collected.
+    const int64_t input = std::min(pending.inputCost, int64_t(pending.input->capacity()));
+    budget_.Recount(pending.inputCost, input);
+    pending.inputCost = input;
 }
 
 void EntryFeed::Release() {
     if (handedOut_.empty()) return;
-    LetGo(*handedOut_.front());
+    const Pending& oldest = *handedOut_.front();
+    budget_.LetGo(oldest.outputCost + oldest.inputCost);
     handedOut_.pop_front();
 }
 
-void EntryFeed::TopUp(RoomHook room) {
+bool EntryFeed::TopUp() {
     while (!stopped_ && nextRead_ < entries_.size() && pending_.size() < mostPending_) {
         const PboEntry& entry = entries_[nextRead_];
         const bool compressed = IsCompressed(entry);
@@ -152,11 +136,7 @@ void EntryFeed::TopUp(RoomHook room) {
         }
         const bool streamed = compressed && want > kStreamedBlock;
         const int64_t inputCost = streamed ? int64_t(kPieceOfBlock) : int64_t(want);
-        if (!Admits(inputCost + produces)) {
-            if (!pending_.empty()) return;
-            // Nothing read ahead: the entry is read now, once what is handed out may go.
-            if (room.make) room.make(room.context);
-        }
+        if (!budget_.Admits(inputCost + produces)) return !pending_.empty();
 
         auto pending = std::make_shared<Pending>();
         pending->index = nextRead_;
@@ -183,23 +163,20 @@ void EntryFeed::TopUp(RoomHook room) {
             pending->result = std::make_shared<DecodeResult>();
             pending->job = std::make_shared<CodecJob>(
                 [input = pending->input, output = pending->output, result = pending->result,
-                 released = pending->inputReleased, count = released_, cost = int64_t(want),
                  size = uint32_t(entry.originalSize), base = readBase_](ProgressHook hook) {
                     *result = DecodeBlock(*input, size, *output, base, hook);
                     // Only a block that did not decode intact is looked at again.
-                    if (!result->intact()) return;
-                    EntryBytes().swap(*input);
-                    count->fetch_add(cost, std::memory_order_relaxed);
-                    released->store(true, std::memory_order_release);
+                    if (result->intact()) EntryBytes().swap(*input);
                 });
             pool_.Submit(pending->job);
         }
-        Hold(*pending);
+        budget_.Hold(pending->outputCost + pending->inputCost);
         readAt_ += got;
         readBase_ += compressed ? produces : int64_t(got);
         pending_.push_back(std::move(pending));
         ++nextRead_;
     }
+    return true;
 }
 
 std::span<const uint8_t> EntryFeed::Pieces::More(void* context, std::size_t offset,
@@ -218,26 +195,25 @@ std::span<const uint8_t> EntryFeed::Pieces::More(void* context, std::size_t offs
 }
 
 void EntryFeed::StartAgain(int64_t processed) {
-    pending_.clear(); // workers finish or drop what they hold; nothing of it is used
-    held_ = 0;
-    for (const std::shared_ptr<Pending>& kept : handedOut_)
-        Hold(*kept);
-    released_ = std::make_shared<std::atomic<int64_t>>(0); // late releases count elsewhere
+    // Workers finish or drop what they hold; nothing of it is used.
+    for (const std::shared_ptr<Pending>& dropped : pending_)
+        budget_.LetGo(dropped->outputCost + dropped->inputCost);
+    pending_.clear();
     stopped_ = false;
     nextRead_ = taken_;
     readAt_ = position_;
     readBase_ = processed;
 }
 
-EntryData EntryFeed::Next(int64_t processed, ProgressHook live, RoomHook room) {
+std::optional<EntryData> EntryFeed::Next(int64_t processed, ProgressHook live) {
     // With nothing read ahead (always so on one thread) the entry is read where it truly starts.
     if (pending_.empty()) StartAgain(processed);
-    TopUp(room);
+    if (!TopUp()) return std::nullopt;
     if (!pending_.empty()) {
         const Pending& head = *pending_.front();
         if (head.start != position_ || head.base != processed) {
             StartAgain(processed);
-            TopUp(room);
+            if (!TopUp()) return std::nullopt;
         }
     }
     EntryData data;
@@ -319,8 +295,7 @@ EntryData EntryFeed::Next(int64_t processed, ProgressHook live, RoomHook room) {
         data.readFailed = true;
         return data;
     }
-    data.storedChecksum =
-        uint32_t(sum[0]) | uint32_t(sum[1]) << 8 | uint32_t(sum[2]) << 16 | uint32_t(sum[3]) << 24;
+    data.storedChecksum = StoredChecksum(sum.data());
     position_ = entryData.start + blockEnd;
     return data;
 }

@@ -12,17 +12,18 @@
 // marks that decoding the rest of the archive in one pass would give.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "pbo/core/decoder.h"
 #include "pbo/core/entry_table.h"
 #include "pbo/entry_bytes.h"
+#include "pbo/flight_budget.h"
 #include "pbo/worker_pool.h"
 #include "win32/kernel.h"
 
@@ -42,13 +43,6 @@ struct EntryData {
     DecodeResult result;
 };
 
-// Called when the next entry does not fit in the budget beside the entries handed out and
-// nothing is read ahead: the caller lets go of what it can (Release) before it is read.
-struct RoomHook {
-    void (*make)(void* context) = nullptr;
-    void* context = nullptr;
-};
-
 class EntryFeed {
   public:
     // `file` is the open archive, of `size` bytes, whose data starts at `dataStart` (the size
@@ -57,23 +51,24 @@ class EntryFeed {
               int threads);
 
     // The next entry's data. `processed` is the count of bytes produced before it; `live`
-    // receives the decoder's progress marks (counted from there) as they are reached.
+    // receives the decoder's progress marks (counted from there) as they are reached. Nothing
+    // when the entry does not fit in the budget beside the entries handed out and nothing is
+    // read ahead: the caller lets go of one (Release) and asks again.
     // Throws std::bad_alloc when memory runs out.
-    EntryData Next(int64_t processed, ProgressHook live, RoomHook room = {});
+    std::optional<EntryData> Next(int64_t processed, ProgressHook live);
     // Lets go of the oldest entry handed out whose data is still held. What is held counts
     // against the budget of what may be read ahead.
     void Release();
+    // The bytes the entries read ahead and handed out are counted as holding, and the most
+    // they may hold together (an entry alone may hold more).
+    const FlightBudget& Budget() const { return budget_; }
 
   private:
     struct Pending;
-    // Whether an entry holding `cost` bytes may be read ahead: what is in flight and what is
-    // handed out stays within the budget, else the entry is taken alone.
-    bool Admits(int64_t cost) const;
-    void Hold(const Pending& pending);  // counts an entry read ahead
-    void LetGo(const Pending& pending); // and no more, once let go of
-    // Once an entry's decoding is over: counted again as what it still holds.
+    // Once an entry's decoding is collected: counted again as what it still holds.
     void Settle(Pending& pending);
-    void TopUp(RoomHook room);
+    // Reads ahead what the budget admits; false when not even the next entry fits.
+    bool TopUp();
     void StartAgain(int64_t processed);
     // Appends up to `count` bytes read at `offset`; false when the read fails. A short read
     // marks the archive's end there.
@@ -94,10 +89,7 @@ class EntryFeed {
     std::span<const PboEntry> entries_;
     std::size_t mostPending_;
     std::deque<std::shared_ptr<Pending>> pending_;
-    int64_t held_ = 0; // bytes the entries read ahead were taken to hold
-    int64_t budget_;   // the most they may hold together
-    // Inputs that workers have let go of, of the entries read ahead.
-    std::shared_ptr<std::atomic<int64_t>> released_ = std::make_shared<std::atomic<int64_t>>(0);
+    FlightBudget budget_;      // the entries read ahead and handed out
     std::size_t taken_ = 0;    // entries handed out
     std::size_t nextRead_ = 0; // the next entry to read ahead
     uint64_t readAt_;          // where its data is taken to start

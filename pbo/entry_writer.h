@@ -19,12 +19,15 @@
 #include <thread>
 #include <vector>
 
+#include "win32/kernel.h"
+
 namespace pbo {
 
 // Why an entry's file or folder could not be made, and its path; no problem when it was.
 struct WriteFailure {
     const char* problem = nullptr;
     std::string path;
+    DWORD systemError = ERROR_SUCCESS; // the writing thread's last error at the failure
 };
 
 class EntryWriter {

@@ -1,6 +1,10 @@
-// The four exports. Each work export builds its report, runs its operation and turns every
+// The five exports. Each work export builds its report, runs its operation and turns every
 // failure that is not already shown into an error box: nothing but the result crosses.
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -8,6 +12,7 @@
 #include "pbo/operations.h"
 #include "pbo/texts.h"
 #include "pbo/velkor.h"
+#include "win32/kernel.h"
 
 // The build may say how an export is marked (on Windows the .def file names them).
 #ifndef VELKOR_EXPORT
@@ -20,11 +25,24 @@ std::string Text(LPCSTR text) {
     return text != nullptr ? std::string(text) : std::string();
 }
 
+// The failure as the host's request asked for it.
+void HandOn(const VelkorRequest& request, const pbo::Failure& failure) {
+    const std::string box = pbo::BoxTextOf(failure);
+    const DWORD error = failure.systemError.value_or(ERROR_SUCCESS);
+    const VelkorFailure given{failure.problem.c_str(), failure.path.c_str(),
+                              failure.lastLine,        error,
+                              pbo::ReasonText(error),  box.c_str()};
+    request.failed(request.context, &given);
+}
+
 template <typename Work>
-BOOLEAN Guarded(HWND owner, HWND bar, HWND label, const char* what, Work work) noexcept {
+BOOLEAN Guarded(HWND owner, HWND bar, HWND label, const char* what, Work work,
+                const VelkorRequest* request = nullptr) noexcept {
     pbo::Report report;
     try {
         report = pbo::MakeReport(owner, bar, label);
+        if (request && request->failed)
+            report.failed = [request](const pbo::Failure& failure) { HandOn(*request, failure); };
         return work(report) ? 1 : 0;
     } catch (const std::bad_alloc&) {
         try {
@@ -44,6 +62,18 @@ BOOLEAN Guarded(HWND owner, HWND bar, HWND label, const char* what, Work work) n
         }
     }
     return 0;
+}
+
+std::optional<std::string> Optional(LPCSTR text) {
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+
+// The request as this library knows it: what the host's form does not reach reads as zero.
+VelkorRequest Known(const VelkorRequest& given) {
+    VelkorRequest request{};
+    std::memcpy(&request, &given, std::min<std::size_t>(given.size, sizeof request));
+    request.size = sizeof request;
+    return request;
 }
 
 } // namespace
@@ -73,4 +103,41 @@ VELKOR_EXPORT BOOLEAN WINAPI _DecompressPbo(HWND owner, LPCSTR source, LPCSTR de
 
 VELKOR_EXPORT LPCSTR WINAPI _GetInfoDll(void) {
     return pbo::InfoBanner();
+}
+
+VELKOR_EXPORT BOOLEAN WINAPI _RunPbo(const VelkorRequest* given) {
+    if (given == nullptr || given->size < offsetof(VelkorRequest, prefix)) return 0;
+    const VelkorRequest request = Known(*given);
+    if (request.operation == VELKOR_OPERATION_UNPACK) {
+        return Guarded(
+            request.owner, request.bar, request.label, pbo::texts::kUnpacking,
+            [&](const pbo::Report& report) {
+                pbo::UnpackOptions options;
+                options.keepFolder = (request.flags & VELKOR_KEEP_FOLDER) != 0;
+                for (DWORD p = 0; request.patterns && p < request.patternCount; ++p)
+                    options.patterns.push_back(Text(request.patterns[p]));
+                return pbo::UnpackArchive(report, Text(request.source), Text(request.destination),
+                                          options);
+            },
+            &request);
+    }
+    const bool compress = request.operation == VELKOR_OPERATION_COMPRESS;
+    if (!compress && request.operation != VELKOR_OPERATION_PACK) return 0;
+    pbo::PackOptions options{.prefix = Optional(request.prefix),
+                             .archive = Optional(request.archive),
+                             .replaceByRename = (request.flags & VELKOR_REPLACE_BY_RENAME) != 0,
+                             .keepBackup = (request.flags & VELKOR_NO_BACKUP) == 0};
+    if (request.temporaryFile != nullptr)
+        options.temporaryFile = [&request](const char* path) {
+            request.temporaryFile(request.context, path);
+        };
+    return Guarded(
+        request.owner, request.bar, request.label,
+        compress ? pbo::texts::kPackingCompressed : pbo::texts::kPacking,
+        [&](const pbo::Report& report) {
+            return pbo::PackFolder(report, Text(request.source), Text(request.destination),
+                                   compress ? pbo::PackKind::compressed : pbo::PackKind::stored,
+                                   options);
+        },
+        &request);
 }

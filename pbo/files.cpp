@@ -29,17 +29,22 @@ FileHandle OpenListedFile(const std::string& path, const platform::FileIdentity&
     return file;
 }
 
+std::optional<uint64_t> SizeOf(HANDLE file) {
+    DWORD high = 0;
+    SetLastError(ERROR_SUCCESS);
+    DWORD low = GetFileSize(file, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return std::nullopt;
+    return uint64_t(high) << 32 | low;
+}
+
 namespace {
 
 // Reads the open file into the buffer that `make` returns for its size; returns the bytes
 // read, which are fewer when the file shrank meanwhile, or nothing on a failure.
 template <class Make> std::optional<std::size_t> ReadOpenFile(HANDLE file, Make make) {
-    DWORD high = 0;
-    SetLastError(ERROR_SUCCESS);
-    DWORD low = GetFileSize(file, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return std::nullopt;
-    uint64_t size = uint64_t(high) << 32 | low;
-    if (size > std::numeric_limits<std::size_t>::max() / 2) return std::nullopt;
+    const std::optional<uint64_t> known = SizeOf(file);
+    if (!known || *known > std::numeric_limits<std::size_t>::max() / 2) return std::nullopt;
+    const uint64_t size = *known;
     uint8_t* data = make(std::size_t(size));
     std::size_t done = 0;
     while (done < size) {

@@ -57,6 +57,9 @@ FileHandle OpenForReading(const std::string& path);
 FileHandle OpenListedFile(const std::string& path, const platform::FileIdentity& listed,
                           bool& otherFile);
 
+// The size of the open file; nothing when the system cannot tell it.
+std::optional<uint64_t> SizeOf(HANDLE file);
+
 // Reads the whole file into data, never through a link at its name. False when it cannot be
 // opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);

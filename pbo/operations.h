@@ -5,15 +5,28 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pbo/report.h"
 
 namespace pbo {
 
+// What a host may ask of an unpacking beyond the exports' arguments.
+struct UnpackOptions {
+    // Only the entries whose names match one of these (pbo/entry_names.h) are written, and
+    // the header files are not; a pattern that matches no entry fails the call once the
+    // others are written. Empty: every entry.
+    std::vector<std::string> patterns = {};
+    // Writes into an output folder that is there, deleting nothing in it, in place of
+    // deleting it first; an entry the archive ends inside, and those after it, are then not
+    // written.
+    bool keepFolder = false;
+};
+
 // Unpacks the archive into destination + its name without extension (or beside the
 // archive when destination is empty).
-bool UnpackArchive(const Report& report, const std::string& archive,
-                   const std::string& destination);
+bool UnpackArchive(const Report& report, const std::string& archive, const std::string& destination,
+                   const UnpackOptions& options = {});
 
 enum class PackKind { stored, compressed };
 

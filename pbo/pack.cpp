@@ -24,25 +24,25 @@ namespace {
 // file the format cannot describe.
 bool CheckScan(const Report& report, const std::string& source, const FolderScan& scan) {
     if (scan.changed) {
-        ShowErrorBox(report, AbortText(texts::kFileChanged, *scan.changed));
+        ShowFailure(report, {texts::kFileChanged, *scan.changed});
         return false;
     }
     if (scan.unreadable) {
-        ShowErrorBox(report, AbortText(texts::kCannotReadFile, *scan.unreadable));
+        ShowFailure(report, {texts::kCannotReadFile, *scan.unreadable});
         return false;
     }
     if (scan.tooMany) {
-        ShowErrorBox(report, BoxText(texts::kTooManyFiles, source, texts::kAtMostEntries));
+        ShowFailure(report, {texts::kTooManyFiles, source, texts::kAtMostEntries});
         return false;
     }
     for (const ScannedFile& file : scan.files) {
         // A name cut to what a record holds would be another file's, or none.
         if (file.nameCut) {
-            ShowErrorBox(report, AbortText(texts::kFilePathTooLong, JoinPath(source, file.name)));
+            ShowFailure(report, {texts::kFilePathTooLong, JoinPath(source, file.name)});
             return false;
         }
         if (file.size > uint64_t(std::numeric_limits<int32_t>::max())) {
-            ShowErrorBox(report, AbortText(texts::kFileTooLarge, JoinPath(source, file.name)));
+            ShowFailure(report, {texts::kFileTooLarge, JoinPath(source, file.name)});
             return false;
         }
     }
@@ -73,9 +73,7 @@ std::vector<PboEntry> ListEntries(const FolderScan& scan, PackKind kind, LONG bi
 
 // The size of the archive written so far.
 int64_t ArchiveSize(HANDLE file) {
-    DWORD high = 0;
-    DWORD low = GetFileSize(file, &high);
-    return int64_t(uint64_t(high) << 32 | low);
+    return int64_t(SizeOf(file).value_or(0));
 }
 
 // The archive's first bytes: the header extension, if any, then the entry table.
@@ -100,11 +98,11 @@ std::vector<int64_t> DataSizeFields(std::span<const uint8_t> header,
 bool Pack(const Report& report, std::string source, std::string destination, PackKind kind,
           const PackOptions& options) {
     if (!IsExistingFolder(source)) {
-        ShowErrorBox(report, AbortText(texts::kDirectoryDoesNotExist, source));
+        ShowFailure(report, {texts::kDirectoryDoesNotExist, source});
         return false;
     }
     if (!destination.empty() && !IsExistingFolder(destination)) {
-        ShowErrorBox(report, AbortText(texts::kDirectoryDoesNotExist, destination));
+        ShowFailure(report, {texts::kDirectoryDoesNotExist, destination});
         return false;
     }
     ResetProgress(report);
@@ -114,14 +112,14 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     std::optional<std::string> named =
         options.archive ? options.archive : ArchiveName(source, destination);
     if (!named) {
-        ShowErrorBox(report, AbortText(texts::kNoArchiveName, source));
+        ShowFailure(report, {texts::kNoArchiveName, source});
         return false;
     }
     std::string archive = std::move(*named);
     // Cut to its first characters, the name would be another file's, which the backup step
     // would rename and whose own backup it would delete.
     if (archive.size() > kMaxPathLength) {
-        ShowErrorBox(report, AbortText(texts::kFilePathTooLong, archive));
+        ShowFailure(report, {texts::kFilePathTooLong, archive});
         return false;
     }
     std::string backup = archive + ".bak";
@@ -208,19 +206,19 @@ const char* ReadListedProblem(const PackJob& job, const PboEntry& entry, int64_t
 
 bool ReadListedFile(const PackJob& job, const PboEntry& entry, int64_t expected, EntryBytes& data) {
     const char* problem = ReadListedProblem(job, entry, expected, data);
-    if (problem) ShowErrorBox(job.report, AbortText(problem, JoinPath(job.source, entry.fileName)));
+    if (problem) ShowFailure(job.report, {problem, JoinPath(job.source, entry.fileName)});
     return problem == nullptr;
 }
 
 bool CheckReadsBack(const Report& report, const std::string& source,
                     std::span<const uint8_t> archiveStart) {
     if (!ReadsAsHeaderBlock(archiveStart)) return true;
-    ShowErrorBox(report, BoxText(texts::kCannotPackFolder, source, texts::kWouldReadAsHeaderBlock));
+    ShowFailure(report, {texts::kCannotPackFolder, source, texts::kWouldReadAsHeaderBlock});
     return false;
 }
 
 void ReportWriteFailure(const PackJob& job) {
-    ShowErrorBox(job.report, AbortText(texts::kCannotWriteFile, job.archive));
+    ShowFailure(job.report, {texts::kCannotWriteFile, job.archive});
 }
 
 namespace {
@@ -236,16 +234,14 @@ bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer,
     std::string path = JoinPath(job.source, entry.fileName);
     bool otherFile = false;
     FileHandle file = OpenListedFile(path, job.ListedIdentity(entry), otherFile);
-    DWORD high = 0;
-    SetLastError(ERROR_SUCCESS);
-    DWORD low = file.IsOpen() ? GetFileSize(file.Get(), &high) : INVALID_FILE_SIZE;
-    if (!otherFile &&
-        (!file.IsOpen() || (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS))) {
-        ShowErrorBox(job.report, AbortText(texts::kCannotReadFile, path));
+    const std::optional<uint64_t> size =
+        file.IsOpen() ? SizeOf(file.Get()) : std::optional<uint64_t>();
+    if (!otherFile && !size) {
+        ShowFailure(job.report, {texts::kCannotReadFile, path});
         return false;
     }
-    if (otherFile || (uint64_t(high) << 32 | low) != uint64_t(entry.dataSize)) {
-        ShowErrorBox(job.report, AbortText(texts::kFileChanged, path));
+    if (otherFile || *size != uint64_t(entry.dataSize)) {
+        ShowFailure(job.report, {texts::kFileChanged, path});
         return false;
     }
     std::size_t left = std::size_t(entry.dataSize);
@@ -260,11 +256,11 @@ bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer,
         std::size_t piece = std::min(left, kCopyBuffer - filled);
         std::optional<std::size_t> read = ReadUpTo(file.Get(), buffer + filled, piece);
         if (!read) {
-            ShowErrorBox(job.report, AbortText(texts::kCannotReadFile, path));
+            ShowFailure(job.report, {texts::kCannotReadFile, path});
             return false;
         }
         if (*read < piece) {
-            ShowErrorBox(job.report, AbortText(texts::kFileChanged, path));
+            ShowFailure(job.report, {texts::kFileChanged, path});
             return false;
         }
         filled += piece;
@@ -297,7 +293,7 @@ bool PackFolder(const Report& report, const std::string& source, const std::stri
     try {
         return Pack(report, CutPath(source), CutPath(destination), kind, options);
     } catch (const std::bad_alloc&) {
-        ShowErrorBox(report, AbortText(texts::kNoMemoryToPack, source));
+        ShowFailure(report, {texts::kNoMemoryToPack, source});
         return false;
     }
 }

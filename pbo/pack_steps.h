@@ -62,13 +62,11 @@ void ReportWriteFailure(const PackJob& job);
 // Appends each non-empty file as it is.
 bool CopyStoredData(const PackJob& job);
 
-// Appends each non-empty file's compressed block and patches its dataSize field; on more
-// than one codec thread, through CompressDataInParallel.
+// Appends each non-empty file's compressed block and patches its dataSize field. The files
+// are encoded on up to CodecThreads() workers (none on one: on the calling thread) while the
+// calling thread reads them, writes the blocks in table order and sends every progress
+// update, the same on every number of threads.
 bool CompressData(const PackJob& job);
-
-// The same, the files encoded on up to `threads` workers while the calling thread reads
-// them, writes the blocks in table order and sends every progress update CompressData sends.
-bool CompressDataInParallel(const PackJob& job, int threads);
 
 // Appends compressed blocks at the end of the archive, each followed by the patch of its
 // record's dataSize field. Shows the box and returns false when that fails.

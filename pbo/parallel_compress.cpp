@@ -1,14 +1,15 @@
-// The compressing packer's data pass on worker threads. The calling thread reads the files
-// ahead, in table order, as far as a byte budget allows; workers encode them; the calling
-// thread then takes the blocks in table order, hands on each file's progress marks as the
-// encoder reaches them, appends the block and sends the update after it, exactly as the
-// one-thread pass does. A file that cannot be read is reported when its turn comes, after
+// The compressing packer's data pass. The calling thread reads the files ahead, in table
+// order, as far as a byte budget allows; workers encode them (on one thread, the calling
+// thread does when each one's turn comes); the calling thread then takes the blocks in table
+// order, hands on each file's progress marks as the encoder reaches them, appends the block
+// and sends the update after it. A file that cannot be read is reported when its turn comes, after
 // every file before it has been written, and nothing after it is read.
 #include <algorithm>
 #include <deque>
 #include <new>
 
 #include "pbo/core/encoder.h"
+#include "pbo/flight_budget.h"
 #include "pbo/pack_steps.h"
 #include "pbo/paths.h"
 #include "pbo/progress.h"
@@ -17,7 +18,7 @@
 namespace pbo {
 namespace {
 
-// Sources and blocks in flight, the largest file's aside, stay under this many bytes.
+// Sources and blocks in flight stay under the largest file's cost and this many bytes.
 constexpr int64_t kOthersInFlight = int64_t(64) << 20;
 
 // The search's tables, about 130 KB.
@@ -81,30 +82,6 @@ class SpareBuffers {
     int64_t bytes_ = 0;
 };
 
-// Admits a file's work while what is in flight, the largest file aside, stays within a
-// budget: a file of any size can be taken, and the others go on beside it.
-struct FlightBudget {
-    explicit FlightBudget(int64_t limit) : othersLimit(limit) {}
-    int64_t othersLimit;
-    int64_t total = 0;
-    std::vector<int64_t> costs; // of the files in flight, oldest first
-
-    bool Admits(int64_t cost) const {
-        int64_t largest = cost;
-        for (int64_t c : costs)
-            largest = std::max(largest, c);
-        return costs.empty() || total + cost - largest <= othersLimit;
-    }
-    void Add(int64_t cost) {
-        costs.push_back(cost);
-        total += cost;
-    }
-    void RemoveOldest() {
-        total -= costs.front();
-        costs.erase(costs.begin());
-    }
-};
-
 struct Pending {
     std::size_t index; // in job.entries
     const PboEntry* entry;
@@ -136,19 +113,24 @@ void Start(const PackJob& job, int64_t base, WorkerPool& pool, Pending& pending)
 
 } // namespace
 
-bool CompressDataInParallel(const PackJob& job, int threads) {
+bool CompressData(const PackJob& job) {
+    const int threads = CodecThreads();
     // First made, last gone: every worker has ended before return. A file is mostly read in
     // less time than it takes to encode it, but not in much less: a few busy workers keep up,
     // and another is woken only when the files waiting outnumber them.
-    WorkerPool pool(threads, Wake::onBacklog);
+    // On one thread the pool has no workers: each file is encoded here when its turn comes.
+    WorkerPool pool(threads > 1 ? threads : 0, Wake::onBacklog);
     BlockAppender appender{job, job.head, job.tableEnd};
     StepProgress progress{&job.report, job.total};
     const ProgressHook live{&OnProgressStep, &progress};
-    const std::size_t mostFiles = std::size_t(threads) * 8;
+    const std::size_t mostFiles = threads > 1 ? std::size_t(threads) * 8 : 1;
 
     SpareBuffers spare;
     std::deque<Pending> inFlight;
-    FlightBudget budget{kOthersInFlight};
+    int64_t largest = 0;
+    for (const PboEntry& entry : job.entries)
+        largest = std::max(largest, entry.originalSize > 0 ? CostOf(entry, nullptr) : 0);
+    FlightBudget budget{largest + kOthersInFlight};
     int64_t readBase = 0; // bytes done once every file read so far is written
     int64_t done = 0;
     std::size_t next = 0; // the next entry to read
@@ -174,7 +156,7 @@ bool CompressDataInParallel(const PackJob& job, int threads) {
                 Start(job, readBase, pool, inFlight.back());
                 readFailed = !inFlight.back().job;
             }
-            budget.Add(cost);
+            budget.Hold(cost);
             readBase += entry.originalSize;
             ++next;
         }
@@ -188,22 +170,21 @@ bool CompressDataInParallel(const PackJob& job, int threads) {
                 !appender.AppendEncoded(head.index, SourceIn(source), piece, head.base, live))
                 return false;
             done += head.entry->originalSize;
-            budget.RemoveOldest();
+            budget.LetGo(head.cost);
             inFlight.pop_front();
             UpdateProgress(job.report, done, job.total);
             continue;
         }
         if (head.thrown) std::rethrow_exception(head.thrown);
         if (head.problem) {
-            ShowErrorBox(job.report,
-                         AbortText(head.problem, JoinPath(job.source, head.entry->fileName)));
+            ShowFailure(job.report, {head.problem, JoinPath(job.source, head.entry->fileName)});
             return false;
         }
         head.job->Finish(live);
         done += head.entry->originalSize;
         if (!appender.Append(head.index, head.buffers->block)) return false;
         spare.Keep(std::move(head.buffers));
-        budget.RemoveOldest();
+        budget.LetGo(head.cost);
         inFlight.pop_front();
         UpdateProgress(job.report, done, job.total);
     }

@@ -4,6 +4,7 @@
 
 #include "pbo/host_lookup.h"
 #include "pbo/texts.h"
+#include "win32/kernel.h"
 
 namespace pbo {
 namespace {
@@ -53,8 +54,18 @@ void ShowErrorBox(const Report& report, const std::string& text) {
     std::fflush(stderr);
 }
 
+void ShowFailure(const Report& report, Failure failure) {
+    if (!failure.systemError)
+        failure.systemError = IsSystemProblem(failure.problem) ? GetLastError() : ERROR_SUCCESS;
+    if (report.failed) {
+        report.failed(failure);
+        return;
+    }
+    ShowErrorBox(report, BoxTextOf(failure));
+}
+
 std::string BoxText(const char* problem, const std::string& path, const char* lastLine) {
-    return std::string(problem) + ": \r\n" + path + "\r\n" + lastLine;
+    return BoxTextOf(Failure{problem, path, lastLine});
 }
 
 std::string AbortText(const char* problem, const std::string& path) {

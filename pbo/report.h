@@ -5,7 +5,10 @@
 // and an error box is one line on standard error.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "pbo/failure.h"
 
 #include "win32/user.h"
 
@@ -35,6 +38,8 @@ struct Report {
     HostFunctions host;
     HWND owner = nullptr;
     ProgressControls controls;
+    // Set by a host that takes the failure that ends a call as a value and shows it itself.
+    std::function<void(const Failure&)> failed = nullptr;
 };
 
 Report MakeReport(HWND owner, HWND bar, HWND label);
@@ -47,6 +52,10 @@ LRESULT SendToWindow(const Report& report, HWND window, UINT message, WPARAM wPa
 // windows it prints the caption, ": " and the text, its CR LF pairs turned into spaces, as
 // one line on standard error.
 void ShowErrorBox(const Report& report, const std::string& text);
+
+// Shows the failure that ends a call once: handed to report.failed when the host set it,
+// else as the box of BoxTextOf.
+void ShowFailure(const Report& report, Failure failure);
 
 // The text of a box about a path: the problem, ": ", then the path and the last line on
 // lines of their own.

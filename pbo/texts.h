@@ -42,6 +42,7 @@ inline constexpr char kDataCut[] = "Archive ends inside the data of ";          
 inline constexpr char kDamagedEndLost[] = "Cann't find the end of the damaged data of "; // + entry
 inline constexpr char kNoMemoryToUnpack[] = "Not enough memory to unpack";
 inline constexpr char kNoMemoryToPack[] = "Not enough memory to pack";
+inline constexpr char kNoEntryMatches[] = "No entry matches "; // + pattern
 
 // The box of the entries an unpack leaves out: the text, the output folder, then a line for
 // each entry: its name, " (", the reason below, ")".

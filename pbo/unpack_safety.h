@@ -63,6 +63,8 @@ class FoldersBelowOutput {
     // when a level cannot be made or opened, a link standing there included, or when the folder's
     // path is longer than a path may be.
     std::shared_ptr<FileHandle> Open(const std::string& relative, std::vector<MadeFolder>& made);
+    const std::string& Root() const { return root_; }
+    HANDLE Folder() const { return folder_; }
 
   private:
     std::shared_ptr<FileHandle> OpenLevels(const std::string& relative,

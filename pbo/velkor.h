@@ -15,4 +15,69 @@ typedef LPCSTR(WINAPI* PboInfoExport)(void);
 #define VELKOR_DECOMPRESS "_DecompressPbo"
 #define VELKOR_INFO "_GetInfoDll"
 
+/* The fifth export: one of the three works with what a host may ask beyond the five
+   arguments. The host sets `size` to sizeof(VelkorRequest) as it knows it; fields past the
+   size it gives read as zero, so a host built against an older form keeps working. Null and
+   zero fields ask for what the work export of the same operation does. */
+#define VELKOR_RUN "_RunPbo"
+
+enum {
+    VELKOR_OPERATION_PACK = 0,     /* as _PackPbo */
+    VELKOR_OPERATION_COMPRESS = 1, /* as _CompressPbo */
+    VELKOR_OPERATION_UNPACK = 2    /* as _DecompressPbo */
+};
+
+enum {
+    /* Packing: the archive is written under a temporary name beside it and renamed over its
+       name once complete, the old archive becoming the backup at that moment. */
+    VELKOR_REPLACE_BY_RENAME = 1,
+    /* Packing, with VELKOR_REPLACE_BY_RENAME: no backup of the old archive is kept. */
+    VELKOR_NO_BACKUP = 2,
+    /* Unpacking: an output folder that is there is written into, nothing in it deleted, in
+       place of being deleted first; an entry the archive ends inside, and those after it,
+       are then not written. */
+    VELKOR_KEEP_FOLDER = 4
+};
+
+/* The failure that ended a call, handed to a host that asks for it in place of the box. */
+typedef struct VelkorFailure {
+    LPCSTR problem;    /* what failed: the box's first text, without its ": " */
+    LPCSTR path;       /* the path it failed on, as the library spells it */
+    LPCSTR lastLine;   /* the box's last line: "Process abortred." or a line of its own */
+    DWORD systemError; /* the system's error code, 0 when the system gave none */
+    LPCSTR reason;     /* the system's words for it ("Permission denied"), null for none */
+    LPCSTR boxText;    /* the text the box would have shown */
+} VelkorFailure;
+
+typedef struct VelkorRequest {
+    DWORD size;
+    DWORD operation; /* VELKOR_OPERATION_* */
+    HWND owner;
+    LPCSTR source;
+    LPCSTR destination;
+    HWND bar;
+    HWND label;
+    /* Packing: the "prefix" header's value over what the folder's header files say. */
+    LPCSTR prefix;
+    /* Packing: the archive's path in place of the one the destination and the folder's name
+       give. */
+    LPCSTR archive;
+    DWORD flags; /* VELKOR_REPLACE_BY_RENAME, VELKOR_NO_BACKUP, VELKOR_KEEP_FOLDER */
+    /* Packing, with VELKOR_REPLACE_BY_RENAME: told the temporary file's path once it exists,
+       and null just before the call renames or removes it. */
+    void (*temporaryFile)(void* context, LPCSTR path);
+    void* context;
+    /* Unpacking: only the entries whose names match one of these patterns are written ("*"
+       any run of characters, "?" any one, "/" and backslash alike, case not counted), the header
+       files not; a pattern that matches none fails the call once the others are written. */
+    const LPCSTR* patterns;
+    DWORD patternCount;
+    /* Told the failure that ends the call, with `context`, in place of its error box; the
+       other boxes (warnings: entries left out, a checksum that does not match) are shown as
+       ever. The failure's texts last until the function returns. */
+    void (*failed)(void* context, const VelkorFailure* failure);
+} VelkorRequest;
+
+typedef BOOLEAN(WINAPI* PboRunExport)(const VelkorRequest* request);
+
 #endif

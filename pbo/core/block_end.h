@@ -21,4 +21,10 @@ struct BlockEnd {
 // there, and the dataSize of its record.
 BlockEnd FindBlockEnd(const DecodeResult& result, int32_t dataSize, uint64_t available);
 
+// The checksum stored in the four bytes at `bytes`, least significant first.
+inline uint32_t StoredChecksum(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+           uint32_t(bytes[3]) << 24;
+}
+
 } // namespace pbo

@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <filesystem>
+
 #include "pbo/velkor.h"
 #include "support.h"
 
@@ -68,7 +71,8 @@ struct HostTest : ::testing::Test {
 } // namespace
 
 TEST_F(HostTest, ExportsFindableByNameAndBanner) {
-    for (const char* name : {VELKOR_PACK, VELKOR_COMPRESS, VELKOR_DECOMPRESS, VELKOR_INFO})
+    for (const char* name :
+         {VELKOR_PACK, VELKOR_COMPRESS, VELKOR_DECOMPRESS, VELKOR_INFO, VELKOR_RUN})
         EXPECT_NE(library.Find<void*>(name), nullptr) << name;
     EXPECT_EQ(library.Find<void*>("PackFolder"), nullptr);
     auto info = library.Find<PboInfoExport>(VELKOR_INFO);
@@ -103,6 +107,94 @@ TEST_F(HostTest, PackDrivesTheHostsWindowsAndPumpsItsQueue) {
     EXPECT_EQ(g_sentWhenClicked, 5u);
     EXPECT_TRUE(r.queue.empty());
     EXPECT_TRUE(r.boxes.empty());
+}
+
+// The fifth export: a host's request of the older, shorter form reads the fields past its
+// size as zero, so it packs as _PackPbo; the full form's prefix, archive path, rename and
+// temporary file are honoured, and the temporary name is gone once the call returns.
+TEST_F(HostTest, RunTakesTheRequestAsLongAsTheHostGivesIt) {
+    WriteText(dir / "src/a.txt", "aaa");
+    auto run = library.Find<PboRunExport>(VELKOR_RUN);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run(nullptr), 0);
+
+    std::string src = dir / "src", out = dir / "out.pbo";
+    VelkorRequest request{};
+    request.operation = VELKOR_OPERATION_PACK;
+    request.owner = kOwner;
+    request.source = src.c_str();
+    request.prefix = "ignored";
+    request.archive = out.c_str();
+    request.size = offsetof(VelkorRequest, prefix);
+    EXPECT_EQ(run(&request), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "src.pbo"));
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    std::vector<std::string> told;
+    request.size = sizeof request;
+    request.prefix = "my\\prefix";
+    request.flags = VELKOR_REPLACE_BY_RENAME | VELKOR_NO_BACKUP;
+    request.temporaryFile = [](void* context, LPCSTR path) {
+        static_cast<std::vector<std::string>*>(context)->push_back(path ? path : "(none)");
+    };
+    request.context = &told;
+    EXPECT_EQ(run(&request), 1);
+    Bytes written = ReadBytes(out);
+    std::string text(written.begin(), written.end());
+    EXPECT_NE(text.find(std::string("prefix\0my\\prefix\0", 17)), std::string::npos);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[0], "(none)");
+    EXPECT_FALSE(std::filesystem::exists(told[0]));
+    EXPECT_EQ(told[1], "(none)");
+    EXPECT_TRUE(TheRecorder().boxes.empty());
+}
+
+// A host that asks for the failure gets it as a value in place of the box: the problem, the
+// path, the box's last line and text, and after a failed system call the system's words.
+TEST_F(HostTest, RunHandsTheFailureToAHostThatAsksForIt) {
+    auto run = library.Find<PboRunExport>(VELKOR_RUN);
+    struct Seen {
+        std::string problem, path, lastLine, box;
+        DWORD error = 0;
+        bool reason = false;
+        int count = 0;
+    } seen;
+    VelkorRequest request{};
+    request.size = sizeof request;
+    request.operation = VELKOR_OPERATION_UNPACK;
+    request.owner = kOwner;
+    request.context = &seen;
+    request.failed = [](void* context, const VelkorFailure* failure) {
+        Seen& s = *static_cast<Seen*>(context);
+        s = Seen{failure->problem, failure->path,        failure->lastLine,
+                 failure->boxText, failure->systemError, failure->reason != nullptr,
+                 s.count + 1};
+    };
+    std::string missing = dir / "missing.pbo";
+    request.source = missing.c_str();
+    EXPECT_EQ(run(&request), 0);
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_EQ(seen.problem, "File does not exists");
+    EXPECT_EQ(seen.path, missing);
+    EXPECT_EQ(seen.lastLine, "Process abortred.");
+    EXPECT_EQ(seen.box, "File does not exists: \r\n" + missing + "\r\nProcess abortred.");
+    EXPECT_EQ(seen.error, 0u);
+    EXPECT_FALSE(seen.reason);
+
+    // The output folder's place is taken by a file: making it fails with the system's error.
+    WriteText(dir / "src/a.txt", "aaa");
+    auto pack = library.Find<PboWorkExport>(VELKOR_PACK);
+    ASSERT_EQ(pack(kOwner, (dir / "src").c_str(), dir.path.c_str(), kBar, kLabel), 1);
+    WriteText(dir / "out/src", "a file");
+    std::string archive = dir / "src.pbo", out = dir / "out";
+    request.source = archive.c_str();
+    request.destination = out.c_str();
+    EXPECT_EQ(run(&request), 0);
+    EXPECT_EQ(seen.count, 2);
+    EXPECT_EQ(seen.problem, "Cann't create folder");
+    EXPECT_NE(seen.error, 0u);
+    EXPECT_TRUE(seen.reason);
+    EXPECT_TRUE(TheRecorder().boxes.empty());
 }
 
 TEST_F(HostTest, FailuresGoToTheHostsMessageBox) {

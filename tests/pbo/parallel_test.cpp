@@ -6,6 +6,9 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -13,7 +16,10 @@
 #include "fault_support.h"
 #include "pbo/core/encoder.h"
 #include "pbo/core/entry_table.h"
+#include "pbo/entry_feed.h"
 #include "pbo/entry_writer.h"
+#include "pbo/files.h"
+#include "pbo/ordered_writes.h"
 #include "pbo/write_order.h"
 #include "support/codec_threads.h"
 
@@ -464,4 +470,168 @@ TEST_F(ParallelTest, WritersStartInOrderKeepAloneWorksApartAndStartNothingAfterA
         EXPECT_LT(started.size(), std::size_t(kWorks));
     }
     EXPECT_TRUE(BackTo(before)) << "a writer outlived the writes";
+}
+
+TEST_F(ParallelTest, AWriteThatFailsBesideLaterOnesTakesBackWhatTheyMade) {
+    // The second write fails only once the two after it have written their files and made
+    // their folders beside it; the first is done. What stays is what writing the four in turn
+    // leaves: the first's file, and the folder the failed write made for itself.
+    const std::string out = dir / "out";
+    fs::create_directories(out);
+    FileHandle folder(CreateFileA(out.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(folder.IsOpen());
+    FoldersBelowOutput folders(out, folder.Get());
+    const Bytes data{'d', 'a', 't', 'a'};
+    std::mutex lock;
+    std::condition_variable changed;
+    int laterDone = 0, started = 0;
+    auto counted = [&](OrderedWrites::Write write, bool later) -> OrderedWrites::Write {
+        return [&, write = std::move(write), later](WriteEffects& effects) {
+            {
+                std::lock_guard hold(lock);
+                ++started;
+                changed.notify_all();
+            }
+            WriteFailure failure = write(effects);
+            std::lock_guard hold(lock);
+            laterDone += later;
+            changed.notify_all();
+            return failure;
+        };
+    };
+    const struct {
+        const char* name;
+        bool later;
+    } entries[] = {{"kept\\a", false}, {"made\\x\\f", false}, {"made\\y\\b", true}, {"c", true}};
+    {
+        OrderedWrites writes(out, folder.Get(), 4);
+        for (int i = 0; i < 4; ++i) {
+            OrderedWrites::Write write = FileWrite(folders, "game.pbo", entries[i].name, data, {});
+            if (i == 1)
+                write = [&](WriteEffects& effects) {
+                    // Makes its folders first, as a failing write may; fails once the later
+                    // ones are done.
+                    folders.Open("made\\x", effects.folders);
+                    std::unique_lock hold(lock);
+                    changed.wait_for(hold, std::chrono::seconds(10),
+                                     [&] { return laterDone == 2; });
+                    hold.unlock();
+                    return WriteFailure{"failed", "made\\x\\f"};
+                };
+            writes.Add(counted(std::move(write), entries[i].later), false,
+                       FolderOf(entries[i].name));
+            // Each starts before the next is given, so that every one gets a writer.
+            std::unique_lock hold(lock);
+            ASSERT_TRUE(
+                changed.wait_for(hold, std::chrono::seconds(10), [&] { return started == i + 1; }));
+        }
+        std::optional<WriteFailure> first = writes.Take(true);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->problem, nullptr);
+        std::optional<WriteFailure> failure = writes.Take(true);
+        ASSERT_TRUE(failure);
+        EXPECT_STREQ(failure->problem, "failed");
+        EXPECT_EQ(laterDone, 2) << "the later writes did not run beside the failing one";
+        EXPECT_EQ(writes.Queued(), 0u);
+        EXPECT_FALSE(writes.Take(true)) << "a write after the failure gave an outcome";
+    }
+    std::vector<std::string> left;
+    for (const auto& item : fs::recursive_directory_iterator(out))
+        left.push_back(fs::relative(item.path(), out).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"kept", "kept/a", "made", "made/x"}));
+}
+
+TEST_F(ParallelTest, TheFeedHoldsNoMoreThanTheLargestEntryAndItsBudgetBeyond) {
+    // Thirty entries of 2 MiB: read ahead on many threads and none let go of, the feed stops
+    // at the budget (the largest entry and 40 MiB beyond it), and asks for room; each entry
+    // let go of lets the next one in.
+    constexpr int kEntries = 30;
+    constexpr std::size_t kSize = std::size_t(2) << 20;
+    constexpr int64_t kMost = int64_t(kSize) + (int64_t(40) << 20);
+    Bytes archive;
+    for (int i = 0; i < kEntries; ++i)
+        PutRecord(archive, "f" + std::to_string(i), 0, 0, 0, int32_t(kSize));
+    PutEnd(archive);
+    const std::size_t dataStart = archive.size();
+    for (int i = 0; i < kEntries; ++i)
+        archive.resize(archive.size() + kSize, uint8_t(i));
+    const EntryTable table = ReadEntryTable(archive);
+    ASSERT_EQ(table.status, TableStatus::complete);
+    WriteBytes(dir / "game.pbo", archive);
+    const uint64_t size = archive.size();
+    archive = Bytes();
+
+    FileHandle file = OpenForReading(dir / "game.pbo");
+    EntryFeed feed(file.Get(), size, dataStart, table.entries, 8);
+    std::deque<std::span<const uint8_t>> held; // handed out, not let go of
+    int64_t processed = 0, roomAsked = 0;
+    for (int i = 0; i < kEntries; ++i) {
+        std::optional<EntryData> data;
+        while (!(data = feed.Next(processed, {}))) {
+            ASSERT_FALSE(held.empty()) << "no room with nothing handed out";
+            ++roomAsked;
+            held.pop_front();
+            feed.Release();
+        }
+        ASSERT_EQ(data->bytes.size(), kSize);
+        held.push_back(data->bytes);
+        processed += int64_t(kSize);
+        int64_t holding = 0;
+        for (std::span<const uint8_t> bytes : held) {
+            EXPECT_EQ(bytes.front(), bytes.back());
+            holding += int64_t(bytes.size());
+        }
+        EXPECT_EQ(held.back().front(), uint8_t(i)) << "entry " << i;
+        EXPECT_LE(holding, kMost);
+        EXPECT_LE(feed.Budget().Held(), kMost);
+    }
+    EXPECT_GT(roomAsked, 0);
+}
+
+namespace {
+
+// Bytes this process has read from files so far.
+int64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+int64_t g_readAtStart = 0, g_readAtFirstUpdate = -1;
+
+void NoteFirstUpdate(const Sent& sent) {
+    if (sent.message == PBM_SETPOS && sent.wParam > 0 && g_readAtFirstUpdate < 0)
+        g_readAtFirstUpdate = BytesRead() - g_readAtStart;
+}
+
+} // namespace
+
+TEST_F(ParallelTest, PackingReadsAheadNoMoreThanTheLargestFileAndItsBudgetBeyond) {
+    // Twenty-four files of 4 MiB on eight threads: what is read before the first file's block
+    // is written stays within the budget (about six such files), far from all of them.
+    constexpr int kFiles = 24;
+    constexpr std::size_t kSize = std::size_t(4) << 20;
+    const std::string source = dir / "Tree";
+    for (int i = 0; i < kFiles; ++i) {
+        Bytes data(kSize);
+        for (std::size_t at = 0; at < kSize; ++at)
+            data[at] = uint8_t(at / 4096 + i);
+        WriteBytes(source + "/f" + std::to_string(i), data);
+    }
+    fs::create_directories(dir / "out");
+    const CodecThreadsFor count(8);
+    Report report = RecordingReport();
+    TheRecorder().onSend = &NoteFirstUpdate;
+    g_readAtFirstUpdate = -1;
+    g_readAtStart = BytesRead();
+    ASSERT_TRUE(PackFolder(report, source, dir / "out", PackKind::compressed));
+    ASSERT_GE(g_readAtFirstUpdate, int64_t(kSize));
+    // The largest file's source, block and search, and 64 MiB beside it.
+    EXPECT_LE(g_readAtFirstUpdate, int64_t(kSize) * 3 + (int64_t(64) << 20));
 }

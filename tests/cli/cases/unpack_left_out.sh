@@ -1,5 +1,6 @@
-# Entries whose names lead out of the folder are left out with a warning each (exit 2), in
-# a full unpack and with patterns; with patterns a link in the way leaves its entry out.
+# Entries whose names lead out of the folder are left out with a warning (exit 2); with
+# patterns, into a folder that is kept, a link in an entry's way fails the unpack and
+# nothing is written through it.
 {
     printf '..\\up.txt\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0'
     printf 'in/a.txt\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0'

@@ -1,8 +1,8 @@
-#include "names.h"
+#include "pbo/entry_names.h"
 
 #include <cstddef>
 
-namespace cli {
+namespace pbo {
 namespace {
 
 char Folded(char c) {
@@ -45,4 +45,4 @@ bool IsSameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-} // namespace cli
+} // namespace pbo

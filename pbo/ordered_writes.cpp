@@ -1,0 +1,123 @@
+#include "pbo/ordered_writes.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+
+#include "pbo/operations.h"
+#include "pbo/paths.h"
+#include "pbo/texts.h"
+
+#include "platform/in_folder.h"
+
+namespace pbo {
+namespace {
+
+// The problem of an entry's file that could not be written; nothing when it was written.
+using WriteProblem = const char*;
+
+// The file `name` of the open folder; a link standing at the name fails the open.
+WriteProblem WriteEntryFile(HANDLE folder, const std::string& name, std::span<const uint8_t> data,
+                            std::optional<FILETIME> time, WriteEffects& effects) {
+    FileHandle file(platform::OpenInFolder(folder, name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL));
+    if (!file.IsOpen()) return texts::kCannotCreateFile;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) effects.file = name;
+    bool written = WriteAll(file.Get(), data);
+    if (written && time) SetFileTime(file.Get(), nullptr, nullptr, &*time); // may fail
+    if (file.Close() && written) return nullptr;
+    // A file that did not take all its data is never left as part of the entry; the write's
+    // error stays the one to report.
+    const DWORD error = GetLastError();
+    platform::DeleteInFolder(folder, name.c_str());
+    SetLastError(error);
+    return texts::kCannotWriteFile;
+}
+
+} // namespace
+
+std::string FolderOf(const std::string& fileName) {
+    const std::size_t end = fileName.rfind('\\');
+    return end == std::string::npos ? std::string() : fileName.substr(0, end);
+}
+
+OrderedWrites::Write FileWrite(FoldersBelowOutput& folders, const std::string& archive,
+                               const std::string& fileName, std::span<const uint8_t> data,
+                               std::optional<FILETIME> time) {
+    std::string folderPart = FolderOf(fileName);
+    std::string name = fileName.substr(folderPart.empty() ? 0 : folderPart.size() + 1);
+    return [&folders, archive, folderPart = std::move(folderPart), name = std::move(name),
+            path = JoinPath(folders.Root(), fileName), data,
+            time](WriteEffects& effects) -> WriteFailure {
+        try {
+            std::shared_ptr<FileHandle> opened;
+            if (!folderPart.empty()) {
+                opened = folders.Open(folderPart, effects.folders);
+                if (!opened)
+                    return {texts::kCannotCreateFolder, JoinPath(folders.Root(), folderPart),
+                            GetLastError()};
+            }
+            // A folder path cut to the longest a path may be is not the entry's.
+            if (JoinPath(folders.Root(), folderPart).size() > kMaxPathLength)
+                return {texts::kCannotCreateFile, path};
+            effects.folder = opened;
+            HANDLE folder = opened ? opened->Get() : folders.Folder();
+            if (WriteProblem problem = WriteEntryFile(folder, name, data, time, effects))
+                return {problem, path, GetLastError()};
+            return {};
+        } catch (const std::bad_alloc&) {
+            return {texts::kNoMemoryToUnpack, archive};
+        }
+    };
+}
+
+void OrderedWrites::Add(Write write, bool alone, std::string folder) {
+    auto effects = std::make_shared<WriteEffects>();
+    queued_.push_back({effects, std::move(folder)});
+    writer_.Add([write = std::move(write), effects] { return write(*effects); }, alone);
+}
+
+std::optional<WriteFailure> OrderedWrites::Take(bool wait) {
+    if (queued_.empty()) return std::nullopt;
+    std::optional<WriteFailure> outcome;
+    try {
+        outcome = writer_.Take(wait);
+    } catch (...) {
+        const std::string folder = std::move(queued_.front().folder);
+        queued_.pop_front();
+        TakeBackAfter(folder);
+        throw;
+    }
+    if (!outcome) return std::nullopt;
+    const std::string folder = std::move(queued_.front().folder);
+    queued_.pop_front();
+    if (outcome->problem) TakeBackAfter(folder);
+    return outcome;
+}
+
+void OrderedWrites::TakeBackAfter(const std::string& failedFolder) {
+    writer_.Halt(); // nothing more starts, and what runs is done: the effects are final
+    const std::vector<std::string> needed = FoldersBelow(output_, failedFolder);
+    std::vector<const MadeFolder*> folders;
+    for (const Pending& later : queued_) {
+        const WriteEffects& effects = *later.effects;
+        // By its name in its open folder, so that no link swapped in on its path counts.
+        if (!effects.file.empty())
+            platform::DeleteInFolder(effects.folder ? effects.folder->Get() : outputFolder_,
+                                     effects.file.c_str());
+        for (const MadeFolder& made : effects.folders)
+            folders.push_back(&made);
+    }
+    std::sort(folders.begin(), folders.end(), [](const MadeFolder* a, const MadeFolder* b) {
+        return a->path.size() > b->path.size();
+    });
+    // Deepest first, each by its name in the open folder above it; one not empty stays.
+    for (const MadeFolder* folder : folders)
+        if (std::find(needed.begin(), needed.end(), folder->path) == needed.end())
+            platform::RemoveFolderIn(folder->above ? folder->above->Get() : outputFolder_,
+                                     folder->name.c_str());
+    queued_.clear(); // the writes after the failure are over: none gives an outcome
+}
+
+} // namespace pbo

@@ -1,0 +1,74 @@
+// The unpacker's writes, handed on in table order and run by EntryWriter's threads, with what
+// each one made. Outcomes come back in that order, one per write; when one fails (or throws),
+// the writes after it that already ran are taken back before its outcome is given: their
+// files, then the folders made for them that nothing before them holds. What is left is what
+// the failure leaves when each entry is written before the next one is read.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "pbo/entry_writer.h"
+#include "pbo/files.h"
+#include "pbo/unpack_safety.h"
+
+namespace pbo {
+
+// What one write made, so that it can be taken back.
+struct WriteEffects {
+    std::string file; // the file's name in `folder`, once the write made it; else empty
+    // The open folder the file is in; nothing for the output folder itself.
+    std::shared_ptr<FileHandle> folder;
+    std::vector<MadeFolder> folders; // made for the write, outermost first
+};
+
+class OrderedWrites {
+  public:
+    // A write records in its effects what it made, as it makes it.
+    using Write = std::function<WriteFailure(WriteEffects&)>;
+
+    // `output` is the output folder's path and `outputFolder` its open handle; `threads` as
+    // for EntryWriter (none: each write runs in Add).
+    OrderedWrites(std::string output, HANDLE outputFolder, int threads)
+        : output_(std::move(output)), outputFolder_(outputFolder), writer_(threads) {}
+
+    // Queues a write whose entry lies in `folder` below the output folder (empty: in it). One
+    // marked alone runs after every write before it and before any after it.
+    void Add(Write write, bool alone, std::string folder);
+    // The outcome of the oldest write not yet taken: waits for it when `wait`, else nothing
+    // while it is not done; nothing when none is queued. Rethrows what the write threw.
+    std::optional<WriteFailure> Take(bool wait);
+    // Writes queued whose outcome is not taken.
+    std::size_t Queued() const { return queued_.size(); }
+
+  private:
+    struct Pending {
+        std::shared_ptr<WriteEffects> effects;
+        std::string folder;
+    };
+    void TakeBackAfter(const std::string& failedFolder);
+
+    const std::string output_;
+    const HANDLE outputFolder_;
+    std::deque<Pending> queued_; // one per write whose outcome is not taken, oldest first
+    EntryWriter writer_;         // last: it ends first, while what its writes use is still there
+};
+
+// The folder part of an entry's name ("a\\b" of "a\\b\\c"), empty for a name without one.
+std::string FolderOf(const std::string& fileName);
+
+// The write of the entry `fileName`'s file, with `data` and the time `time`, into its folder
+// below the output folder, made level by level in `folders` (which outlives the write). A
+// folder or file that cannot be made fails it with the path; running out of memory, with the
+// archive's.
+OrderedWrites::Write FileWrite(FoldersBelowOutput& folders, const std::string& archive,
+                               const std::string& fileName, std::span<const uint8_t> data,
+                               std::optional<FILETIME> time);
+
+} // namespace pbo
