@@ -188,6 +188,16 @@ wait_for_patch() {
     done
 }
 
+# pack_sample PBO: packs the sample add-on of $source/examples with the pbo tool PBO into
+# $scratch/addons, sets $archive to it, and keeps a copy as $scratch/original.pbo.
+pack_sample() {
+    mkdir -p "$scratch/addons"
+    "$1" pack -q "$source/examples/Brannock_Scripts" "$scratch/addons" ||
+        fail "cannot pack the sample"
+    archive=$scratch/addons/Brannock_Scripts.pbo
+    cp "$archive" "$scratch/original.pbo"
+}
+
 # check_patched_sample PBO ARCHIVE: ARCHIVE, the sample add-on of $source/examples packed and
 # copied to $scratch/original.pbo, was patched: the backup is the original, and the archive
 # unpacks (with the pbo tool PBO) to every file of the sample, config.cpp the new one.

@@ -22,12 +22,7 @@ need xprop
 
 use_scratch_home
 
-addons=$scratch/addons
-mkdir -p "$addons"
-"$bin/pbo" pack "$source/examples/Brannock_Scripts" "$addons" >/dev/null ||
-    fail "cannot pack the sample"
-archive=$addons/Brannock_Scripts.pbo
-cp "$archive" "$scratch/original.pbo"
+pack_sample "$bin/pbo"
 
 alive() { kill -0 "$app" 2>/dev/null; }
 

@@ -23,12 +23,7 @@ need dbus-run-session
 # other session on the machine is touched.
 use_scratch_home
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
-addons=$scratch/addons
-mkdir -p "$addons"
-"$bin/pbo" pack "$source/examples/Brannock_Scripts" "$addons" >/dev/null ||
-    fail "cannot pack the sample"
-archive=$addons/Brannock_Scripts.pbo
-cp "$archive" "$scratch/original.pbo"
+pack_sample "$bin/pbo"
 mkdir -p "$scratch/bad"
 printf 'no archive\n' >"$scratch/bad/Brannock_Scripts.pbo"
 

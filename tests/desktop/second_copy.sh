@@ -23,12 +23,7 @@ use_scratch_home
 second=""
 trap 'kill $app $second 2>/dev/null; rm -rf "$scratch"' EXIT
 
-addons=$scratch/addons
-mkdir -p "$addons"
-"$bin/pbo" pack "$source/examples/Brannock_Scripts" "$addons" >/dev/null ||
-    fail "cannot pack the sample"
-archive=$addons/Brannock_Scripts.pbo
-cp "$archive" "$scratch/original.pbo"
+pack_sample "$bin/pbo"
 
 # The main window of the copy with this process id, waiting up to 30 s.
 main_of() {

@@ -29,11 +29,7 @@ need xwininfo
 scratch=$(mktemp -d)
 app=""
 trap 'stop_wine; rm -rf "$scratch"' EXIT
-addons=$scratch/addons
-mkdir -p "$addons"
-"$linux/pbo" pack -q "$source/examples/Brannock_Scripts" "$addons" || fail "cannot pack the sample"
-archive=$addons/Brannock_Scripts.pbo
-cp "$archive" "$scratch/original.pbo"
+pack_sample "$linux/pbo"
 system_folder=$(system_folder_for "$windows/brannock-patch.exe")
 rm -f "$system_folder/velkor.dll"
 users=$WINEPREFIX/drive_c/users
