@@ -6,9 +6,7 @@
 
 #include "win32.h"
 
-#include <poll.h>
 #include <string>
-#include <vector>
 
 namespace platform::a11y {
 
@@ -19,19 +17,9 @@ void Start();
 void Stop();
 bool Active();
 
-// The message loop's share: while publishing or watching the switch, Start registers the
-// bus as one of the loop's event sources (wm/event_sources.h), so the loop sleeps on the
-// bus's descriptors beside its own and dispatches what they bring. PrepareWait gives the
-// descriptors and the longest sleep (-1: no limit) the bus needs; FinishWait takes them back
-// polled and dispatches; each PrepareWait that returns true is followed by one FinishWait on
-// the same thread.
-struct Wait {
-    std::vector<pollfd> fds;
-    int timeoutMs = -1;
-    int priority = 0;
-};
-bool PrepareWait(Wait* wait);
-bool FinishWait(const Wait& wait); // true when something was ready and dispatched
+// While publishing or watching the switch, Start registers the bus as one of the message
+// loop's event sources (wm/event_sources.h), so the loop sleeps on the bus's descriptors
+// beside its own and dispatches what they bring; Stop removes it.
 
 // What the window manager and the standard controls tell it, on the window's own thread,
 // with no lock held.

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <atk-bridge.h>
 #include <atomic>
+#include <poll.h>
 #include <thread>
+#include <vector>
 
 namespace platform::a11y {
 
@@ -66,6 +68,59 @@ void PublishLate() {
     for (HWND top : wm::TopLevelWindows())
         if (wm::IsOwnThread(top) && (wm::StyleOf(top) & WS_VISIBLE)) WindowShown(top, true);
     if (HWND active = GetActiveWindow()) ActiveChanged(nullptr, active);
+}
+
+// The bus's share of one look at the loop's descriptors: PrepareWait gives the descriptors
+// and the longest sleep (-1: no limit) the bus needs; FinishWait takes them back polled and
+// dispatches what is ready. Each PrepareWait that returns true is followed by one FinishWait
+// on the same thread.
+struct Wait {
+    std::vector<pollfd> fds;
+    int timeoutMs = -1;
+    int priority = 0;
+};
+
+bool PrepareWait(Wait* wait) {
+    if (wait && Watching()) {
+        wait->fds.assign(1, pollfd{SwitchWatchFd(), POLLIN, 0});
+        wait->timeoutMs = -1;
+        return wait->fds[0].fd >= 0;
+    }
+    if (!wait || !Here()) return false;
+    GMainContext* context = g_main_context_default();
+    if (!g_main_context_acquire(context)) return false;
+    g_main_context_prepare(context, &wait->priority);
+    std::vector<GPollFD> fds(8);
+    gint timeout = -1;
+    for (;;) {
+        gint n =
+            g_main_context_query(context, wait->priority, &timeout, fds.data(), gint(fds.size()));
+        if (size_t(n) <= fds.size()) {
+            fds.resize(size_t(n));
+            break;
+        }
+        fds.resize(size_t(n));
+    }
+    wait->fds.clear();
+    for (const GPollFD& fd : fds)
+        wait->fds.push_back(pollfd{fd.fd, short(fd.events), 0});
+    wait->timeoutMs = timeout;
+    return true;
+}
+
+void FinishWait(const Wait& wait) {
+    if (Watching()) {
+        if (SwitchTurnedOn()) PublishLate();
+        return;
+    }
+    if (!Here()) return;
+    GMainContext* context = g_main_context_default();
+    std::vector<GPollFD> fds;
+    for (const pollfd& fd : wait.fds)
+        fds.push_back(GPollFD{fd.fd, gushort(fd.events), gushort(fd.revents)});
+    if (g_main_context_check(context, wait.priority, fds.data(), gint(fds.size())))
+        g_main_context_dispatch(context);
+    g_main_context_release(context);
 }
 
 // The bus as one of the message loop's event sources: its descriptors are watched in the
@@ -128,51 +183,6 @@ void Stop() {
 
 bool Active() {
     return g_active;
-}
-
-bool PrepareWait(Wait* wait) {
-    if (wait && Watching()) {
-        wait->fds.assign(1, pollfd{SwitchWatchFd(), POLLIN, 0});
-        wait->timeoutMs = -1;
-        return wait->fds[0].fd >= 0;
-    }
-    if (!wait || !Here()) return false;
-    GMainContext* context = g_main_context_default();
-    if (!g_main_context_acquire(context)) return false;
-    g_main_context_prepare(context, &wait->priority);
-    std::vector<GPollFD> fds(8);
-    gint timeout = -1;
-    for (;;) {
-        gint n =
-            g_main_context_query(context, wait->priority, &timeout, fds.data(), gint(fds.size()));
-        if (size_t(n) <= fds.size()) {
-            fds.resize(size_t(n));
-            break;
-        }
-        fds.resize(size_t(n));
-    }
-    wait->fds.clear();
-    for (const GPollFD& fd : fds)
-        wait->fds.push_back(pollfd{fd.fd, short(fd.events), 0});
-    wait->timeoutMs = timeout;
-    return true;
-}
-
-bool FinishWait(const Wait& wait) {
-    if (Watching()) {
-        if (!SwitchTurnedOn()) return false;
-        PublishLate();
-        return true;
-    }
-    if (!Here()) return false;
-    GMainContext* context = g_main_context_default();
-    std::vector<GPollFD> fds;
-    for (const pollfd& fd : wait.fds)
-        fds.push_back(GPollFD{fd.fd, gushort(fd.events), gushort(fd.revents)});
-    bool ready = g_main_context_check(context, wait.priority, fds.data(), gint(fds.size()));
-    if (ready) g_main_context_dispatch(context);
-    g_main_context_release(context);
-    return ready;
 }
 
 void WindowShown(HWND window, bool shown) {
