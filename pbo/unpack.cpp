@@ -6,7 +6,6 @@
 #include <exception>
 #include <limits>
 #include <memory>
-#include <new>
 
 #include "pbo/archive_header.h"
 #include "pbo/core/decoder.h"
@@ -14,17 +13,16 @@
 #include "pbo/delete_tree.h"
 #include "pbo/entry_feed.h"
 #include "pbo/entry_names.h"
-#include "pbo/entry_writer.h"
 #include "pbo/file_times.h"
 #include "pbo/files.h"
 #include "pbo/operations.h"
+#include "pbo/ordered_pool.h"
 #include "pbo/ordered_writes.h"
 #include "pbo/paths.h"
 #include "pbo/progress.h"
 #include "pbo/texts.h"
 #include "pbo/unpack_folder.h"
 #include "pbo/unpack_safety.h"
-#include "pbo/worker_pool.h"
 #include "pbo/write_order.h"
 #include "platform/in_folder.h"
 #include "platform/volume.h"
@@ -279,14 +277,9 @@ bool WriteEntries(const Report& report, const std::string& archive, const Unpack
         if (IsCompressed(entry) && entry.originalSize > kLiveMarksFrom && !host.Collect(0))
             return false;
         std::optional<EntryData> next;
-        try {
-            // An entry that does not fit beside those handed on waits for their writes.
-            while (!(next = feed.Next(processed, host.Hook())))
-                if (!host.Collect(0)) return false;
-        } catch (const std::bad_alloc&) {
+        // An entry that does not fit beside those handed on waits for their writes.
+        while (!(next = feed.Next(processed, host.Hook())))
             if (!host.Collect(0)) return false;
-            throw;
-        }
         const EntryData& entryData = *next;
         const bool damaged = entryData.decoded && !entryData.result.intact() && !entryData.cut;
         if ((entryData.readFailed || entryData.endLost || damaged) && !host.Collect(0))
@@ -312,7 +305,7 @@ bool WriteEntries(const Report& report, const std::string& archive, const Unpack
             leftOut += "\r\n" + entry.fileName + " (" + reason + ")";
             writes.Add([](WriteEffects&) { return WriteFailure{}; }, false, {});
         } else {
-            writes.Add(FileWrite(folders, archive, entry.fileName, entryData.bytes,
+            writes.Add(FileWrite(folders, entry.fileName, entryData.bytes,
                                  PboTimeToFileTime(entry.timeStamp, bias, localOffset)),
                        !alone.empty() && alone[index], FolderOf(entry.fileName));
         }
@@ -353,12 +346,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
 
 bool UnpackArchive(const Report& report, const std::string& archive, const std::string& destination,
                    const UnpackOptions& options) {
-    try {
-        return Unpack(report, archive, CutPath(destination), options);
-    } catch (const std::bad_alloc&) {
-        ShowFailure(report, {texts::kNoMemoryToUnpack, archive});
-        return false;
-    }
+    return Unpack(report, archive, CutPath(destination), options);
 }
 
 } // namespace pbo

@@ -1,0 +1,106 @@
+// The worker threads of the library's passes: encoding, decoding and writing files. Jobs are
+// started in the order they are given and collected by the calling thread in that order;
+// several run at once, except that one marked alone starts only once every job before it is
+// done, and none after it starts before it is done. Once a job fails (or throws) no job after
+// it starts, so that what a pass has done when its failure is collected is what it would have
+// done job by job.
+//
+// Workers never talk to the host: the progress marks a job reaches on a worker are kept with
+// it, and the calling thread hands them on to its own hook as it collects the job. The calling
+// thread runs a job itself only when it collects one that no worker has started (with a limit
+// of 0, every job), its marks then going straight to that hook.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "pbo/core/progress_hook.h"
+
+namespace pbo {
+
+// The number of threads the work of one call may use: the whole number from 1 to 256 in
+// VELKOR_THREADS when it holds one (for tests and benchmarks), else the machine's cores.
+int CodecThreads();
+
+// When a job that comes gets a worker of its own, woken or started for it.
+enum class Wake {
+    atOnce,
+    // Only once more jobs wait than workers are busy: the busy ones take the waiting jobs as
+    // they finish. For a stream of small jobs, which would otherwise wake a worker each.
+    onBacklog,
+};
+
+class OrderedPool {
+  public:
+    // One job: true when it did its work, false when it failed. It is given the hook its
+    // progress marks go to. What it holds is let go of once it has run, before it is collected.
+    using Job = std::function<bool(ProgressHook)>;
+
+    // Up to `limit` workers, each started when a job comes, no worker is free and `wake` asks
+    // for one. When no thread can be started the calling thread runs the jobs.
+    explicit OrderedPool(int limit, Wake wake = Wake::atOnce) : limit_(limit), wake_(wake) {}
+    // Drops the jobs not started and waits for those under way.
+    ~OrderedPool();
+    OrderedPool(const OrderedPool&) = delete;
+    OrderedPool& operator=(const OrderedPool&) = delete;
+
+    void Submit(Job job, bool alone = false);
+
+    // The oldest job not collected: whether it did its work, once it is done, its marks handed
+    // on to `live` first. Waits for it when `wait` (running it here if no worker has started
+    // it), else gives nothing while a worker runs it or may still start it. Nothing when no
+    // job is left to collect, or when the oldest will never start (a failure came before it).
+    // Rethrows what the job threw.
+    std::optional<bool> Collect(ProgressHook live, bool wait = true);
+
+    // Starts no job any more, and waits for those under way.
+    void Halt();
+    // Forgets every job not collected: those not started never run, those under way end
+    // unseen. The pool then takes jobs as a new one would.
+    void DropAll();
+
+  private:
+    enum class State { queued, running, done };
+    struct Slot {
+        Job job;
+        bool alone = false;
+        State state = State::queued;
+        bool ok = false;
+        bool dropped = false;
+        std::vector<int64_t> marks; // reached on a worker, not yet handed on
+        std::exception_ptr thrown;
+    };
+    struct Keeper; // a worker's hook: keeps the marks in the slot
+
+    bool NextMayStart() const;
+    // With the lock held: the slot begins or ends its run.
+    void Begin(Slot& slot);
+    void End(Slot& slot);
+    static void Run(Slot& slot, ProgressHook hook);
+    void Serve();
+
+    const int limit_;
+    const Wake wake_;
+    std::mutex mutex_;
+    std::condition_variable startable_;       // for the workers
+    std::condition_variable progressed_;      // for the calling thread
+    std::deque<std::shared_ptr<Slot>> slots_; // not collected, oldest first
+    std::size_t started_ = 0;                 // of them, the ones started: always a leading run
+    std::size_t running_ = 0;                 // started and not done, dropped ones too
+    bool aloneRunning_ = false;
+    bool closed_ = false; // a job failed or threw, or Halt was called
+    bool stopping_ = false;
+    int idle_ = 0;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace pbo
