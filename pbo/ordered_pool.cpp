@@ -19,18 +19,12 @@ int CodecThreads() {
     return cores == 0 ? 1 : int(std::min(cores, 256u));
 }
 
-struct OrderedPool::Keeper {
-    OrderedPool* pool;
-    Slot* slot;
-    static void Keep(void* context, int64_t count) {
-        auto* self = static_cast<Keeper*>(context);
-        std::lock_guard lock(self->pool->mutex_);
-        self->slot->marks.push_back(count);
-        // Only the oldest job's marks are waited for.
-        if (self->pool->slots_.empty() || self->pool->slots_.front().get() != self->slot) return;
-        self->pool->progressed_.notify_one();
-    }
-};
+void OrderedPool::Slot::KeepMark(void* context, int64_t count) {
+    auto* slot = static_cast<Slot*>(context);
+    std::lock_guard lock(slot->mutex);
+    slot->marks.push_back(count);
+    slot->changed.notify_one();
+}
 
 OrderedPool::~OrderedPool() {
     {
@@ -59,9 +53,15 @@ void OrderedPool::End(Slot& slot) {
     if (slot.alone) aloneRunning_ = false;
     slot.state = State::done;
     if ((!slot.ok || slot.thrown) && !slot.dropped) closed_ = true;
-    progressed_.notify_all();
-    // Jobs held back by this one may start now.
-    if (slot.alone || running_ == 0) startable_.notify_all();
+    if (running_ == 0) quiet_.notify_all();
+    // The jobs this one held back may start now.
+    if (slot.alone)
+        startable_.notify_all();
+    else if (running_ == 0 && started_ < slots_.size() && slots_[started_]->alone)
+        startable_.notify_one();
+    std::lock_guard lock(slot.mutex);
+    slot.finished = true;
+    slot.changed.notify_one();
 }
 
 void OrderedPool::Run(Slot& slot, ProgressHook hook) {
@@ -108,47 +108,59 @@ void OrderedPool::Serve() {
         const std::shared_ptr<Slot> slot = slots_[started_++];
         Begin(*slot);
         lock.unlock();
-        Keeper keeper{this, slot.get()};
-        Run(*slot, ProgressHook{&Keeper::Keep, &keeper});
+        Run(*slot, ProgressHook{&Slot::KeepMark, slot.get()});
         lock.lock();
         End(*slot);
     }
 }
 
-std::optional<bool> OrderedPool::Collect(ProgressHook live, bool wait) {
-    std::unique_lock lock(mutex_);
-    if (slots_.empty()) return std::nullopt;
-    const std::shared_ptr<Slot> slot = slots_.front();
+bool OrderedPool::HandOnMarks(Slot& slot, ProgressHook live, bool wait) {
+    std::unique_lock lock(slot.mutex);
     for (;;) {
+        if (wait) slot.changed.wait(lock, [&] { return !slot.marks.empty() || slot.finished; });
+        const bool finished = slot.finished;
+        std::vector<int64_t> marks;
+        marks.swap(slot.marks);
+        lock.unlock();
+        // Handed on unlocked: the host's pump may run for a while.
+        if (live.step)
+            for (int64_t count : marks)
+                live.step(live.context, count);
+        if (finished || !wait) return finished;
+        lock.lock();
+    }
+}
+
+std::optional<bool> OrderedPool::Collect(ProgressHook live, bool wait) {
+    std::shared_ptr<Slot> slot;
+    bool here = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (slots_.empty()) return std::nullopt;
+        slot = slots_.front();
         if (slot->state == State::queued) {
             if (closed_) return std::nullopt;
-            if ((wait || workers_.empty()) && NextMayStart()) {
+            here = (wait || workers_.empty()) && NextMayStart();
+            if (here) {
                 ++started_;
                 Begin(*slot);
-                lock.unlock();
-                Run(*slot, live);
-                lock.lock();
-                End(*slot);
+            } else if (!wait) {
+                return std::nullopt;
             }
         }
-        if (!slot->marks.empty()) {
-            std::vector<int64_t> marks;
-            marks.swap(slot->marks);
-            lock.unlock();
-            // Handed on unlocked: the host's pump may run for a while.
-            if (live.step)
-                for (int64_t count : marks)
-                    live.step(live.context, count);
-            lock.lock();
-            continue;
-        }
-        if (slot->state == State::done) break;
-        if (!wait) return std::nullopt;
-        progressed_.wait(lock);
     }
-    slots_.pop_front();
-    --started_;
-    lock.unlock();
+    if (here) {
+        Run(*slot, live);
+        std::lock_guard lock(mutex_);
+        End(*slot);
+    } else if (!HandOnMarks(*slot, live, wait)) {
+        return std::nullopt;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        slots_.pop_front();
+        --started_;
+    }
     if (slot->thrown) std::rethrow_exception(slot->thrown);
     return slot->ok;
 }
@@ -156,7 +168,7 @@ std::optional<bool> OrderedPool::Collect(ProgressHook live, bool wait) {
 void OrderedPool::Halt() {
     std::unique_lock lock(mutex_);
     closed_ = true;
-    progressed_.wait(lock, [&] { return running_ == 0; });
+    quiet_.wait(lock, [&] { return running_ == 0; });
 }
 
 void OrderedPool::DropAll() {

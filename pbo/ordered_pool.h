@@ -73,26 +73,34 @@ class OrderedPool {
     struct Slot {
         Job job;
         bool alone = false;
-        State state = State::queued;
-        bool ok = false;
+        State state = State::queued; // under the pool's lock, as is `dropped`
         bool dropped = false;
-        std::vector<int64_t> marks; // reached on a worker, not yet handed on
+        bool ok = false; // by the thread that runs it, read once it is finished
         std::exception_ptr thrown;
+        // Its progress, under a lock of its own, so that the marks of many workers do not
+        // meet on the pool's.
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<int64_t> marks; // reached on a worker, not yet handed on
+        bool finished = false;
+        static void KeepMark(void* slot, int64_t count);
     };
-    struct Keeper; // a worker's hook: keeps the marks in the slot
 
     bool NextMayStart() const;
-    // With the lock held: the slot begins or ends its run.
+    // With the pool's lock held: the slot begins or ends its run.
     void Begin(Slot& slot);
     void End(Slot& slot);
     static void Run(Slot& slot, ProgressHook hook);
+    // Hands on the marks of a slot another thread runs until it is finished (or, without
+    // `wait`, those there are); whether it is finished.
+    static bool HandOnMarks(Slot& slot, ProgressHook live, bool wait);
     void Serve();
 
     const int limit_;
     const Wake wake_;
     std::mutex mutex_;
     std::condition_variable startable_;       // for the workers
-    std::condition_variable progressed_;      // for the calling thread
+    std::condition_variable quiet_;           // for Halt: no job runs
     std::deque<std::shared_ptr<Slot>> slots_; // not collected, oldest first
     std::size_t started_ = 0;                 // of them, the ones started: always a leading run
     std::size_t running_ = 0;                 // started and not done, dropped ones too

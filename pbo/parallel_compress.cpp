@@ -103,6 +103,25 @@ void Start(const PackJob& job, OrderedPool& pool, Pending& pending) {
     });
 }
 
+// The oldest file's block appended in its turn, its marks handed on to `live` first: encoded
+// here when its block goes out in pieces, else collected from the pool. False after the box.
+bool AppendInTurn(const PackJob& job, OrderedPool& pool, BlockAppender& appender, Pending& head,
+                  ProgressHook live) {
+    const PboEntry& entry = *head.entry;
+    if (IsStreamed(entry)) {
+        EntryBytes source;
+        std::vector<uint8_t> piece;
+        return ReadListedFile(job, entry, entry.originalSize, source) &&
+               appender.AppendEncoded(head.index, SourceIn(source), piece, head.base, live);
+    }
+    if (head.problem) {
+        ShowFailure(job.report, {head.problem, JoinPath(job.source, entry.fileName)});
+        return false;
+    }
+    pool.Collect(live); // the oldest job is this file's
+    return appender.Append(head.index, head.buffers->block);
+}
+
 } // namespace
 
 bool CompressData(const PackJob& job) {
@@ -154,27 +173,9 @@ bool CompressData(const PackJob& job) {
         if (inFlight.empty()) return true;
 
         Pending& head = inFlight.front();
-        if (IsStreamed(*head.entry)) {
-            EntryBytes source;
-            std::vector<uint8_t> piece;
-            if (!ReadListedFile(job, *head.entry, head.entry->originalSize, source) ||
-                !appender.AppendEncoded(head.index, SourceIn(source), piece, head.base, live))
-                return false;
-            done += head.entry->originalSize;
-            budget.LetGo(head.cost);
-            inFlight.pop_front();
-            UpdateProgress(job.report, done, job.total);
-            continue;
-        }
-        if (head.problem) {
-            ShowFailure(job.report, {head.problem, JoinPath(job.source, head.entry->fileName)});
-            return false;
-        }
-        // The file's block, in its turn; its marks reach the host before its update.
-        pool.Collect(live);
+        if (!AppendInTurn(job, pool, appender, head, live)) return false;
         done += head.entry->originalSize;
-        if (!appender.Append(head.index, head.buffers->block)) return false;
-        spare.Keep(std::move(head.buffers));
+        if (head.buffers) spare.Keep(std::move(head.buffers));
         budget.LetGo(head.cost);
         inFlight.pop_front();
         UpdateProgress(job.report, done, job.total);
