@@ -443,6 +443,8 @@ TEST_F(ParallelTest, PoolStartsJobsInOrderKeepsAloneOnesApartAndStartsNothingAft
             ASSERT_TRUE(outcome);
             EXPECT_TRUE(*outcome) << i;
         }
+        // Were the pool to go on past the failure, every job after it would run meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::optional<bool> failure = pool.Collect({});
         ASSERT_TRUE(failure);
         EXPECT_FALSE(*failure);
