@@ -56,10 +56,10 @@ class OrderedPool {
     void Submit(Job job, bool alone = false);
 
     // The oldest job not collected: whether it did its work, once it is done, its marks handed
-    // on to `live` first. Waits for it when `wait` (running it here if no worker has started
-    // it), else gives nothing while a worker runs it or may still start it. Nothing when no
-    // job is left to collect, or when the oldest will never start (a failure came before it).
-    // Rethrows what the job threw.
+    // on to `live` first. One no worker has started is run here when `wait`, or when the pool
+    // has no workers; one a worker runs is waited for when `wait`, else nothing while it is not
+    // done. Nothing too when no job is left to collect, or when the oldest will never start (a
+    // failure came before it). Rethrows what the job threw.
     std::optional<bool> Collect(ProgressHook live, bool wait = true);
 
     // Starts no job any more, and waits for those under way.
