@@ -38,7 +38,8 @@ OrderedPool::~OrderedPool() {
 }
 
 bool OrderedPool::NextMayStart() const {
-    if (closed_ || aloneRunning_ || started_ == slots_.size()) return false;
+    if (closed_ || aloneRunning_ || started_ == slots_.size() || running_ >= MostRunning())
+        return false;
     return !slots_[started_]->alone || running_ == 0;
 }
 
@@ -49,6 +50,7 @@ void OrderedPool::Begin(Slot& slot) {
 }
 
 void OrderedPool::End(Slot& slot) {
+    const bool wasFull = running_ == MostRunning();
     --running_;
     if (slot.alone) aloneRunning_ = false;
     slot.state = State::done;
@@ -57,7 +59,7 @@ void OrderedPool::End(Slot& slot) {
     // The jobs this one held back may start now.
     if (slot.alone)
         startable_.notify_all();
-    else if (running_ == 0 && started_ < slots_.size() && slots_[started_]->alone)
+    else if (wasFull || (running_ == 0 && started_ < slots_.size() && slots_[started_]->alone))
         startable_.notify_one();
     std::lock_guard lock(slot.mutex);
     slot.finished = true;

@@ -11,6 +11,7 @@
 // of 0, every job), its marks then going straight to that hook.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +47,8 @@ class OrderedPool {
     using Job = std::function<bool(ProgressHook)>;
 
     // Up to `limit` workers, each started when a job comes, no worker is free and `wake` asks
-    // for one. When no thread can be started the calling thread runs the jobs.
+    // for one; no more than `limit` jobs (or one) run at once, on them and the calling thread.
+    // When no thread can be started the calling thread runs the jobs.
     explicit OrderedPool(int limit, Wake wake = Wake::atOnce) : limit_(limit), wake_(wake) {}
     // Drops the jobs not started and waits for those under way.
     ~OrderedPool();
@@ -87,6 +89,9 @@ class OrderedPool {
     };
 
     bool NextMayStart() const;
+    // Jobs run at once, the calling thread's among them: so that a pool of one runs them one
+    // by one, whichever thread takes each.
+    std::size_t MostRunning() const { return std::size_t(std::max(limit_, 1)); }
     // With the pool's lock held: the slot begins or ends its run.
     void Begin(Slot& slot);
     void End(Slot& slot);

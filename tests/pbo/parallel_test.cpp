@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -477,6 +478,26 @@ TEST_F(ParallelTest, PoolStartsJobsInOrderKeepsAloneOnesApartAndStartsNothingAft
         EXPECT_EQ(started.size(), std::size_t(kFails + 1) + ranAfter);
     }
     EXPECT_TRUE(BackTo(before)) << "a worker outlived the pool";
+}
+
+// The unpacker writes on one thread where the disk may fill up: the calling thread, running a
+// job it collects, must not run it beside the worker's.
+TEST_F(ParallelTest, APoolOfOneRunsOneJobAtATimeWhicheverThreadRunsIt) {
+    for (int round = 0; round < 20; ++round) {
+        OrderedPool pool(1);
+        std::atomic<int> running = 0, most = 0;
+        for (int i = 0; i < 20; ++i)
+            pool.Submit([&](ProgressHook) {
+                const int now = ++running;
+                most = std::max(most.load(), now);
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                --running;
+                return true;
+            });
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(pool.Collect({}));
+        ASSERT_EQ(most, 1) << "round " << round;
+    }
 }
 
 TEST_F(ParallelTest, AWriteThatFailsBesideLaterOnesTakesBackWhatTheyMade) {
