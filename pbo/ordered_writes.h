@@ -1,8 +1,8 @@
 // The unpacker's writes, handed on in table order and run by the writers of an ordered pool,
-// with what each one made. Outcomes come back in that order, one per write; when one fails (or
-// throws), the writes after it that already ran are taken back before its outcome is given: their
-// files, then the folders made for them that nothing before them holds. What is left is what
-// the failure leaves when each entry is written before the next one is read.
+// with what each one made. Outcomes come back in that order, one per write; when one fails
+// (or throws), the writes after it that already ran are taken back before its outcome is
+// given: their files, then the folders made for them that nothing before them holds. What is
+// left is what the failure leaves when each entry is written before the next one is read.
 #pragma once
 
 #include <cstddef>
