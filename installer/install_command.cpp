@@ -7,8 +7,8 @@
 #include "installer/library_binding.h"
 #include "installer/texts.h"
 #include "installer/work_area.h"
-#include "pbo/unpack_folder.h"
-#include "platform/paths.h"
+#include "paths/path_rules.h"
+#include "paths/unpack_folder.h"
 #include "resources/resource_ids.h"
 
 namespace installer {

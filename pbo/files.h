@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "paths/path_rules.h"
 #include "pbo/entry_bytes.h"
-#include "platform/paths.h"
 #include "win32/kernel.h"
 
 namespace pbo {

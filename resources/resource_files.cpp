@@ -1,6 +1,6 @@
 #include "resources/resource_files.h"
 
-#include "platform/paths.h"
+#include "paths/path_rules.h"
 
 namespace resources {
 namespace {

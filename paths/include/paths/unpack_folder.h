@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/paths.h"
+#include "paths/path_rules.h"
 
 namespace pbo {
 
