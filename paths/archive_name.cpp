@@ -5,8 +5,8 @@
 
 namespace pbo {
 
-using platform::IsSeparator;
-using platform::LastNameStart;
+using paths::IsSeparator;
+using paths::LastNameStart;
 
 std::string WithoutTrailingSeparators(std::string folder) {
     while (folder.size() > 1 && IsSeparator(folder.back()) && folder[folder.size() - 2] != ':')

@@ -10,13 +10,13 @@
 
 namespace pbo {
 
-using platform::CreateFolderTree;
-using platform::IsExistingFile;
-using platform::IsExistingFolder;
-using platform::IsLink;
-using platform::IsLinkAt;
-using platform::IsSeparator;
-using platform::JoinPath;
-using platform::LastNameStart;
+using paths::CreateFolderTree;
+using paths::IsExistingFile;
+using paths::IsExistingFolder;
+using paths::IsLink;
+using paths::IsLinkAt;
+using paths::IsSeparator;
+using paths::JoinPath;
+using paths::LastNameStart;
 
 } // namespace pbo
