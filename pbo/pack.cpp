@@ -4,8 +4,8 @@
 #include <limits>
 #include <memory>
 
+#include "paths/archive_name.h"
 #include "pbo/archive_header.h"
-#include "pbo/archive_name.h"
 #include "pbo/archive_target.h"
 #include "pbo/core/header_files.h"
 #include "pbo/file_times.h"
