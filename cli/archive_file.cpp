@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "pbo/core/sha1.h"
+#include "progress_line.h"
 #include "system.h"
 #include "text.h"
 
@@ -36,16 +38,21 @@ std::optional<std::size_t> ReadUpTo(int fd, uint8_t* data, std::size_t count) {
 
 } // namespace
 
-// Where a complete table says the archive ends: its data, and the hash an archive with a
-// header extension carries.
-uint64_t DeclaredEnd(const pbo::EntryTable& table) {
-    uint64_t end = table.dataOffset + (table.headerExtension ? pbo::kArchiveHashSize : 0);
+uint64_t DeclaredDataEnd(const pbo::EntryTable& table) {
+    uint64_t end = table.dataOffset;
     for (const pbo::PboEntry& entry : table.entries)
         end += uint64_t(std::max(entry.dataSize, 0));
     return end;
 }
 
-std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
+// Where a complete table says the archive ends: its data, and the hash an archive with a
+// header extension carries.
+uint64_t DeclaredEnd(const pbo::EntryTable& table) {
+    return DeclaredDataEnd(table) + (table.headerExtension ? pbo::kArchiveHashSize : 0);
+}
+
+std::optional<ArchiveFile> ReadArchive(const std::string& path, Extent extent, bool progress) {
+    bool whole = extent == Extent::whole;
     // "-" is standard input. A path is opened without waiting for a writer, should it be a
     // pipe.
     const bool standardInput = path == "-";
@@ -73,7 +80,9 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
     std::optional<uint64_t> declaredEnd;
     ArchiveFile archive;
     archive.path = path;
-    if (whole && status.st_size > 0) archive.bytes.reserve(std::size_t(status.st_size));
+    // A file read whole fits its first allocation, the byte past its end included (the read
+    // that finds the end), so that it is never copied to grow.
+    if (whole && status.st_size > 0) archive.bytes.reserve(std::size_t(status.st_size) + 1);
     // The table is read again over a start that doubles until it is whole; a listing of a
     // large archive reads little more than its table.
     std::size_t want = whole ? std::size_t(-1) : std::size_t(64) << 10;
@@ -81,6 +90,8 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
     while (true) {
         std::size_t have = archive.bytes.size();
         std::size_t piece = whole ? std::size_t(1) << 20 : want - have;
+        if (whole && archive.bytes.capacity() > have)
+            piece = std::min(piece, archive.bytes.capacity() - have);
         if (declaredEnd) piece = std::size_t(std::min<uint64_t>(piece, *declaredEnd - have));
         if (piece == 0) {
             atEnd = true;
@@ -93,6 +104,10 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
             return std::nullopt;
         }
         archive.bytes.resize(have + *got);
+        if (progress && whole)
+            ShowProgress(archive.bytes.size(),
+                         stream ? declaredEnd.value_or(0) : uint64_t(status.st_size),
+                         Printable(path));
         atEnd = *got < piece;
         if (atEnd) break;
         if (!whole || (stream && !declaredEnd)) {
@@ -101,14 +116,46 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
                 want *= 2;
                 continue;
             }
+            // An archive with a hash is read on to its end, to check the hash.
+            if (extent == Extent::hashed && !whole &&
+                archive.table.status == pbo::TableStatus::complete &&
+                archive.table.headerExtension) {
+                whole = true;
+                if (!stream) archive.bytes.reserve(std::size_t(status.st_size) + 1);
+                if (!stream) continue;
+            }
             if (!whole || archive.table.status != pbo::TableStatus::complete) break;
             declaredEnd = std::max<uint64_t>(DeclaredEnd(archive.table), archive.bytes.size());
         }
     }
-    archive.bytes.shrink_to_fit();
+    // Given back only where much is spare: shrinking copies the whole.
+    if (archive.bytes.capacity() - archive.bytes.size() > archive.bytes.size() / 8)
+        archive.bytes.shrink_to_fit();
     archive.table = pbo::ReadEntryTable(archive.bytes);
     archive.whole = atEnd;
     return archive;
+}
+
+HashState HashStateOf(const ArchiveFile& archive, std::size_t dataEnd, bool progress) {
+    std::span<const uint8_t> image = archive.bytes;
+    dataEnd = std::min(dataEnd, image.size());
+    const std::size_t after = image.size() - dataEnd;
+    if (after == 0) return HashState::none;
+    if (after < pbo::kArchiveHashSize) return HashState::cut;
+    // In pieces, so that the line moves over a large archive.
+    constexpr std::size_t kPiece = std::size_t(16) << 20;
+    pbo::Sha1 hash;
+    for (std::size_t done = 0; done < dataEnd;) {
+        const std::size_t piece = std::min(kPiece, dataEnd - done);
+        hash.Update(image.subspan(done, piece));
+        done += piece;
+        if (progress) ShowProgress(done, dataEnd, "hash of " + Printable(archive.path));
+    }
+    const pbo::Sha1Digest digest = hash.Finish();
+    std::span<const uint8_t> stored = image.subspan(dataEnd + 1, digest.size());
+    return image[dataEnd] == 0 && std::equal(digest.begin(), digest.end(), stored.begin())
+               ? HashState::matches
+               : HashState::differs;
 }
 
 bool SayTableProblem(const ArchiveFile& archive) {

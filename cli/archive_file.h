@@ -20,9 +20,30 @@ struct ArchiveFile {
     bool whole = false;
 };
 
-// Reads the archive whole, or only until its table is read; nothing after saying why it
-// cannot be read (missing, a folder, unreadable). The table's status is the caller's.
-std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole);
+// How much of an archive is read: until its table is read, all of it, or all of it only
+// when it carries a hash to check (a header extension).
+enum class Extent { table, whole, hashed };
+
+// Reads the archive as far as asked; nothing after saying why it cannot be read (missing, a
+// folder, unreadable). The table's status is the caller's. With `progress`, the reading of
+// the whole is shown on the progress line, which the caller ends.
+std::optional<ArchiveFile> ReadArchive(const std::string& path, Extent extent,
+                                       bool progress = false);
+inline std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
+    return ReadArchive(path, whole ? Extent::whole : Extent::table);
+}
+
+// The hash an archive with a header extension ends with, after its data: none (no header
+// extension, or nothing after the data), one that matches every byte before it, one that
+// does not, or an archive that ends inside it.
+enum class HashState { none, matches, differs, cut };
+
+// The state of the hash after the data ending at `dataEnd`; the archive must be read whole.
+// With `progress`, the hashing is shown on the progress line, which the caller ends.
+HashState HashStateOf(const ArchiveFile& archive, std::size_t dataEnd, bool progress = false);
+
+// Where a complete table says the data ends.
+uint64_t DeclaredDataEnd(const pbo::EntryTable& table);
 
 // Says why the table did not read and returns true; false when it is complete.
 bool SayTableProblem(const ArchiveFile& archive);

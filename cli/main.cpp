@@ -11,7 +11,7 @@
 
 #include "cat.h"
 #include "command_line.h"
-#include "console_host.h"
+#include "progress_line.h"
 #include "library.h"
 #include "list.h"
 #include "pack_command.h"

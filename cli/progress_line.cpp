@@ -1,0 +1,185 @@
+#include "progress_line.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "system.h"
+
+namespace cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A few redraws a second; a state in between is held back and drawn at the next redraw or at
+// the end, so the line ends on the last state.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
+// The rate, and with it the time left, is shown once the job has run this long.
+constexpr auto kRateAfter = std::chrono::milliseconds(500);
+
+struct Line {
+    bool terminal = sys::StandardErrorIsTerminal();
+    bool shown = true;
+    bool started = false; // a job's first state has come
+    bool drawn = false;   // the line is on the screen
+    bool waiting = false; // a state newer than the one drawn is held back
+    Clock::time_point start{};
+    Clock::time_point lastDraw{};
+    Clock::time_point at{}; // when the state came
+    uint64_t done = 0;
+    uint64_t total = 0;
+    std::string what;
+};
+
+Line& TheLine() {
+    static Line line;
+    return line;
+}
+
+// Columns a text takes: one per character, UTF-8 sequences counted once.
+std::size_t Columns(const std::string& text) {
+    return std::size_t(std::count_if(text.begin(), text.end(),
+                                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The text's last characters that fit in `columns`, led by "..." when cut.
+std::string LastColumns(const std::string& text, std::size_t columns) {
+    if (Columns(text) <= columns) return text;
+    if (columns <= 3) return std::string(columns, '.');
+    std::size_t start = text.size();
+    for (std::size_t kept = 0; start > 0 && kept < columns - 3;) {
+        --start;
+        if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) ++kept;
+    }
+    return "..." + text.substr(start);
+}
+
+std::string Compose(const Line& line) {
+    const Clock::duration elapsed = line.at - line.start;
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    const bool rated = elapsed >= kRateAfter && seconds > 0;
+    const double rate = rated ? double(line.done) / seconds : 0;
+    char text[128];
+    std::string fields;
+    if (line.total > 0) {
+        const uint64_t done = std::min(line.done, line.total);
+        std::snprintf(text, sizeof text, "%3d%% %10s / %-10s", int(done * 100 / line.total),
+                      SizeText(done).c_str(), SizeText(line.total).c_str());
+        fields = text;
+    } else {
+        fields = SizeText(line.done);
+    }
+    if (rated) {
+        std::snprintf(text, sizeof text, " %10s/s", SizeText(uint64_t(rate)).c_str());
+        fields += text;
+    } else {
+        fields += std::string(13, ' ');
+    }
+    if (line.total > 0 && line.done >= line.total)
+        fields += "  " + DurationText(uint64_t(seconds)) + " in all";
+    else if (line.total > 0 && rated && rate > 0)
+        fields += "  " + DurationText(uint64_t(double(line.total - line.done) / rate + 0.5)) + " left";
+    else
+        fields += "  --:-- left";
+    std::string shown = fields + "  " + line.what;
+    // One column short of the width, so that the terminal never wraps the line.
+    const std::size_t width = std::size_t(std::max(sys::TerminalColumns() - 1, 20));
+    if (Columns(shown) > width)
+        shown = fields + "  " + LastColumns(line.what, width > Columns(fields) + 2
+                                                           ? width - Columns(fields) - 2
+                                                           : 0);
+    if (Columns(shown) > width) shown = LastColumns(shown, width);
+    return "\r" + shown + "\x1b[K";
+}
+
+void Draw(Line& line) {
+    const std::string text = Compose(line);
+    std::fflush(stdout);
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+    line.drawn = true;
+    line.waiting = false;
+    line.lastDraw = Clock::now();
+}
+
+void Erase(Line& line) {
+    if (!line.drawn) return;
+    std::fputs("\r\x1b[K", stderr);
+    std::fflush(stderr);
+    line.drawn = false;
+}
+
+} // namespace
+
+void SetProgressShown(bool shown) {
+    TheLine().shown = shown;
+}
+
+void ShowProgress(uint64_t done, uint64_t total, const std::string& what) {
+    Line& line = TheLine();
+    if (!line.terminal || !line.shown) return;
+    if (!line.started) {
+        line.started = true;
+        line.start = Clock::now();
+        line.lastDraw = {};
+    }
+    line.at = Clock::now();
+    line.done = done;
+    line.total = total;
+    line.what = what;
+    line.waiting = true;
+    if (line.at - line.lastDraw >= kRedrawInterval) Draw(line);
+}
+
+void ClearProgress() {
+    Erase(TheLine());
+}
+
+void DropProgress() {
+    Line& line = TheLine();
+    Erase(line);
+    line.waiting = false;
+}
+
+void FinishProgress(bool keep) {
+    Line& line = TheLine();
+    if (!keep) {
+        Erase(line);
+    } else if (line.drawn || line.waiting) {
+        if (line.waiting) Draw(line);
+        std::fputs("\n", stderr);
+        std::fflush(stderr);
+    }
+    Line next;
+    next.terminal = line.terminal;
+    next.shown = line.shown;
+    line = next;
+}
+
+std::string SizeText(uint64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + " B";
+    static const char* const kUnits[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    double value = double(bytes) / 1024;
+    std::size_t unit = 0;
+    while (value >= 1024 && unit + 1 < std::size(kUnits)) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[32];
+    // Three figures: 1.50, 15.0, 150.
+    const int decimals = value < 10 ? 2 : value < 100 ? 1 : 0;
+    std::snprintf(text, sizeof text, "%.*f %s", decimals, value, kUnits[unit]);
+    return text;
+}
+
+std::string DurationText(uint64_t seconds) {
+    char text[32];
+    if (seconds >= 3600)
+        std::snprintf(text, sizeof text, "%llu:%02u:%02u", static_cast<unsigned long long>(seconds / 3600),
+                      unsigned(seconds / 60 % 60), unsigned(seconds % 60));
+    else
+        std::snprintf(text, sizeof text, "%u:%02u", unsigned(seconds / 60), unsigned(seconds % 60));
+    return text;
+}
+
+} // namespace cli
