@@ -34,9 +34,10 @@ int64_t UnpackedSize(const pbo::PboEntry& entry) {
 // The hash as "pbo test" sees it, from an archive read as Extent::hashed.
 HashState HashOf(const ArchiveFile& archive) {
     const pbo::EntryTable& table = archive.table;
-    if (!table.headerExtension || table.status != pbo::TableStatus::complete) return HashState::none;
-    return HashStateOf(archive, std::size_t(std::min<uint64_t>(DeclaredDataEnd(table),
-                                                               archive.bytes.size())));
+    if (!table.headerExtension || table.status != pbo::TableStatus::complete)
+        return HashState::none;
+    return HashStateOf(
+        archive, std::size_t(std::min<uint64_t>(DeclaredDataEnd(table), archive.bytes.size())));
 }
 
 const char* HashWords(HashState state) {
@@ -180,7 +181,8 @@ int ListArchives(const std::vector<std::string>& paths, bool json) {
         if (json) {
             documents += (documents.empty() ? "\n" : ",\n") + JsonDocument(*archive, hash);
         } else {
-            if (paths.size() > 1) std::printf("%s%s:\n", i > 0 ? "\n" : "", Printable(paths[i]).c_str());
+            if (paths.size() > 1)
+                std::printf("%s%s:\n", i > 0 ? "\n" : "", Printable(paths[i]).c_str());
             PrintText(*archive, hash);
             std::fflush(stdout);
         }

@@ -38,8 +38,9 @@ Line& TheLine() {
 
 // Columns a text takes: one per character, UTF-8 sequences counted once.
 std::size_t Columns(const std::string& text) {
-    return std::size_t(std::count_if(text.begin(), text.end(),
-                                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 // The text's last characters that fit in `columns`, led by "..." when cut.
@@ -78,16 +79,17 @@ std::string Compose(const Line& line) {
     if (line.total > 0 && line.done >= line.total)
         fields += "  " + DurationText(uint64_t(seconds)) + " in all";
     else if (line.total > 0 && rated && rate > 0)
-        fields += "  " + DurationText(uint64_t(double(line.total - line.done) / rate + 0.5)) + " left";
+        fields +=
+            "  " + DurationText(uint64_t(double(line.total - line.done) / rate + 0.5)) + " left";
     else
         fields += "  --:-- left";
     std::string shown = fields + "  " + line.what;
     // One column short of the width, so that the terminal never wraps the line.
     const std::size_t width = std::size_t(std::max(sys::TerminalColumns() - 1, 20));
     if (Columns(shown) > width)
-        shown = fields + "  " + LastColumns(line.what, width > Columns(fields) + 2
-                                                           ? width - Columns(fields) - 2
-                                                           : 0);
+        shown =
+            fields + "  " +
+            LastColumns(line.what, width > Columns(fields) + 2 ? width - Columns(fields) - 2 : 0);
     if (Columns(shown) > width) shown = LastColumns(shown, width);
     return "\r" + shown + "\x1b[K";
 }
@@ -175,8 +177,9 @@ std::string SizeText(uint64_t bytes) {
 std::string DurationText(uint64_t seconds) {
     char text[32];
     if (seconds >= 3600)
-        std::snprintf(text, sizeof text, "%llu:%02u:%02u", static_cast<unsigned long long>(seconds / 3600),
-                      unsigned(seconds / 60 % 60), unsigned(seconds % 60));
+        std::snprintf(text, sizeof text, "%llu:%02u:%02u",
+                      static_cast<unsigned long long>(seconds / 3600), unsigned(seconds / 60 % 60),
+                      unsigned(seconds % 60));
     else
         std::snprintf(text, sizeof text, "%u:%02u", unsigned(seconds / 60), unsigned(seconds % 60));
     return text;

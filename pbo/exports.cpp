@@ -39,8 +39,7 @@ void HandOn(const VelkorRequest& request, const pbo::Failure& failure) {
 void HandOn(const VelkorRequest& request, const pbo::ProgressNote& note) {
     const VelkorProgress given{ULONGLONG(std::max<int64_t>(note.done, 0)),
                                ULONGLONG(std::max<int64_t>(note.total, 0)),
-                               note.entry ? note.entry->c_str() : nullptr,
-                               note.written ? 1u : 0u};
+                               note.entry ? note.entry->c_str() : nullptr, note.written ? 1u : 0u};
     request.progress(request.context, &given);
 }
 

@@ -230,8 +230,8 @@ constexpr std::size_t kCopyBuffer = std::size_t(1) << 20;
 // Appends a listed file to the buffer, writing the buffer out each time it fills, and tells
 // the host's own progress as its bytes go (`done` before it). The file must still have the
 // size the walk saw, both when opened and while it is read.
-bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer,
-                    std::size_t& filled, int64_t done) {
+bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer, std::size_t& filled,
+                    int64_t done) {
     std::string path = JoinPath(job.source, entry.fileName);
     bool otherFile = false;
     FileHandle file = OpenListedFile(path, job.ListedIdentity(entry), otherFile);
