@@ -55,43 +55,50 @@ std::string LastColumns(const std::string& text, std::size_t columns) {
     return "..." + text.substr(start);
 }
 
+// The text padded to `width` columns on the left (right > 0) or on the right.
+std::string Padded(const std::string& text, int width) {
+    const std::size_t columns = Columns(text), want = std::size_t(width < 0 ? -width : width);
+    if (columns >= want) return text;
+    const std::string pad(want - columns, ' ');
+    return width > 0 ? pad + text : text + pad;
+}
+
 std::string Compose(const Line& line) {
     const Clock::duration elapsed = line.at - line.start;
     const double seconds = std::chrono::duration<double>(elapsed).count();
     const bool rated = elapsed >= kRateAfter && seconds > 0;
     const double rate = rated ? double(line.done) / seconds : 0;
-    char text[128];
-    std::string fields;
-    if (line.total > 0) {
-        const uint64_t done = std::min(line.done, line.total);
-        std::snprintf(text, sizeof text, "%3d%% %10s / %-10s", int(done * 100 / line.total),
-                      SizeText(done).c_str(), SizeText(line.total).c_str());
-        fields = text;
-    } else {
-        fields = SizeText(line.done);
-    }
-    if (rated) {
-        std::snprintf(text, sizeof text, " %10s/s", SizeText(uint64_t(rate)).c_str());
-        fields += text;
-    } else {
-        fields += std::string(13, ' ');
-    }
-    if (line.total > 0 && line.done >= line.total)
-        fields += "  " + DurationText(uint64_t(seconds)) + " in all";
-    else if (line.total > 0 && rated && rate > 0)
-        fields +=
-            "  " + DurationText(uint64_t(double(line.total - line.done) / rate + 0.5)) + " left";
-    else
-        fields += "  --:-- left";
-    std::string shown = fields + "  " + line.what;
+    const bool known = line.total > 0;
+    const uint64_t done = known ? std::min(line.done, line.total) : line.done;
+    std::string share, time;
+    if (known) share = std::to_string(done * 100 / line.total) + "%";
+    if (known && done == line.total)
+        time = DurationText(uint64_t(seconds)) + " in all";
+    else if (known && rate > 0)
+        time = DurationText(uint64_t(double(line.total - done) / rate + 0.5)) + " left";
+    else if (known)
+        time = "--:-- left";
+    else if (rated)
+        time = DurationText(uint64_t(seconds));
+    const std::string rateText = rated ? SizeText(uint64_t(rate)) + "/s" : "";
+    // In columns that stay put from one redraw to the next; run together where that leaves
+    // the entry too little room.
+    std::string fields = Padded(share, 4) + "  " + Padded(SizeText(done), 8) +
+                         (known ? " / " + Padded(SizeText(line.total), -8) : "") + "  " +
+                         Padded(rateText, 10) + "  " + Padded(time, -10);
     // One column short of the width, so that the terminal never wraps the line.
     const std::size_t width = std::size_t(std::max(sys::TerminalColumns() - 1, 20));
-    if (Columns(shown) > width)
-        shown =
-            fields + "  " +
-            LastColumns(line.what, width > Columns(fields) + 2 ? width - Columns(fields) - 2 : 0);
-    if (Columns(shown) > width) shown = LastColumns(shown, width);
-    return "\r" + shown + "\x1b[K";
+    const std::size_t room = std::min<std::size_t>(Columns(line.what), 24);
+    if (Columns(fields) + 2 + room > width) {
+        fields.clear();
+        for (const std::string& field :
+             {share, SizeText(done) + (known ? "/" + SizeText(line.total) : ""), rateText, time})
+            if (!field.empty()) fields += (fields.empty() ? "" : " ") + field;
+    }
+    std::string shown = fields;
+    if (!line.what.empty() && Columns(fields) + 2 < width)
+        shown += "  " + LastColumns(line.what, width - Columns(fields) - 2);
+    return "\r" + LastColumns(shown, width) + "\x1b[K";
 }
 
 void Draw(Line& line) {
