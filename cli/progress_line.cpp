@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
+#include <utility>
 
 #include "system.h"
 
@@ -14,8 +16,10 @@ using Clock = std::chrono::steady_clock;
 // A few redraws a second; a state in between is held back and drawn at the next redraw or at
 // the end, so the line ends on the last state.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
-// The rate, and with it the time left, is shown once the job has run this long.
+// The rate, and with it the time left, is shown once the job has run this long; it is the
+// rate over about the last few seconds, so that it follows a change of pace.
 constexpr auto kRateAfter = std::chrono::milliseconds(500);
+constexpr auto kRateWindow = std::chrono::seconds(5);
 
 struct Line {
     bool terminal = sys::StandardErrorIsTerminal();
@@ -29,6 +33,8 @@ struct Line {
     uint64_t done = 0;
     uint64_t total = 0;
     std::string what;
+    std::string onScreen;                                           // the line as last drawn
+    std::deque<std::pair<Clock::time_point, uint64_t>> drawnStates; // within the rate's window
 };
 
 Line& TheLine() {
@@ -67,8 +73,20 @@ std::string Compose(const Line& line) {
     const Clock::duration elapsed = line.at - line.start;
     const double seconds = std::chrono::duration<double>(elapsed).count();
     const bool rated = elapsed >= kRateAfter && seconds > 0;
-    const double rate = rated ? double(line.done) / seconds : 0;
     const bool known = line.total > 0;
+    // From the oldest state drawn within the window, or from the start; a finished job's
+    // over the whole.
+    const bool finished = known && line.done >= line.total;
+    Clock::time_point since = line.start;
+    uint64_t from = 0;
+    if (!finished && !line.drawnStates.empty() && line.done >= line.drawnStates.front().second &&
+        line.at - line.drawnStates.front().first >= kRateAfter) {
+        since = line.drawnStates.front().first;
+        from = line.drawnStates.front().second;
+    }
+    const double span = std::chrono::duration<double>(line.at - since).count();
+    const double rate =
+        rated && span > 0 ? double(line.done - std::min(from, line.done)) / span : 0;
     const uint64_t done = known ? std::min(line.done, line.total) : line.done;
     std::string share, time;
     if (known) share = std::to_string(done * 100 / line.total) + "%";
@@ -103,6 +121,12 @@ std::string Compose(const Line& line) {
 
 void Draw(Line& line) {
     const std::string text = Compose(line);
+    line.waiting = false;
+    if (line.drawn && text == line.onScreen) return;
+    line.onScreen = text;
+    line.drawnStates.emplace_back(line.at, line.done);
+    while (line.at - line.drawnStates.front().first > kRateWindow)
+        line.drawnStates.pop_front();
     std::fflush(stdout);
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
