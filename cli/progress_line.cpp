@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <deque>
 #include <utility>
+#include <vector>
 
 #include "system.h"
+#include "text.h"
 
 namespace cli {
 namespace {
@@ -42,21 +44,56 @@ Line& TheLine() {
     return line;
 }
 
-// Columns a text takes: one per character, UTF-8 sequences counted once.
+// The code point of the UTF-8 sequence of `length` bytes at text[i].
+uint32_t CodePoint(const std::string& text, std::size_t i, std::size_t length) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    uint32_t code = length == 1 ? byte(i) : byte(i) & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k)
+        code = code << 6 | (byte(i + k) & 0x3F);
+    return code;
+}
+
+// Columns a character takes on a terminal: two for the wide ones of East Asian scripts and
+// pictographs, one for the others.
+std::size_t ColumnsOf(uint32_t code) {
+    static constexpr std::pair<uint32_t, uint32_t> kWide[] = {
+        {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},  {0x3400, 0x4DBF},
+        {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},  {0xF900, 0xFAFF},
+        {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},  {0x1F300, 0x1F64F},
+        {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD}};
+    for (const auto& [first, last] : kWide)
+        if (code >= first && code <= last) return 2;
+    return 1;
+}
+
+// The columns of each character of a text shown as the tool shows it (valid UTF-8).
+std::vector<std::pair<std::size_t, std::size_t>> Characters(const std::string& text) {
+    std::vector<std::pair<std::size_t, std::size_t>> characters; // start, columns
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = std::max<std::size_t>(Utf8Length(text, i), 1);
+        characters.emplace_back(i, ColumnsOf(CodePoint(text, i, length)));
+        i += length;
+    }
+    return characters;
+}
+
 std::size_t Columns(const std::string& text) {
-    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    std::size_t columns = 0;
+    for (const auto& character : Characters(text))
+        columns += character.second;
+    return columns;
 }
 
 // The text's last characters that fit in `columns`, led by "..." when cut.
 std::string LastColumns(const std::string& text, std::size_t columns) {
     if (Columns(text) <= columns) return text;
     if (columns <= 3) return std::string(columns, '.');
-    std::size_t start = text.size();
-    for (std::size_t kept = 0; start > 0 && kept < columns - 3;) {
-        --start;
-        if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) ++kept;
+    const auto characters = Characters(text);
+    std::size_t start = text.size(), kept = 0;
+    for (auto it = characters.rbegin(); it != characters.rend() && kept + it->second <= columns - 3;
+         ++it) {
+        kept += it->second;
+        start = it->first;
     }
     return "..." + text.substr(start);
 }
