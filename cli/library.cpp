@@ -1,6 +1,5 @@
 #include "library.h"
 
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -46,9 +45,7 @@ void ShowNote(void* context, const VelkorProgress* note) {
     const std::string entry = note->entry ? SystemPath(note->entry) : "";
     if (note->written && context != nullptr) {
         const std::string& folder = *static_cast<const std::string*>(context);
-        ClearProgress();
-        std::printf("%s\n", Printable(JoinPath(folder, entry)).c_str());
-        std::fflush(stdout);
+        PrintLine(Printable(JoinPath(folder, entry)));
     }
     ShowProgress(note->done, note->total, Printable(entry));
 }

@@ -205,6 +205,13 @@ void ClearProgress() {
     Erase(TheLine());
 }
 
+void PrintLine(const std::string& text) {
+    static const bool shared = sys::StandardOutputIsTerminal();
+    if (shared) ClearProgress();
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
 void DropProgress() {
     Line& line = TheLine();
     Erase(line);

@@ -20,6 +20,10 @@ void ShowProgress(uint64_t done, uint64_t total, const std::string& what);
 // again below that output.
 void ClearProgress();
 
+// Writes a line to standard output, erasing the progress line first where the two share a
+// terminal.
+void PrintLine(const std::string& text);
+
 // Ends the job's line: its last state drawn and a line break, when the line is there or a
 // newer state waits; a line a message erased (Say) stays erased. Without `keep` the line is
 // erased. The next state starts a new job.
