@@ -36,6 +36,45 @@ std::optional<std::size_t> ReadUpTo(int fd, uint8_t* data, std::size_t count) {
     return done;
 }
 
+// The state of the hash of an archive whose start is read (its table complete), the rest
+// read from `fd` and hashed as it comes, none of it kept: an archive is listed in little
+// memory, however large. A stream is read as far as its table says it goes. Nothing when a
+// read fails.
+std::optional<HashState> HashOfRest(int fd, const ArchiveFile& archive, bool stream, uint64_t total,
+                                    bool progress) {
+    const uint64_t dataEnd = DeclaredDataEnd(archive.table);
+    const uint64_t end = stream ? dataEnd + pbo::kArchiveHashSize : UINT64_MAX;
+    pbo::Sha1 hash;
+    std::vector<uint8_t> after; // the bytes after the data, as many as the hash takes
+    uint64_t offset = 0;
+    auto take = [&](std::span<const uint8_t> piece) {
+        const std::size_t hashed =
+            std::size_t(std::min<uint64_t>(piece.size(), dataEnd - std::min(dataEnd, offset)));
+        hash.Update(piece.first(hashed));
+        const std::size_t kept =
+            std::min(piece.size() - hashed, pbo::kArchiveHashSize - after.size());
+        after.insert(after.end(), piece.begin() + std::ptrdiff_t(hashed),
+                     piece.begin() + std::ptrdiff_t(hashed + kept));
+        offset += piece.size();
+    };
+    take(archive.bytes);
+    std::vector<uint8_t> buffer(std::size_t(1) << 20);
+    while (offset < end) {
+        const std::size_t piece = std::size_t(std::min<uint64_t>(buffer.size(), end - offset));
+        std::optional<std::size_t> got = ReadUpTo(fd, buffer.data(), piece);
+        if (!got) return std::nullopt;
+        take(std::span<const uint8_t>(buffer).first(*got));
+        if (progress) ShowProgress(offset, total, Printable(archive.path));
+        if (*got < piece) break;
+    }
+    if (offset <= dataEnd) return HashState::none;
+    if (after.size() < pbo::kArchiveHashSize) return HashState::cut;
+    const pbo::Sha1Digest digest = hash.Finish();
+    return after[0] == 0 && std::equal(digest.begin(), digest.end(), after.begin() + 1)
+               ? HashState::matches
+               : HashState::differs;
+}
+
 } // namespace
 
 uint64_t DeclaredDataEnd(const pbo::EntryTable& table) {
@@ -116,14 +155,6 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, Extent extent, b
                 want *= 2;
                 continue;
             }
-            // An archive with a hash is read on to its end, to check the hash.
-            if (extent == Extent::hashed && !whole &&
-                archive.table.status == pbo::TableStatus::complete &&
-                archive.table.headerExtension) {
-                whole = true;
-                if (!stream) archive.bytes.reserve(std::size_t(status.st_size) + 1);
-                if (!stream) continue;
-            }
             if (!whole || archive.table.status != pbo::TableStatus::complete) break;
             declaredEnd = std::max<uint64_t>(DeclaredEnd(archive.table), archive.bytes.size());
         }
@@ -133,6 +164,16 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, Extent extent, b
         archive.bytes.shrink_to_fit();
     archive.table = pbo::ReadEntryTable(archive.bytes);
     archive.whole = atEnd;
+    if (extent == Extent::hashed && archive.table.status == pbo::TableStatus::complete &&
+        archive.table.headerExtension) {
+        const uint64_t total = stream ? DeclaredEnd(archive.table) : uint64_t(status.st_size);
+        std::optional<HashState> hash = HashOfRest(fd, archive, stream, total, progress);
+        if (!hash) {
+            Say("cannot read " + path + ": " + std::strerror(errno));
+            return std::nullopt;
+        }
+        archive.hash = *hash;
+    }
     return archive;
 }
 

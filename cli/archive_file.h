@@ -13,16 +13,24 @@
 
 namespace cli {
 
+// How much of an archive is read and kept: until its table is read, all of it, or until its
+// table is read with the rest hashed as it is read, where it carries a hash to check (a
+// header extension).
+enum class Extent { table, whole, hashed };
+
+// The hash an archive with a header extension ends with, after its data: none (no header
+// extension, or nothing after the data), one that matches every byte before it, one that
+// does not, or an archive that ends inside it.
+enum class HashState { none, matches, differs, cut };
+
 struct ArchiveFile {
     std::string path;
     std::vector<uint8_t> bytes; // the whole file, or its start up to the end of the table
     pbo::EntryTable table;
     bool whole = false;
+    // Read as Extent::hashed: the state of the hash after the data the table declares.
+    HashState hash = HashState::none;
 };
-
-// How much of an archive is read: until its table is read, all of it, or all of it only
-// when it carries a hash to check (a header extension).
-enum class Extent { table, whole, hashed };
 
 // Reads the archive as far as asked; nothing after saying why it cannot be read (missing, a
 // folder, unreadable). The table's status is the caller's. With `progress`, the reading of
@@ -32,11 +40,6 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, Extent extent,
 inline std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
     return ReadArchive(path, whole ? Extent::whole : Extent::table);
 }
-
-// The hash an archive with a header extension ends with, after its data: none (no header
-// extension, or nothing after the data), one that matches every byte before it, one that
-// does not, or an archive that ends inside it.
-enum class HashState { none, matches, differs, cut };
 
 // The state of the hash after the data ending at `dataEnd`; the archive must be read whole.
 // With `progress`, the hashing is shown on the progress line, which the caller ends.

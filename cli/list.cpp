@@ -31,15 +31,6 @@ int64_t UnpackedSize(const pbo::PboEntry& entry) {
     return pbo::IsCompressed(entry) ? entry.originalSize : entry.dataSize;
 }
 
-// The hash as "pbo test" sees it, from an archive read as Extent::hashed.
-HashState HashOf(const ArchiveFile& archive) {
-    const pbo::EntryTable& table = archive.table;
-    if (!table.headerExtension || table.status != pbo::TableStatus::complete)
-        return HashState::none;
-    return HashStateOf(
-        archive, std::size_t(std::min<uint64_t>(DeclaredDataEnd(table), archive.bytes.size())));
-}
-
 const char* HashWords(HashState state) {
     switch (state) {
     case HashState::none:
@@ -177,7 +168,7 @@ int ListArchives(const std::vector<std::string>& paths, bool json) {
             status = 1;
             continue;
         }
-        const HashState hash = HashOf(*archive);
+        const HashState hash = archive->hash;
         if (json) {
             documents += (documents.empty() ? "\n" : ",\n") + JsonDocument(*archive, hash);
         } else {
