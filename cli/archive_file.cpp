@@ -236,9 +236,44 @@ std::string ProblemText(const Block& block) {
     return {};
 }
 
-std::size_t VisitBlocks(const ArchiveFile& archive,
-                        const std::function<bool(const Block&)>& visit) {
-    return pbo::WalkBlocks(archive.bytes, archive.table, visit);
+namespace {
+
+// The walk's place for the progress line: the entry being decoded is the one after those
+// visited.
+struct WalkProgress {
+    const pbo::EntryTable& table;
+    uint64_t total = 0;
+    std::size_t visited = 0;
+    std::string Entry() const {
+        return visited < table.entries.size()
+                   ? Printable(SystemPath(table.entries[visited].fileName))
+                   : "";
+    }
+    static void Step(void* context, int64_t count) {
+        const auto* self = static_cast<const WalkProgress*>(context);
+        ShowProgress(uint64_t(count), self->total, self->Entry());
+    }
+};
+
+} // namespace
+
+std::size_t VisitBlocks(const ArchiveFile& archive, const std::function<bool(const Block&)>& visit,
+                        bool progress) {
+    if (!progress) return pbo::WalkBlocks(archive.bytes, archive.table, visit);
+    WalkProgress place{archive.table};
+    for (const pbo::PboEntry& entry : archive.table.entries)
+        place.total +=
+            uint64_t(std::max(pbo::IsCompressed(entry) ? entry.originalSize : entry.dataSize, 0));
+    uint64_t done = 0;
+    return pbo::WalkBlocks(
+        archive.bytes, archive.table,
+        [&](const Block& block) {
+            done += block.data.size();
+            ++place.visited;
+            ShowProgress(done, place.total, Printable(SystemPath(block.entry.fileName)));
+            return visit(block);
+        },
+        pbo::ProgressHook{&WalkProgress::Step, &place});
 }
 
 } // namespace cli

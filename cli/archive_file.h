@@ -57,7 +57,10 @@ using pbo::BlockProblem;
 // The problem of a block in words ("archive ends inside its data", ...); empty when none.
 std::string ProblemText(const Block& block);
 
-// Walks the archive's blocks (pbo/core/block_walk.h). The table must be complete.
-std::size_t VisitBlocks(const ArchiveFile& archive, const std::function<bool(const Block&)>& visit);
+// Walks the archive's blocks (pbo/core/block_walk.h). The table must be complete. With
+// `progress`, the walk moves the progress line, over the entries' data as it unpacks; the
+// caller ends it.
+std::size_t VisitBlocks(const ArchiveFile& archive, const std::function<bool(const Block&)>& visit,
+                        bool progress = false);
 
 } // namespace cli

@@ -60,16 +60,16 @@ int TestArchive(const std::string& path) {
         sound = false;
     }
     bool cut = false;
-    uint64_t checked = archive->table.dataOffset;
-    std::size_t dataEnd = VisitBlocks(*archive, [&](const Block& block) {
-        checked += uint64_t(std::max(block.entry.dataSize, 0));
-        ShowProgress(checked, archive->bytes.size(), Printable(SystemPath(block.entry.fileName)));
-        if (block.problem == BlockProblem::none) return true;
-        Say(path + ": " + block.entry.fileName + ": " + ProblemText(block));
-        sound = false;
-        cut = block.problem == BlockProblem::cut || block.problem == BlockProblem::lost;
-        return true;
-    });
+    std::size_t dataEnd = VisitBlocks(
+        *archive,
+        [&](const Block& block) {
+            if (block.problem == BlockProblem::none) return true;
+            Say(path + ": " + block.entry.fileName + ": " + ProblemText(block));
+            sound = false;
+            cut = block.problem == BlockProblem::cut || block.problem == BlockProblem::lost;
+            return true;
+        },
+        true);
     FinishProgress(false);
     if (!cut && archive->table.headerExtension && !HashIsSound(*archive, dataEnd)) sound = false;
     return sound ? 0 : 2;
