@@ -4,9 +4,9 @@
 
 #include "archive_file.h"
 #include "folders.h"
-#include "pbo/operations.h"
-#include "pbo/unpack_folder.h"
-#include "pbo/unpack_safety.h"
+#include "paths/stored_paths.h"
+#include "paths/unpack_folder.h"
+#include "pbo/core/stored_names.h"
 #include "progress_line.h"
 #include "text.h"
 
