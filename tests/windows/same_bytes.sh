@@ -51,11 +51,12 @@ diff <(listing linux-chosen) <(listing windows-chosen) || fail "chosen entries' 
 pbo_exe cat linux-compressed.pbo data/crate_co.paa >cat.out || fail "pbo.exe cat"
 cmp cat.out Brannock_Scripts/data/crate_co.paa || fail "cat changed the bytes"
 pbo_exe test linux-compressed.pbo >/dev/null || fail "pbo.exe test"
-# A checksum that does not match (the last block's, just before the hash): the library's box
-# reaches the tool's own MessageBoxA, which counts it; both tools end with status 2 and say
-# the same.
+# A checksum that does not match (the last compressed block's, before the stored sound file
+# and the hash): the library's box reaches the tool's own MessageBoxA, which counts it; both
+# tools end with status 2 and say the same.
 cp linux-compressed.pbo damaged.pbo
-printf '\x55' | dd of=damaged.pbo bs=1 seek=$(($(stat -c %s damaged.pbo) - 22)) conv=notrunc 2>/dev/null
+sound=$(stat -c %s Brannock_Scripts/sound/radio_contact.wss)
+printf '\x55' | dd of=damaged.pbo bs=1 seek=$(($(stat -c %s damaged.pbo) - 22 - sound)) conv=notrunc 2>/dev/null
 "$linux/pbo" unpack -q damaged.pbo linux-damaged 2>linux.err
 linux_status=$?
 pbo_exe unpack -q damaged.pbo windows-damaged 2>windows.err
