@@ -89,13 +89,14 @@ std::string ReadPackBytes(const cli::CommandLine& line, cli::PackRequest& reques
         const std::string& when = line.Value("--mtime");
         request.entryTime = cli::ParseWhen(when);
         if (!request.entryTime)
-            return "--mtime takes @SECONDS or a UTC date and time such as "
-                   "2024-05-01T12:00:00Z, from 1901 to 2038: " +
+            return "--mtime needs @SECONDS or a UTC date and time such as "
+                   "2024-05-01T12:00:00Z, between 1901-12-13 and 2038-01-19: " +
                    when;
     } else if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
         request.latestTime = cli::ParseEpoch(epoch);
         if (!request.latestTime)
-            return std::string("SOURCE_DATE_EPOCH is not a count of seconds up to 2038: ") + epoch;
+            return std::string("SOURCE_DATE_EPOCH needs a count of seconds up to 2038-01-19: ") +
+                   epoch;
     }
     for (const std::string& text : line.Values("--header")) {
         std::pair<std::string, std::string> pair;
