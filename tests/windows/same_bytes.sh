@@ -28,6 +28,19 @@ for kind in stored compressed; do
     echo "$kind: the same $(stat -c %s "linux-$kind.pbo") bytes"
 done
 
+# Each folder's entries go in name order whatever order the system lists them in: the
+# sample made again file by file in the other order (on a tmpfs, which lists in creation
+# order, when there is one) packs into the same bytes.
+other=$(mktemp -d /dev/shm/pbo-same-bytes-XXXXXX 2>/dev/null || mktemp -d "$work/other-XXXXXX")
+(cd Brannock_Scripts && find . -type f | sort -r) | while read -r name; do
+    mkdir -p "$other/Brannock_Scripts/$(dirname "$name")"
+    cp -p "Brannock_Scripts/$name" "$other/Brannock_Scripts/$name"
+done
+pbo_exe pack -q --compress "$(windows_path "$other/Brannock_Scripts")" -o other.pbo ||
+    fail "pbo.exe pack of the other order"
+rm -rf "$other"
+cmp linux-compressed.pbo other.pbo || fail "made in the other order, the tree packs otherwise"
+
 # Paths as Windows spells them, into folders that are not there yet.
 pbo_exe pack -q "$(windows_path Brannock_Scripts)" "$(windows_path new/addons)" ||
     fail "pbo.exe pack with Windows paths"
