@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The same tree packs into the same bytes wherever and whenever it is made: on two file
 # systems (the build's scratch folder and a tmpfs, /dev/shm, when there is one), in two
-# creation orders, with a touch in between, stored and compressed, with SOURCE_DATE_EPOCH
-# and with --mtime. Without either, the touch changes the bytes.
+# creation orders and two time zones (one with daylight saving time for half the year),
+# with a touch in between, stored and compressed, with SOURCE_DATE_EPOCH and with --mtime.
+# Without either, the touch changes the bytes.
 #   reproducible_test.sh PBO
 set -uo pipefail
 pbo=$1
@@ -46,18 +47,21 @@ make_tree() { # FOLDER ORDER(forward|reverse)
     done
 }
 
-# Every place, both orders, a touch before the second pack of each: one set of bytes per
-# kind and time option.
+# Every place, both orders (the second in another machine's time zone), a touch before the
+# second pack of each: one set of bytes per kind and time option.
 check() { # WHAT ENV_ASSIGNMENT PACK_OPTIONS...
-    local what=$1 assign=$2 first="" place order tree archive
+    local what=$1 assign=$2 first="" place order tree archive zone
     shift 2
     for place in "${places[@]}"; do
         for order in forward reverse; do
             tree="$place/$what-$order/mod"
             make_tree "$tree" "$order"
+            zone=UTC0
+            [ $order = reverse ] && zone='AEST-10AEDT,M10.1.0,M4.1.0/3'
             for pass in 1 2; do
                 archive="$place/$what-$order-$pass.pbo"
-                env ${assign:+"$assign"} "$pbo" pack -q "$@" "$tree" -o "$archive" || fail "$what: pack"
+                env TZ="$zone" ${assign:+"$assign"} "$pbo" pack -q "$@" "$tree" -o "$archive" ||
+                    fail "$what: pack"
                 [ -n "$first" ] || first=$archive
                 cmp "$first" "$archive" || fail "$what: $archive differs from $first"
                 find "$tree" -exec touch -d '2030-01-01 00:00:01' {} +
@@ -65,7 +69,7 @@ check() { # WHAT ENV_ASSIGNMENT PACK_OPTIONS...
         done
     done
     "$pbo" test "$first" || fail "$what: the archive does not test sound"
-    echo "$what: the same $(stat -c %s "$first") bytes ${#places[@]} file system(s) x 2 orders x 2 times"
+    echo "$what: the same $(stat -c %s "$first") bytes: ${#places[@]} file system(s), 2 orders and zones, 2 times"
 }
 check stored-epoch SOURCE_DATE_EPOCH=1000000000
 check compressed-epoch SOURCE_DATE_EPOCH=1000000000 --compress
