@@ -119,7 +119,7 @@ bool AppendInTurn(const PackJob& job, OrderedPool& pool, BlockAppender& appender
         return false;
     }
     pool.Collect(live); // the oldest job is this file's
-    return appender.Append(head.index, head.buffers->block);
+    return appender.Append(head.index, head.buffers->block, SourceIn(head.buffers->source));
 }
 
 } // namespace
