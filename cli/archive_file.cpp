@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "pbo/core/sha1.h"
 #include "progress_line.h"
@@ -13,15 +14,35 @@
 #include "text.h"
 
 namespace cli {
-namespace {
 
-// Closes the descriptor on every path.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
+// The archive's descriptor and a window over its bytes: those read and not yet released, the
+// ones released hashed on the way out, so that the hash of everything before the data's end
+// comes of the one reading.
+struct ArchiveReading {
+    int fd = -1;
+    bool owned = false;
+    bool stream = false; // a pipe: read only as far as its table says the archive goes
+    uint64_t size = 0;   // a file's size; a pipe's end once its table is read
+    bool ended = false;  // a read found the end
+    int failure = 0;     // the errno of a read that failed
+    std::vector<uint8_t> window;
+    uint64_t windowAt = 0; // the offset of window[0]
+    uint64_t released = 0; // bytes before this are not asked for again
+    pbo::Sha1 hash;
+    uint64_t hashed = 0;
+    std::size_t piece = 0; // read at least this much at a time: none while the table is read
+    bool progress = false;
+    std::string what; // shown on the progress line
+    ~ArchiveReading() {
+        if (owned && fd >= 0) ::close(fd);
     }
 };
+
+ArchiveFile::ArchiveFile() = default;
+ArchiveFile::ArchiveFile(ArchiveFile&&) noexcept = default;
+ArchiveFile::~ArchiveFile() = default;
+
+namespace {
 
 // Reads up to count bytes; fewer only at the end of the file. Nothing on a failure.
 std::optional<std::size_t> ReadUpTo(int fd, uint8_t* data, std::size_t count) {
@@ -36,43 +57,72 @@ std::optional<std::size_t> ReadUpTo(int fd, uint8_t* data, std::size_t count) {
     return done;
 }
 
-// The state of the hash of an archive whose start is read (its table complete), the rest
-// read from `fd` and hashed as it comes, none of it kept: an archive is listed in little
-// memory, however large. A stream is read as far as its table says it goes. Nothing when a
-// read fails.
-std::optional<HashState> HashOfRest(int fd, const ArchiveFile& archive, bool stream, uint64_t total,
-                                    bool progress) {
-    const uint64_t dataEnd = DeclaredDataEnd(archive.table);
-    const uint64_t end = stream ? dataEnd + pbo::kArchiveHashSize : UINT64_MAX;
-    pbo::Sha1 hash;
-    std::vector<uint8_t> after; // the bytes after the data, as many as the hash takes
-    uint64_t offset = 0;
-    auto take = [&](std::span<const uint8_t> piece) {
-        const std::size_t hashed =
-            std::size_t(std::min<uint64_t>(piece.size(), dataEnd - std::min(dataEnd, offset)));
-        hash.Update(piece.first(hashed));
-        const std::size_t kept =
-            std::min(piece.size() - hashed, pbo::kArchiveHashSize - after.size());
-        after.insert(after.end(), piece.begin() + std::ptrdiff_t(hashed),
-                     piece.begin() + std::ptrdiff_t(hashed + kept));
-        offset += piece.size();
-    };
-    take(archive.bytes);
-    std::vector<uint8_t> buffer(std::size_t(1) << 20);
-    while (offset < end) {
-        const std::size_t piece = std::size_t(std::min<uint64_t>(buffer.size(), end - offset));
-        std::optional<std::size_t> got = ReadUpTo(fd, buffer.data(), piece);
-        if (!got) return std::nullopt;
-        take(std::span<const uint8_t>(buffer).first(*got));
-        if (progress) ShowProgress(offset, total, Printable(archive.path));
-        if (*got < piece) break;
+// A read that failed in the middle of a walk: it ends the walk, which has said nothing
+// about the bytes it did not get.
+struct ReadFailed {};
+
+constexpr std::size_t kReadPiece = std::size_t(1) << 20;
+
+// No byte before `offset` is asked for again: it goes at the next read.
+void Release(ArchiveReading& reading, uint64_t offset) {
+    reading.released = std::max(reading.released, offset);
+}
+
+// Drops the window's released bytes, hashing them.
+void DropReleased(ArchiveReading& reading) {
+    const uint64_t windowEnd = reading.windowAt + reading.window.size();
+    const uint64_t drop = std::min(reading.released, windowEnd);
+    if (drop <= reading.windowAt) return;
+    const std::size_t count = std::size_t(drop - reading.windowAt);
+    reading.hash.Update(std::span<const uint8_t>(reading.window).first(count));
+    reading.hashed = drop;
+    reading.window.erase(reading.window.begin(), reading.window.begin() + std::ptrdiff_t(count));
+    reading.windowAt = drop;
+}
+
+// Reads at least `missing` bytes more onto the window's end, where the archive has them;
+// false at its end.
+bool ReadMore(ArchiveReading& reading, std::size_t missing) {
+    if (reading.ended) return false;
+    const uint64_t have = reading.windowAt + reading.window.size();
+    std::size_t piece = std::max(missing, reading.piece);
+    if (reading.stream && reading.size > 0)
+        piece = std::size_t(std::min<uint64_t>(piece, reading.size - std::min(reading.size, have)));
+    if (piece == 0) {
+        reading.ended = true;
+        return false;
     }
-    if (offset <= dataEnd) return HashState::none;
-    if (after.size() < pbo::kArchiveHashSize) return HashState::cut;
-    const pbo::Sha1Digest digest = hash.Finish();
-    return after[0] == 0 && std::equal(digest.begin(), digest.end(), after.begin() + 1)
-               ? HashState::matches
-               : HashState::differs;
+    const std::size_t before = reading.window.size();
+    reading.window.resize(before + piece);
+    std::optional<std::size_t> got = ReadUpTo(reading.fd, reading.window.data() + before, piece);
+    if (!got) {
+        reading.failure = errno;
+        reading.window.resize(before);
+        throw ReadFailed{};
+    }
+    reading.window.resize(before + *got);
+    if (*got < piece) reading.ended = true;
+    if (reading.progress)
+        ShowProgress(reading.windowAt + reading.window.size(), reading.size, reading.what);
+    return *got > 0;
+}
+
+// The bytes from `offset` on, at least `least` where the archive has them.
+std::span<const uint8_t> BytesAt(ArchiveReading& reading, uint64_t offset, std::size_t least) {
+    DropReleased(reading);
+    // Bytes released but never read are read and hashed on the way, none kept.
+    while (reading.windowAt + reading.window.size() < offset) {
+        const uint64_t gap = offset - reading.windowAt - reading.window.size();
+        if (!ReadMore(reading, std::size_t(std::min<uint64_t>(gap, kReadPiece)))) break;
+        DropReleased(reading);
+    }
+    uint64_t windowEnd = reading.windowAt + reading.window.size();
+    while (windowEnd - std::min(offset, windowEnd) < least) {
+        if (!ReadMore(reading, least - std::size_t(windowEnd - std::min(offset, windowEnd)))) break;
+        windowEnd = reading.windowAt + reading.window.size();
+    }
+    if (offset >= windowEnd) return {};
+    return std::span<const uint8_t>(reading.window).subspan(std::size_t(offset - reading.windowAt));
 }
 
 } // namespace
@@ -84,22 +134,19 @@ uint64_t DeclaredDataEnd(const pbo::EntryTable& table) {
     return end;
 }
 
-// Where a complete table says the archive ends: its data, and the hash an archive with a
-// header extension carries.
-uint64_t DeclaredEnd(const pbo::EntryTable& table) {
-    return DeclaredDataEnd(table) + (table.headerExtension ? pbo::kArchiveHashSize : 0);
-}
-
-std::optional<ArchiveFile> ReadArchive(const std::string& path, Extent extent, bool progress) {
-    bool whole = extent == Extent::whole;
+std::optional<ArchiveFile> ReadArchive(const std::string& path, bool progress) {
     // "-" is standard input. A path is opened without waiting for a writer, should it be a
     // pipe.
     const bool standardInput = path == "-";
     if (standardInput) sys::UseBinaryInput();
-    Descriptor file{standardInput ? -1 : sys::OpenForReading(path)};
-    const int fd = standardInput ? STDIN_FILENO : file.fd;
+    ArchiveFile archive;
+    archive.path = path;
+    archive.reading = std::make_unique<ArchiveReading>();
+    ArchiveReading& reading = *archive.reading;
+    reading.fd = standardInput ? STDIN_FILENO : sys::OpenForReading(path);
+    reading.owned = !standardInput;
     struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0) {
+    if (reading.fd < 0 || ::fstat(reading.fd, &status) != 0) {
         Say("cannot open " + path + ": " + std::strerror(errno));
         return std::nullopt;
     }
@@ -113,90 +160,32 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, Extent extent, b
         Say(path + " is not a regular file");
         return std::nullopt;
     }
-    // What comes through a pipe is read only as far as its table says the archive goes, so
-    // that one that never ends is not read without end.
-    const bool stream = !S_ISREG(status.st_mode);
-    std::optional<uint64_t> declaredEnd;
-    ArchiveFile archive;
-    archive.path = path;
-    // A file read whole fits its first allocation, the byte past its end included (the read
-    // that finds the end), so that it is never copied to grow.
-    if (whole && status.st_size > 0) archive.bytes.reserve(std::size_t(status.st_size) + 1);
+    reading.stream = !S_ISREG(status.st_mode);
+    reading.size = reading.stream ? 0 : uint64_t(status.st_size);
+    reading.what = Printable(path);
     // The table is read again over a start that doubles until it is whole; a listing of a
     // large archive reads little more than its table.
-    std::size_t want = whole ? std::size_t(-1) : std::size_t(64) << 10;
-    bool atEnd = false;
-    while (true) {
-        std::size_t have = archive.bytes.size();
-        std::size_t piece = whole ? std::size_t(1) << 20 : want - have;
-        if (whole && archive.bytes.capacity() > have)
-            piece = std::min(piece, archive.bytes.capacity() - have);
-        if (declaredEnd) piece = std::size_t(std::min<uint64_t>(piece, *declaredEnd - have));
-        if (piece == 0) {
-            atEnd = true;
-            break;
+    std::size_t want = std::size_t(64) << 10;
+    try {
+        while (true) {
+            BytesAt(reading, 0, want);
+            archive.table = pbo::ReadEntryTable(reading.window);
+            if (archive.table.status != pbo::TableStatus::truncated || reading.ended) break;
+            want *= 2;
         }
-        archive.bytes.resize(have + piece);
-        std::optional<std::size_t> got = ReadUpTo(fd, archive.bytes.data() + have, piece);
-        if (!got) {
-            Say("cannot read " + path + ": " + std::strerror(errno));
-            return std::nullopt;
-        }
-        archive.bytes.resize(have + *got);
-        if (progress && whole)
-            ShowProgress(archive.bytes.size(),
-                         stream ? declaredEnd.value_or(0) : uint64_t(status.st_size),
-                         Printable(path));
-        atEnd = *got < piece;
-        if (atEnd) break;
-        if (!whole || (stream && !declaredEnd)) {
-            archive.table = pbo::ReadEntryTable(archive.bytes);
-            if (archive.table.status == pbo::TableStatus::truncated) {
-                want *= 2;
-                continue;
-            }
-            if (!whole || archive.table.status != pbo::TableStatus::complete) break;
-            declaredEnd = std::max<uint64_t>(DeclaredEnd(archive.table), archive.bytes.size());
-        }
+    } catch (const ReadFailed&) {
+        Say("cannot read " + path + ": " + std::strerror(reading.failure));
+        return std::nullopt;
     }
-    // Given back only where much is spare: shrinking copies the whole.
-    if (archive.bytes.capacity() - archive.bytes.size() > archive.bytes.size() / 8)
-        archive.bytes.shrink_to_fit();
-    archive.table = pbo::ReadEntryTable(archive.bytes);
-    archive.whole = atEnd;
-    if (extent == Extent::hashed && archive.table.status == pbo::TableStatus::complete &&
-        archive.table.headerExtension) {
-        const uint64_t total = stream ? DeclaredEnd(archive.table) : uint64_t(status.st_size);
-        std::optional<HashState> hash = HashOfRest(fd, archive, stream, total, progress);
-        if (!hash) {
-            Say("cannot read " + path + ": " + std::strerror(errno));
-            return std::nullopt;
-        }
-        archive.hash = *hash;
-    }
+    // What comes through a pipe is read only as far as its table says the archive goes (its
+    // data and a hash), so that one that never ends is not read without end.
+    if (reading.stream && archive.table.status == pbo::TableStatus::complete)
+        reading.size = std::max<uint64_t>(DeclaredDataEnd(archive.table) + pbo::kArchiveHashSize,
+                                          reading.window.size());
+    // The rest in pieces of a fixed size, the line moving as they come.
+    reading.piece = kReadPiece;
+    reading.progress = progress;
     return archive;
-}
-
-HashState HashStateOf(const ArchiveFile& archive, std::size_t dataEnd, bool progress) {
-    std::span<const uint8_t> image = archive.bytes;
-    dataEnd = std::min(dataEnd, image.size());
-    const std::size_t after = image.size() - dataEnd;
-    if (after == 0) return HashState::none;
-    if (after < pbo::kArchiveHashSize) return HashState::cut;
-    // In pieces, so that the line moves over a large archive.
-    constexpr std::size_t kPiece = std::size_t(16) << 20;
-    pbo::Sha1 hash;
-    for (std::size_t done = 0; done < dataEnd;) {
-        const std::size_t piece = std::min(kPiece, dataEnd - done);
-        hash.Update(image.subspan(done, piece));
-        done += piece;
-        if (progress) ShowProgress(done, dataEnd, "hash of " + Printable(archive.path));
-    }
-    const pbo::Sha1Digest digest = hash.Finish();
-    std::span<const uint8_t> stored = image.subspan(dataEnd + 1, digest.size());
-    return image[dataEnd] == 0 && std::equal(digest.begin(), digest.end(), stored.begin())
-               ? HashState::matches
-               : HashState::differs;
 }
 
 bool SayTableProblem(const ArchiveFile& archive) {
@@ -236,44 +225,40 @@ std::string ProblemText(const Block& block) {
     return {};
 }
 
-namespace {
-
-// The walk's place for the progress line: the entry being decoded is the one after those
-// visited.
-struct WalkProgress {
-    const pbo::EntryTable& table;
-    uint64_t total = 0;
-    std::size_t visited = 0;
-    std::string Entry() const {
-        return visited < table.entries.size()
-                   ? Printable(SystemPath(table.entries[visited].fileName))
-                   : "";
+std::optional<uint64_t> VisitBlocks(ArchiveFile& archive,
+                                    const std::function<bool(const Block&)>& visit) {
+    ArchiveReading& reading = *archive.reading;
+    pbo::ArchiveBytes bytes;
+    bytes.at = [&](uint64_t offset, std::size_t least) { return BytesAt(reading, offset, least); };
+    bytes.release = [&](uint64_t offset) { Release(reading, offset); };
+    bytes.size = reading.size;
+    try {
+        return pbo::WalkBlocks(bytes, archive.table, visit, [&](const pbo::PboEntry& entry) {
+            reading.what = Printable(SystemPath(entry.fileName));
+            if (reading.progress)
+                ShowProgress(reading.windowAt + reading.window.size(), reading.size, reading.what);
+        });
+    } catch (const ReadFailed&) {
+        Say("cannot read " + archive.path + ": " + std::strerror(reading.failure));
+        return std::nullopt;
     }
-    static void Step(void* context, int64_t count) {
-        const auto* self = static_cast<const WalkProgress*>(context);
-        ShowProgress(uint64_t(count), self->total, self->Entry());
+}
+
+std::optional<HashState> HashAfter(ArchiveFile& archive, uint64_t dataEnd) {
+    ArchiveReading& reading = *archive.reading;
+    try {
+        Release(reading, dataEnd);
+        const std::span<const uint8_t> after = BytesAt(reading, dataEnd, pbo::kArchiveHashSize);
+        if (reading.hashed < dataEnd || after.empty()) return HashState::none;
+        if (after.size() < pbo::kArchiveHashSize) return HashState::cut;
+        const pbo::Sha1Digest digest = reading.hash.Finish();
+        return after[0] == 0 && std::equal(digest.begin(), digest.end(), after.begin() + 1)
+                   ? HashState::matches
+                   : HashState::differs;
+    } catch (const ReadFailed&) {
+        Say("cannot read " + archive.path + ": " + std::strerror(reading.failure));
+        return std::nullopt;
     }
-};
-
-} // namespace
-
-std::size_t VisitBlocks(const ArchiveFile& archive, const std::function<bool(const Block&)>& visit,
-                        bool progress) {
-    if (!progress) return pbo::WalkBlocks(archive.bytes, archive.table, visit);
-    WalkProgress place{archive.table};
-    for (const pbo::PboEntry& entry : archive.table.entries)
-        place.total +=
-            uint64_t(std::max(pbo::IsCompressed(entry) ? entry.originalSize : entry.dataSize, 0));
-    uint64_t done = 0;
-    return pbo::WalkBlocks(
-        archive.bytes, archive.table,
-        [&](const Block& block) {
-            done += block.data.size();
-            ++place.visited;
-            ShowProgress(done, place.total, Printable(SystemPath(block.entry.fileName)));
-            return visit(block);
-        },
-        pbo::ProgressHook{&WalkProgress::Step, &place});
 }
 
 } // namespace cli

@@ -1,49 +1,40 @@
-// An archive read from disk for the commands that look inside it (list, test, cat and the
-// unpacking of chosen entries), and a walk over its data blocks.
+// An archive read for the commands that look inside it (list, test, cat): its start read as
+// far as its table, the rest read front to back in pieces as a walk over its blocks or the
+// hash reaches it, so that the tool reads an archive of any size, from a file or a pipe, in
+// memory bounded by its largest entry.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "pbo/core/block_walk.h"
 #include "pbo/core/entry_table.h"
 
 namespace cli {
 
-// How much of an archive is read and kept: until its table is read, all of it, or until its
-// table is read with the rest hashed as it is read, where it carries a hash to check (a
-// header extension).
-enum class Extent { table, whole, hashed };
-
 // The hash an archive with a header extension ends with, after its data: none (no header
 // extension, or nothing after the data), one that matches every byte before it, one that
 // does not, or an archive that ends inside it.
 enum class HashState { none, matches, differs, cut };
 
+struct ArchiveReading; // the descriptor and the bytes read but not yet taken
+
 struct ArchiveFile {
     std::string path;
-    std::vector<uint8_t> bytes; // the whole file, or its start up to the end of the table
     pbo::EntryTable table;
-    bool whole = false;
-    // Read as Extent::hashed: the state of the hash after the data the table declares.
-    HashState hash = HashState::none;
+    std::unique_ptr<ArchiveReading> reading;
+    ArchiveFile();
+    ArchiveFile(ArchiveFile&&) noexcept;
+    ~ArchiveFile();
 };
 
-// Reads the archive as far as asked; nothing after saying why it cannot be read (missing, a
-// folder, unreadable). The table's status is the caller's. With `progress`, the reading of
-// the whole is shown on the progress line, which the caller ends.
-std::optional<ArchiveFile> ReadArchive(const std::string& path, Extent extent,
-                                       bool progress = false);
-inline std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
-    return ReadArchive(path, whole ? Extent::whole : Extent::table);
-}
-
-// The state of the hash after the data ending at `dataEnd`; the archive must be read whole.
-// With `progress`, the hashing is shown on the progress line, which the caller ends.
-HashState HashStateOf(const ArchiveFile& archive, std::size_t dataEnd, bool progress = false);
+// Opens the archive and reads its start until its table is read; nothing after saying why it
+// cannot be read (missing, a folder, unreadable). The table's status is the caller's. With
+// `progress`, the reading is shown on the progress line, which the caller ends.
+std::optional<ArchiveFile> ReadArchive(const std::string& path, bool progress = false);
 
 // Where a complete table says the data ends.
 uint64_t DeclaredDataEnd(const pbo::EntryTable& table);
@@ -57,10 +48,14 @@ using pbo::BlockProblem;
 // The problem of a block in words ("archive ends inside its data", ...); empty when none.
 std::string ProblemText(const Block& block);
 
-// Walks the archive's blocks (pbo/core/block_walk.h). The table must be complete. With
-// `progress`, the walk moves the progress line, over the entries' data as it unpacks; the
-// caller ends it.
-std::size_t VisitBlocks(const ArchiveFile& archive, const std::function<bool(const Block&)>& visit,
-                        bool progress = false);
+// Walks the archive's blocks (pbo/core/block_walk.h) from where its table ends, each byte read
+// once; the progress line, when asked for on reading, names the entry at hand. The table must
+// be complete. Returns where the last block visited ends; nothing when a read fails (said).
+std::optional<uint64_t> VisitBlocks(ArchiveFile& archive,
+                                    const std::function<bool(const Block&)>& visit);
+
+// The state of the hash after the data ending at `dataEnd`, reading the rest of the archive;
+// nothing when a read fails (said). No block may have been read past `dataEnd`.
+std::optional<HashState> HashAfter(ArchiveFile& archive, uint64_t dataEnd);
 
 } // namespace cli

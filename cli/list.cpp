@@ -160,21 +160,24 @@ int ListArchives(const std::vector<std::string>& paths, bool json) {
     // Always an array, one object per archive listed, whatever the count.
     std::string documents;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        // Read whole only when there is a hash to check; the line shows that reading and is
-        // erased before the listing.
-        std::optional<ArchiveFile> archive = ReadArchive(paths[i], Extent::hashed, true);
+        // Read to its end only when there is a hash to check, none of it kept; the line shows
+        // that reading and is erased before the listing.
+        std::optional<ArchiveFile> archive = ReadArchive(paths[i], true);
+        std::optional<HashState> hash = HashState::none;
+        if (archive && archive->table.status == pbo::TableStatus::complete &&
+            archive->table.headerExtension)
+            hash = HashAfter(*archive, DeclaredDataEnd(archive->table));
         FinishProgress(false);
-        if (!archive) {
+        if (!archive || !hash) {
             status = 1;
             continue;
         }
-        const HashState hash = archive->hash;
         if (json) {
-            documents += (documents.empty() ? "\n" : ",\n") + JsonDocument(*archive, hash);
+            documents += (documents.empty() ? "\n" : ",\n") + JsonDocument(*archive, *hash);
         } else {
             if (paths.size() > 1)
                 std::printf("%s%s:\n", i > 0 ? "\n" : "", Printable(paths[i]).c_str());
-            PrintText(*archive, hash);
+            PrintText(*archive, *hash);
             std::fflush(stdout);
         }
         if (SayTableProblem(*archive)) status = 1;

@@ -15,8 +15,11 @@ namespace {
 
 // An archive with a header extension ends with a zero byte and the SHA-1 of every byte
 // before it, right after its last block; one without those bytes has no hash to test.
-bool HashIsSound(const ArchiveFile& archive, std::size_t dataEnd) {
-    switch (HashStateOf(archive, dataEnd, true)) {
+// Nothing when the archive cannot be read to its end.
+std::optional<bool> HashIsSound(ArchiveFile& archive, uint64_t dataEnd) {
+    const std::optional<HashState> state = HashAfter(archive, dataEnd);
+    if (!state) return std::nullopt;
+    switch (*state) {
     case HashState::none:
     case HashState::matches:
         return true;
@@ -33,13 +36,12 @@ bool HashIsSound(const ArchiveFile& archive, std::size_t dataEnd) {
 } // namespace
 
 int TestArchive(const std::string& path) {
-    // The reading, the blocks and the hash of a large archive each move the line; it is
-    // erased once the archive is tested.
+    // The archive is read once, front to back, its blocks checked and its bytes hashed as
+    // they come; the line moves with the reading and is erased once the archive is tested.
     struct LineEnd {
         ~LineEnd() { FinishProgress(false); }
     } lineEnd;
-    std::optional<ArchiveFile> archive = ReadArchive(path, Extent::whole, true);
-    FinishProgress(false);
+    std::optional<ArchiveFile> archive = ReadArchive(path, true);
     if (!archive) return 1;
     if (SayTableProblem(*archive)) return 1;
     bool sound = true;
@@ -60,18 +62,19 @@ int TestArchive(const std::string& path) {
         sound = false;
     }
     bool cut = false;
-    std::size_t dataEnd = VisitBlocks(
-        *archive,
-        [&](const Block& block) {
-            if (block.problem == BlockProblem::none) return true;
-            Say(path + ": " + block.entry.fileName + ": " + ProblemText(block));
-            sound = false;
-            cut = block.problem == BlockProblem::cut || block.problem == BlockProblem::lost;
-            return true;
-        },
-        true);
-    FinishProgress(false);
-    if (!cut && archive->table.headerExtension && !HashIsSound(*archive, dataEnd)) sound = false;
+    std::optional<uint64_t> dataEnd = VisitBlocks(*archive, [&](const Block& block) {
+        if (block.problem == BlockProblem::none) return true;
+        Say(path + ": " + block.entry.fileName + ": " + ProblemText(block));
+        sound = false;
+        cut = block.problem == BlockProblem::cut || block.problem == BlockProblem::lost;
+        return true;
+    });
+    if (!dataEnd) return 1;
+    if (!cut && archive->table.headerExtension) {
+        const std::optional<bool> hashSound = HashIsSound(*archive, *dataEnd);
+        if (!hashSound) return 1;
+        if (!*hashSound) sound = false;
+    }
     return sound ? 0 : 2;
 }
 

@@ -2,7 +2,8 @@
 # done and total, the rate once the job has run half a second and the time left (which depend
 # on the machine: here the rate is dropped and the time shows as TIME), the entry at hand, each state cleared to the end of the line. It ends with
 # a line break before anything else is written; with -v each entry's line takes its place as
-# the entry is written. test erases its line (reading, each block, the hash) when done.
+# the entry is written. test reads the archive once, its line over the archive's bytes
+# naming the entry at hand, and erases it when done.
 # The line's carriage returns show as <CR>, the erasing escape as <EL>.
 mkdir -p tree/sub one && printf abc > tree/a.txt && printf '%s' "$(seq 100)" > tree/sub/b.txt
 printf abc > one/a.txt

@@ -1,5 +1,6 @@
-// A walk over the data blocks of an archive held in memory, in table order, as the unpacker
-// reads them: for the readers that look inside an archive without writing it.
+// A walk over the data blocks of an archive, in table order, as the unpacker reads them, with
+// the archive's bytes read front to back as the walk reaches them: for the readers that look
+// inside an archive without writing it, in memory bounded by its largest entry.
 #pragma once
 
 #include <cstddef>
@@ -21,20 +22,39 @@ enum class BlockProblem {
               // can be found
 };
 
+// One piece of a block's data: a stored entry's data comes in pieces of at most
+// kStoredPiece bytes, a compressed one's decoded whole, in one piece.
 struct Block {
     const PboEntry& entry;
-    std::span<const uint8_t> data; // decoded for a compressed entry
-    BlockProblem problem = BlockProblem::none;
-    DecodeResult decoded; // for a compressed entry
+    std::span<const uint8_t> data;             // decoded for a compressed entry
+    BlockProblem problem = BlockProblem::none; // set on the last piece
+    DecodeResult decoded;                      // for a compressed entry
+    uint64_t start = 0;                        // where the block starts in the archive
+    bool last = true;                          // the block's last piece
 };
 
-// Visits each entry's block of `image` (the archive from its first byte) in table order, a
-// compressed block decoded. Where a compressed block does not decode cleanly to a matching
-// checksum, its end is the one its dataSize gives (pbo/core/block_end.h). Stops after a cut or
-// lost block or when visit returns false. Returns the offset of the byte after the last block
-// visited. The table must be complete. `progress` gets the decoder's marks, counted over the
-// entries' data as it unpacks (a stored entry's data, a compressed one's original size).
-std::size_t WalkBlocks(std::span<const uint8_t> image, const EntryTable& table,
-                       const std::function<bool(const Block&)>& visit, ProgressHook progress = {});
+constexpr std::size_t kStoredPiece = std::size_t(1) << 20;
+
+// The archive's bytes as a walk reaches them.
+struct ArchiveBytes {
+    // The bytes from `offset` on, at least `least` of them where the archive has that many
+    // (fewer only at its end), valid until the next call. Never asked for bytes before the
+    // last `release`.
+    std::function<std::span<const uint8_t>(uint64_t offset, std::size_t least)> at;
+    // No byte before `offset` is asked for again.
+    std::function<void(uint64_t offset)> release;
+    // The most bytes the archive can hold (where a reader knows no more, where its table says
+    // it ends).
+    uint64_t size = 0;
+};
+
+// Visits each entry's block in table order, a compressed block decoded. Where a compressed
+// block does not decode cleanly to a matching checksum, its end is the one its dataSize gives
+// (pbo/core/block_end.h). Stops after a cut or lost block or when visit returns false (the
+// block's later pieces unvisited). Returns the offset of the byte after the last piece
+// visited. The table must be complete. `starting` is told of each block before it is read.
+uint64_t WalkBlocks(const ArchiveBytes& bytes, const EntryTable& table,
+                    const std::function<bool(const Block&)>& visit,
+                    const std::function<void(const PboEntry&)>& starting = {});
 
 } // namespace pbo
