@@ -1,6 +1,7 @@
 // Interrupts (INT, TERM, HUP) while the tool packs: the temporary archive is removed and the
 // tool ends as the signal ends it. Outside the time a temporary archive stands, an interrupt
-// waits until the pack returns, so that no rename is cut in half.
+// waits until the pack returns, so that no rename is cut in half. An interrupt that ends the
+// tool while its progress line is drawn erases the line first.
 #pragma once
 
 namespace cli {
@@ -17,5 +18,9 @@ class InterruptGuard {
     // is renamed or removed.
     static void Temporary(const char* path);
 };
+
+// The progress line is on the terminal, or no longer. From the first time it is drawn, an
+// interrupt that ends the tool erases it first (one write of a prepared sequence).
+void ProgressLineDrawn(bool drawn);
 
 } // namespace cli

@@ -23,20 +23,34 @@ dev_t g_device;
 ino_t g_inode;
 struct sigaction g_previous[sizeof kSignals / sizeof kSignals[0]];
 bool g_installed[sizeof kSignals / sizeof kSignals[0]];
+std::atomic<bool> g_lineDrawn{false};
+bool g_lineHandled = false; // the handler stays in place for the progress line
 
-// Takes the temporary archive over from the packing, when one stands, removes it if it is
-// still the file the packing made, and ends the process by the signal's own default action;
-// otherwise holds the signal back. Only async-signal-safe calls.
+// Erases the progress line, when it is drawn: one write, safe in a signal handler.
+void EraseLine() {
+    static constexpr char kErase[] = "\r\x1b[K";
+    if (g_lineDrawn.exchange(false)) {
+        const ssize_t written = ::write(STDERR_FILENO, kErase, sizeof kErase - 1);
+        (void)written;
+    }
+}
+
+// While a pack must not be cut, holds the signal back. Otherwise takes the temporary archive
+// over from the packing, when one stands, and removes it if it is still the file the packing
+// made, erases the progress line and ends the process by the signal's own default action.
+// Only async-signal-safe calls.
 void EndOrHold(int signal) {
     int expected = temporary;
-    if (!g_state.compare_exchange_strong(expected, idle)) {
+    if (g_state.compare_exchange_strong(expected, idle)) {
+        struct stat status;
+        if (::lstat(g_path, &status) == 0 && status.st_dev == g_device && status.st_ino == g_inode)
+            ::unlink(g_path);
+    } else if (expected == holding) {
         int none = 0;
         g_pending.compare_exchange_strong(none, signal);
         return;
     }
-    struct stat status;
-    if (::lstat(g_path, &status) == 0 && status.st_dev == g_device && status.st_ino == g_inode)
-        ::unlink(g_path);
+    EraseLine();
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     ::sigaction(signal, &standard, nullptr);
@@ -65,9 +79,14 @@ InterruptGuard::InterruptGuard() {
 
 InterruptGuard::~InterruptGuard() {
     g_state = idle;
+    // The handler, in the idle state, ends the tool as the default action does, erasing the
+    // line: it stays once the line has been drawn.
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        if (g_installed[i]) ::sigaction(kSignals[i], &g_previous[i], nullptr);
-    if (int signal = g_pending.exchange(0)) ::raise(signal);
+        if (g_installed[i] && !g_lineHandled) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    if (int signal = g_pending.exchange(0)) {
+        EraseLine();
+        ::raise(signal);
+    }
 }
 
 void InterruptGuard::Temporary(const char* path) {
@@ -82,6 +101,23 @@ void InterruptGuard::Temporary(const char* path) {
     g_inode = status.st_ino;
     g_state = temporary;
     if (int signal = g_pending.exchange(0)) EndOrHold(signal);
+}
+
+void ProgressLineDrawn(bool drawn) {
+    g_lineDrawn = drawn;
+    if (!drawn || g_lineHandled) return;
+    g_lineHandled = true;
+    // Only in place of the default action: a signal ignored stays ignored, and while a pack
+    // runs its guard's handler is this one.
+    for (int signal : kSignals) {
+        struct sigaction previous {};
+        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 } // namespace cli

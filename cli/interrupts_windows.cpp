@@ -15,6 +15,16 @@ std::atomic<int> g_state{idle};
 std::atomic<bool> g_pending{false};
 char g_path[MAX_PATH + 1];
 BY_HANDLE_FILE_INFORMATION g_identity;
+std::atomic<bool> g_lineDrawn{false};
+bool g_lineHandled = false;
+
+// Erases the progress line, when it is drawn: one write of a prepared sequence.
+void EraseLine() {
+    static constexpr char kErase[] = "\r\x1b[K";
+    if (!g_lineDrawn.exchange(false)) return;
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), kErase, sizeof kErase - 1, &written, nullptr);
+}
 
 // The file at g_path is still the one the packing made.
 bool IsStillTemporary() {
@@ -39,7 +49,15 @@ void EndOrHold() {
         return;
     }
     if (IsStillTemporary()) DeleteFileA(g_path);
+    EraseLine();
     ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+// Called after any handler added later (a pack's) has passed the event on: the system's own
+// handling follows.
+BOOL WINAPI OnLineControl(DWORD) {
+    EraseLine();
+    return FALSE;
 }
 
 BOOL WINAPI OnControl(DWORD event) {
@@ -59,7 +77,10 @@ InterruptGuard::InterruptGuard() {
 InterruptGuard::~InterruptGuard() {
     g_state = idle;
     SetConsoleCtrlHandler(OnControl, FALSE);
-    if (g_pending.exchange(false)) ExitProcess(STATUS_CONTROL_C_EXIT);
+    if (g_pending.exchange(false)) {
+        EraseLine();
+        ExitProcess(STATUS_CONTROL_C_EXIT);
+    }
 }
 
 void InterruptGuard::Temporary(const char* path) {
@@ -77,6 +98,13 @@ void InterruptGuard::Temporary(const char* path) {
     if (!known) return;
     g_state = temporary;
     if (g_pending.exchange(false)) EndOrHold();
+}
+
+void ProgressLineDrawn(bool drawn) {
+    g_lineDrawn = drawn;
+    if (!drawn || g_lineHandled) return;
+    g_lineHandled = true;
+    SetConsoleCtrlHandler(OnLineControl, TRUE);
 }
 
 } // namespace cli

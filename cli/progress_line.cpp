@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "interrupts.h"
 #include "system.h"
 #include "text.h"
 
@@ -165,6 +166,7 @@ void Draw(Line& line) {
     while (line.at - line.drawnStates.front().first > kRateWindow)
         line.drawnStates.pop_front();
     std::fflush(stdout);
+    ProgressLineDrawn(true);
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
     line.drawn = true;
@@ -176,6 +178,7 @@ void Erase(Line& line) {
     if (!line.drawn) return;
     std::fputs("\r\x1b[K", stderr);
     std::fflush(stderr);
+    ProgressLineDrawn(false);
     line.drawn = false;
 }
 
@@ -226,6 +229,7 @@ void FinishProgress(bool keep) {
         if (line.waiting) Draw(line);
         std::fputs("\n", stderr);
         std::fflush(stderr);
+        ProgressLineDrawn(false);
     }
     Line next;
     next.terminal = line.terminal;
