@@ -17,13 +17,23 @@ using WriteProblem = const char*;
 
 // The file `name` of the open folder; a link standing at the name fails the open.
 WriteProblem WriteEntryFile(HANDLE folder, const std::string& name, std::span<const uint8_t> data,
-                            std::optional<FILETIME> time, WriteEffects& effects) {
+                            std::optional<FILETIME> time, WriteEffects& effects, int64_t base,
+                            ProgressHook hook) {
     FileHandle file(platform::OpenInFolder(folder, name.c_str(), GENERIC_READ | GENERIC_WRITE,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS,
                                            FILE_ATTRIBUTE_NORMAL));
     if (!file.IsOpen()) return texts::kCannotCreateFile;
     if (GetLastError() != ERROR_ALREADY_EXISTS) effects.file = name;
-    bool written = WriteAll(file.Get(), data);
+    // In pieces, so that the host hears of a large file's progress as it is written; its last
+    // piece is told with the update that follows the write.
+    bool written = true;
+    for (std::size_t done = 0; written && done < data.size();) {
+        const std::size_t piece = std::min(kWritePiece, data.size() - done);
+        written = WriteAll(file.Get(), data.subspan(done, piece));
+        done += piece;
+        if (written && done < data.size() && hook.step)
+            hook.step(hook.context, base + int64_t(done));
+    }
     if (written && time) SetFileTime(file.Get(), nullptr, nullptr, &*time); // may fail
     if (file.Close() && written) return nullptr;
     // A file that did not take all its data is never left as part of the entry; the write's
@@ -42,12 +52,13 @@ std::string FolderOf(const std::string& fileName) {
 }
 
 OrderedWrites::Write FileWrite(FoldersBelowOutput& folders, const std::string& fileName,
-                               std::span<const uint8_t> data, std::optional<FILETIME> time) {
+                               std::span<const uint8_t> data, std::optional<FILETIME> time,
+                               int64_t base) {
     std::string folderPart = FolderOf(fileName);
     std::string name = fileName.substr(folderPart.empty() ? 0 : folderPart.size() + 1);
     return [&folders, folderPart = std::move(folderPart), name = std::move(name),
-            path = JoinPath(folders.Root(), fileName), data,
-            time](WriteEffects& effects) -> WriteFailure {
+            path = JoinPath(folders.Root(), fileName), data, time,
+            base](WriteEffects& effects, ProgressHook hook) -> WriteFailure {
         std::shared_ptr<FileHandle> opened;
         if (!folderPart.empty()) {
             opened = folders.Open(folderPart, effects.folders);
@@ -60,7 +71,7 @@ OrderedWrites::Write FileWrite(FoldersBelowOutput& folders, const std::string& f
             return {texts::kCannotCreateFile, path};
         effects.folder = opened;
         HANDLE folder = opened ? opened->Get() : folders.Folder();
-        if (WriteProblem problem = WriteEntryFile(folder, name, data, time, effects))
+        if (WriteProblem problem = WriteEntryFile(folder, name, data, time, effects, base, hook))
             return {problem, path, GetLastError()};
         return {};
     };
@@ -70,18 +81,18 @@ void OrderedWrites::Add(Write write, bool alone, std::string folder) {
     auto record = std::make_shared<Record>();
     queued_.push_back({record, std::move(folder)});
     pool_.Submit(
-        [write = std::move(write), record](ProgressHook) {
-            record->failure = write(record->effects);
+        [write = std::move(write), record](ProgressHook hook) {
+            record->failure = write(record->effects, hook);
             return record->failure.problem == nullptr;
         },
         alone);
 }
 
-std::optional<WriteFailure> OrderedWrites::Take(bool wait) {
+std::optional<WriteFailure> OrderedWrites::Take(bool wait, ProgressHook live) {
     if (queued_.empty()) return std::nullopt;
     std::optional<bool> written;
     try {
-        written = pool_.Collect({}, wait);
+        written = pool_.Collect(live, wait);
     } catch (...) {
         // A write that threw ends the call: those after it are taken back first.
         const std::string folder = std::move(queued_.front().folder);

@@ -38,8 +38,9 @@ struct WriteEffects {
 
 class OrderedWrites {
   public:
-    // A write records in its effects what it made, as it makes it.
-    using Write = std::function<WriteFailure(WriteEffects&)>;
+    // A write records in its effects what it made, as it makes it, and gives its progress
+    // marks to the hook (kept by the pool and handed on as the write's outcome is taken).
+    using Write = std::function<WriteFailure(WriteEffects&, ProgressHook)>;
 
     // `output` is the output folder's path and `outputFolder` its open handle; the writes run
     // on up to `threads` threads (none: on the calling thread, as their outcomes are taken).
@@ -50,8 +51,9 @@ class OrderedWrites {
     // marked alone runs after every write before it and before any after it.
     void Add(Write write, bool alone, std::string folder);
     // The outcome of the oldest write not yet taken: waits for it when `wait`, else nothing
-    // while it is not done; nothing when none is queued. Rethrows what the write threw.
-    std::optional<WriteFailure> Take(bool wait);
+    // while it is not done; nothing when none is queued. Its marks go to `live` first, those
+    // it has reached even when it is not done. Rethrows what the write threw.
+    std::optional<WriteFailure> Take(bool wait, ProgressHook live = {});
     // Writes queued whose outcome is not taken.
     std::size_t Queued() const { return queued_.size(); }
 
@@ -78,8 +80,11 @@ std::string FolderOf(const std::string& fileName);
 
 // The write of the entry `fileName`'s file, with `data` and the time `time`, into its folder
 // below the output folder, made level by level in `folders` (which outlives the write). A
-// folder or file that cannot be made fails it with the path.
+// folder or file that cannot be made fails it with the path. A large file is written in
+// pieces of kWritePiece bytes, each but the last marked with `base` + the bytes written.
 OrderedWrites::Write FileWrite(FoldersBelowOutput& folders, const std::string& fileName,
-                               std::span<const uint8_t> data, std::optional<FILETIME> time);
+                               std::span<const uint8_t> data, std::optional<FILETIME> time,
+                               int64_t base = 0);
+constexpr std::size_t kWritePiece = std::size_t(1) << 20;
 
 } // namespace pbo

@@ -130,14 +130,19 @@ class HostInTurn {
     // for each, its entry's marks then its update, or its box (false).
     bool Collect(std::size_t most = std::numeric_limits<std::size_t>::max()) {
         while (!turns_.empty()) {
-            std::optional<WriteFailure> outcome = writes_.Take(turns_.size() > most);
+            // The entry's decoder marks, then its write's (the host's own progress only, as
+            // packing tells a large stored file's), then its update.
+            Turn& front = turns_.front();
+            progress_.entry = front.name;
+            for (int64_t count : front.marks)
+                OnProgressStep(&progress_, count);
+            front.marks.clear();
+            std::optional<WriteFailure> outcome =
+                writes_.Take(turns_.size() > most, ProgressHook{&WriteMark, this});
             if (!outcome) break;
             Turn turn = std::move(turns_.front());
             turns_.pop_front();
             feed_.Release();
-            progress_.entry = turn.name;
-            for (int64_t count : turn.marks)
-                OnProgressStep(&progress_, count);
             if (outcome->problem) {
                 turns_.clear();
                 ShowFailure(report_, {outcome->problem, outcome->path, texts::kProcessAborted,
@@ -161,6 +166,10 @@ class HostInTurn {
         const std::string* name;
         bool write;
     };
+    static void WriteMark(void* context, int64_t count) {
+        auto* self = static_cast<HostInTurn*>(context);
+        TellProgress(self->report_, count, self->progress_.total, self->progress_.entry, false);
+    }
     static void Mark(void* context, int64_t count) {
         auto* self = static_cast<HostInTurn*>(context);
         if (self->turns_.empty())
@@ -313,13 +322,14 @@ bool WriteEntries(const Report& report, const std::string& archive, const Unpack
         // written over the files of their names.
         bool write = false;
         if (!Chosen(options, entry.fileName, matched) || (options.keepFolder && firstCut)) {
-            writes.Add([](WriteEffects&) { return WriteFailure{}; }, false, {});
+            writes.Add([](WriteEffects&, ProgressHook) { return WriteFailure{}; }, false, {});
         } else if (const char* reason = LeftOutReason(entry.fileName)) {
             leftOut += "\r\n" + entry.fileName + " (" + reason + ")";
-            writes.Add([](WriteEffects&) { return WriteFailure{}; }, false, {});
+            writes.Add([](WriteEffects&, ProgressHook) { return WriteFailure{}; }, false, {});
         } else {
             writes.Add(FileWrite(folders, entry.fileName, entryData.bytes,
-                                 PboTimeToFileTime(entry.timeStamp, bias, localOffset)),
+                                 PboTimeToFileTime(entry.timeStamp, bias, localOffset),
+                                 processed - int64_t(entryData.bytes.size())),
                        !alone.empty() && alone[index], FolderOf(entry.fileName));
             write = true;
         }

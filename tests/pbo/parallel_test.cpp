@@ -73,11 +73,18 @@ int WINAPI LogBox(HWND, LPCSTR text, LPCSTR, UINT) {
     return IDOK;
 }
 
+// And the notes a host that draws its own progress gets.
+void LogNote(const ProgressNote& note) {
+    g_log.push_back("note " + std::to_string(note.done) + " " + (note.entry ? *note.entry : "") +
+                    (note.written ? " written" : ""));
+}
+
 Report LoggingReport() {
     Report report = RecordingReport();
     TheRecorder().onSend = &LogSend;
     report.host.peekMessage = &LogPeek;
     report.host.messageBox = &LogBox;
+    report.progress = &LogNote;
     g_log.clear();
     return report;
 }
@@ -213,6 +220,37 @@ TEST_F(ParallelTest, AFileWhoseBlockGoesInPiecesPacksAndUnpacksAlikeOnEveryCount
             SCOPED_TRACE(threads);
             ExpectSame(Unpack(threads, archive, dir / "out"), unpacked);
         }
+    }
+}
+
+TEST_F(ParallelTest, ALargeStoredEntryTellsItsProgressAsItIsWrittenAlikeOnEveryCount) {
+    // Between small ones, a stored entry of 3.5 MiB: its write tells the host's own progress
+    // after each MiB, before the update that follows it, and the bar does not move inside it.
+    WriteText(dir / "src/a.txt", "first");
+    WriteBytes(dir / "src/b.bin", Generated((std::size_t(7) << 20) / 2, 5));
+    WriteText(dir / "src/c.txt", "last");
+    fs::create_directories(dir / "dest");
+    {
+        Report report = RecordingReport();
+        ASSERT_TRUE(PackFolder(report, dir / "src", dir / "dest", PackKind::stored));
+    }
+    const std::string archive = dir / "dest/src.pbo";
+    const Outcome one = Unpack(1, archive, dir / "out");
+    ASSERT_TRUE(one.result);
+    std::vector<std::string> notes;
+    for (const std::string& line : one.log)
+        if (line.rfind("note ", 0) == 0) notes.push_back(line);
+    const std::vector<std::string> expected = {
+        "note 5 a.txt written",
+        "note " + std::to_string(5 + (1 << 20)) + " b.bin",
+        "note " + std::to_string(5 + (2 << 20)) + " b.bin",
+        "note " + std::to_string(5 + (3 << 20)) + " b.bin",
+        "note " + std::to_string(5 + (7 << 20) / 2) + " b.bin written",
+        "note " + std::to_string(9 + (7 << 20) / 2) + " c.txt written"};
+    EXPECT_EQ(notes, expected);
+    for (int threads : kThreadCounts) {
+        SCOPED_TRACE(threads);
+        ExpectSame(Unpack(threads, archive, dir / "out"), one);
     }
 }
 
@@ -516,13 +554,13 @@ TEST_F(ParallelTest, AWriteThatFailsBesideLaterOnesTakesBackWhatTheyMade) {
     std::condition_variable changed;
     int laterDone = 0, started = 0;
     auto counted = [&](OrderedWrites::Write write, bool later) -> OrderedWrites::Write {
-        return [&, write = std::move(write), later](WriteEffects& effects) {
+        return [&, write = std::move(write), later](WriteEffects& effects, ProgressHook hook) {
             {
                 std::lock_guard hold(lock);
                 ++started;
                 changed.notify_all();
             }
-            WriteFailure failure = write(effects);
+            WriteFailure failure = write(effects, hook);
             std::lock_guard hold(lock);
             laterDone += later;
             changed.notify_all();
@@ -538,7 +576,7 @@ TEST_F(ParallelTest, AWriteThatFailsBesideLaterOnesTakesBackWhatTheyMade) {
         for (int i = 0; i < 4; ++i) {
             OrderedWrites::Write write = FileWrite(folders, entries[i].name, data, {});
             if (i == 1)
-                write = [&](WriteEffects& effects) {
+                write = [&](WriteEffects& effects, ProgressHook) {
                     // Makes its folders first, as a failing write may; fails once the later
                     // ones are done.
                     folders.Open("made\\x", effects.folders);
