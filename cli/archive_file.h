@@ -54,8 +54,8 @@ std::string ProblemText(const Block& block);
 std::optional<uint64_t> VisitBlocks(ArchiveFile& archive,
                                     const std::function<bool(const Block&)>& visit);
 
-// The state of the hash after the data ending at `dataEnd`, reading the rest of the archive;
-// nothing when a read fails (said). No block may have been read past `dataEnd`.
+// The state of the hash after the data ending at `dataEnd`, reading on from where the reading
+// stands (a walk that ended there, or the table's end); nothing when a read fails (said).
 std::optional<HashState> HashAfter(ArchiveFile& archive, uint64_t dataEnd);
 
 } // namespace cli
