@@ -28,6 +28,7 @@ struct ArchiveReading {
     std::vector<uint8_t> window;
     uint64_t windowAt = 0; // the offset of window[0]
     uint64_t released = 0; // bytes before this are not asked for again
+    bool hashing = true;   // a second reading of a block needs no hash
     pbo::Sha1 hash;
     uint64_t hashed = 0;
     std::size_t piece = 0; // read at least this much at a time: none while the table is read
@@ -74,7 +75,7 @@ void DropReleased(ArchiveReading& reading) {
     const uint64_t drop = std::min(reading.released, windowEnd);
     if (drop <= reading.windowAt) return;
     const std::size_t count = std::size_t(drop - reading.windowAt);
-    reading.hash.Update(std::span<const uint8_t>(reading.window).first(count));
+    if (reading.hashing) reading.hash.Update(std::span<const uint8_t>(reading.window).first(count));
     reading.hashed = drop;
     reading.window.erase(reading.window.begin(), reading.window.begin() + std::ptrdiff_t(count));
     reading.windowAt = drop;
@@ -238,6 +239,42 @@ std::optional<uint64_t> VisitBlocks(ArchiveFile& archive,
             if (reading.progress)
                 ShowProgress(reading.windowAt + reading.window.size(), reading.size, reading.what);
         });
+    } catch (const ReadFailed&) {
+        Say("cannot read " + archive.path + ": " + std::strerror(reading.failure));
+        return std::nullopt;
+    }
+}
+
+bool CanReadAgain(const ArchiveFile& archive) {
+    return archive.path != "-" && !archive.reading->stream;
+}
+
+std::optional<uint64_t> VisitBlockAgain(const ArchiveFile& archive, const pbo::PboEntry& entry,
+                                        uint64_t start,
+                                        const std::function<bool(const Block&)>& visit) {
+    ArchiveReading reading;
+    reading.fd = sys::OpenForReading(archive.path);
+    reading.owned = true;
+    if (reading.fd < 0) {
+        Say("cannot open " + archive.path + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    reading.size = archive.reading->size;
+    reading.piece = kReadPiece;
+    reading.hashing = false;
+    // The bytes before the block are read and let go of, never kept; the block is walked as a
+    // table of its one entry whose data starts at the offsets' 0.
+    Release(reading, start);
+    pbo::ArchiveBytes bytes;
+    bytes.at = [&](uint64_t offset, std::size_t least) {
+        return BytesAt(reading, start + offset, least);
+    };
+    bytes.release = [&](uint64_t offset) { Release(reading, start + offset); };
+    bytes.size = reading.size - std::min(reading.size, start);
+    pbo::EntryTable one;
+    one.entries = {entry};
+    try {
+        return pbo::WalkBlocks(bytes, one, visit);
     } catch (const ReadFailed&) {
         Say("cannot read " + archive.path + ": " + std::strerror(reading.failure));
         return std::nullopt;

@@ -54,6 +54,15 @@ std::string ProblemText(const Block& block);
 std::optional<uint64_t> VisitBlocks(ArchiveFile& archive,
                                     const std::function<bool(const Block&)>& visit);
 
+// Whether the archive is a file that can be read again (not standard input).
+bool CanReadAgain(const ArchiveFile& archive);
+
+// Walks again the one block of `entry`, which starts at `start`, from a reading of its own:
+// for an entry whose turn comes after the walk passed it. Nothing when a read fails (said).
+std::optional<uint64_t> VisitBlockAgain(const ArchiveFile& archive, const pbo::PboEntry& entry,
+                                        uint64_t start,
+                                        const std::function<bool(const Block&)>& visit);
+
 // The state of the hash after the data ending at `dataEnd`, reading on from where the reading
 // stands (a walk that ended there, or the table's end); nothing when a read fails (said).
 std::optional<HashState> HashAfter(ArchiveFile& archive, uint64_t dataEnd);

@@ -34,19 +34,29 @@ int CatEntries(const std::string& archivePath, const std::vector<std::string>& n
     for (std::size_t i : chosen)
         if (i < entries.size()) last = std::max(last, i + 1);
 
-    // Blocks are read once, in archive order. The entry whose turn it is in the order named
-    // goes to the output as it is read; one named later (again, or before its turn) is held
-    // until its turn comes.
+    // Blocks are read in archive order. The entry whose turn it is in the order named goes to
+    // the output as it is read; one named later (again, or before its turn) is read again
+    // when its turn comes from a file, and held until then from a pipe.
     sys::UseBinaryOutput();
+    const bool again = CanReadAgain(*archive);
     std::size_t turn = 0; // the next name to write
     std::map<std::size_t, std::vector<uint8_t>> held;
+    std::map<std::size_t, uint64_t> starts; // where the blocks to read again start
     const auto write = [](std::span<const uint8_t> data) {
         std::fwrite(data.data(), 1, data.size(), stdout);
     };
-    // Writes the held entries whose turn it is, and passes over names with no entry.
+    // Writes the entries passed before their turn whose turn it is, read again or held, and
+    // passes over names with no entry.
     const auto writeHeld = [&] {
         while (turn < chosen.size()) {
-            if (chosen[turn] != entries.size()) {
+            if (chosen[turn] != entries.size() && starts.count(chosen[turn])) {
+                const auto piece = [&](const Block& block) {
+                    write(block.data);
+                    return true;
+                };
+                if (!VisitBlockAgain(*archive, entries[chosen[turn]], starts[chosen[turn]], piece))
+                    status = 1;
+            } else if (chosen[turn] != entries.size()) {
                 auto read = held.find(chosen[turn]);
                 if (read == held.end()) return;
                 write(read->second);
@@ -67,7 +77,8 @@ int CatEntries(const std::string& archivePath, const std::vector<std::string>& n
         const bool now = first == chosen.begin() + std::ptrdiff_t(turn);
         const bool later = std::find(now ? first + 1 : first, chosen.end(), i) != chosen.end();
         if (now) write(block.data);
-        if (later) held[i].insert(held[i].end(), block.data.begin(), block.data.end());
+        if (later && again) starts[i] = block.start;
+        if (later && !again) held[i].insert(held[i].end(), block.data.begin(), block.data.end());
         if (!block.last) return true;
         if (block.problem != BlockProblem::none) {
             Say(archivePath + ": " + block.entry.fileName + ": " + ProblemText(block));
