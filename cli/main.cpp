@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -25,14 +26,14 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pbo pack [--compress] [--prefix P] [-o ARCHIVE] [--no-backup] [-q|-v] FOLDER [DEST]\n"
-    "       pbo unpack [-f] [-q|-v] ARCHIVE [DEST] [PATTERN...]\n"
-    "       pbo list [--json] ARCHIVE...\n"
-    "       pbo test ARCHIVE...\n"
-    "       pbo cat ARCHIVE ENTRY...\n"
-    "       pbo info | pbo --version | pbo --help\n";
+constexpr const char* kUsage = "usage: pbo pack [OPTION...] FOLDER [DEST]\n"
+                               "       pbo unpack [OPTION...] ARCHIVE [DEST] [PATTERN...]\n"
+                               "       pbo list [OPTION...] ARCHIVE...\n"
+                               "       pbo test [OPTION...] ARCHIVE...\n"
+                               "       pbo cat [OPTION...] ARCHIVE ENTRY...\n"
+                               "       pbo info | pbo --version | pbo --help\n";
 
+// One line per command and per option, so that each addition is a line of its own.
 constexpr const char* kHelp =
     "\n"
     "  pack    FOLDER into DEST/FOLDER.pbo (beside FOLDER without DEST); an archive\n"
@@ -45,12 +46,17 @@ constexpr const char* kHelp =
     "  cat     write the entries' data to standard output\n"
     "  info    the library's information text\n"
     "\n"
-    "  --compress  compress every file           -o ARCHIVE  the archive to write\n"
-    "  --no-backup keep no ARCHIVE.bak           -f, --force replace a DEST/NAME that holds\n"
-    "                                                        files, if the archive is whole\n"
-    "  --prefix P  the archive's prefix          --json      list as one JSON document\n"
-    "  -q          no progress line              -v          name each entry written\n"
-    "  --          end of the options\n"
+    "Options go before the command or anywhere after it; short ones bundle (-fq):\n"
+    "  -C DIR        (every command) work as if started in DIR\n"
+    "  --compress    (pack) compress every file\n"
+    "  --prefix P    (pack) the archive's prefix\n"
+    "  -o ARCHIVE    (pack) the archive to write\n"
+    "  --no-backup   (pack) keep no ARCHIVE.bak\n"
+    "  -f, --force   (unpack) replace a DEST/NAME that holds files, if the archive is whole\n"
+    "  -q            (pack, unpack) no progress line\n"
+    "  -v            (pack, unpack) name each entry written\n"
+    "  --json        (list) list as one JSON document\n"
+    "  --            end of the options\n"
     "\n"
     "Patterns and entry names: * and ? as wildcards, / and \\ alike, case not counted.\n"
     "Exit status: 0 done, 1 failed, 2 done with warnings (test: the archive is damaged).\n";
@@ -59,12 +65,6 @@ int Usage(const std::string& problem) {
     if (!problem.empty()) cli::Say(problem);
     std::fputs(kUsage, stderr);
     return 1;
-}
-
-bool IsCommand(const std::string& name) {
-    for (const char* command : {"pack", "unpack", "list", "test", "cat", "info"})
-        if (name == command) return true;
-    return false;
 }
 
 int Version() {
@@ -81,38 +81,60 @@ int Version() {
     return 0;
 }
 
+constexpr const char* kCommands[] = {"pack", "unpack", "list", "test", "cat", "info"};
+constexpr const char* kEvery = "pack unpack list test cat info";
+
+using cli::Takes;
+
+// Every option after the command, one row each: its short and long name, whether it takes a
+// value, and the commands it belongs to.
+constexpr cli::OptionSpec kOptions[] = {
+    {nullptr, "--help", Takes::nothing, kEvery},
+    {"-C", nullptr, Takes::values, kEvery},
+    {"-q", nullptr, Takes::nothing, "pack unpack"},
+    {"-v", nullptr, Takes::nothing, "pack unpack"},
+    {nullptr, "--compress", Takes::nothing, "pack"},
+    {nullptr, "--prefix", Takes::value, "pack"},
+    {"-o", nullptr, Takes::value, "pack"},
+    {nullptr, "--no-backup", Takes::nothing, "pack"},
+    {"-f", "--force", Takes::nothing, "unpack"},
+    {nullptr, "--json", Takes::nothing, "list"},
+};
+
+// -C DIR: the tool works as if started in DIR, each one read against the one before.
+bool ChangeFolders(const cli::CommandLine& line) {
+    if (!line.Has("-C")) return true;
+    for (const std::string& folder : line.Values("-C")) {
+        std::error_code error;
+        std::filesystem::current_path(folder, error);
+        if (error) {
+            cli::Say("cannot change to folder " + folder + ": " + error.message());
+            return false;
+        }
+    }
+    return true;
+}
+
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) return Usage("");
-    const std::string& command = args[0];
-    if (command == "--help" || command == "-h" || command == "help") {
+    const std::string& first = args[0];
+    if (first == "--help" || first == "-h" || first == "help") {
         std::printf("%s%s", kUsage, kHelp);
         return 0;
     }
-    if (command == "--version")
+    if (first == "--version")
         return args.size() == 1 ? Version() : Usage("wrong arguments for --version");
-    if (!IsCommand(command)) return Usage("unknown command: " + command);
 
-    static constexpr cli::OptionSpec kOptions[] = {
-        {"--compress", false},  {"--prefix", true}, {"-o", true},      {"-q", false},
-        {"-v", false},          {"--json", false},  {"--help", false}, {"-h", false},
-        {"--no-backup", false}, {"--force", false}, {"-f", false}};
-    std::vector<std::string> rest(args.begin() + 1, args.end());
-    cli::CommandLine line = cli::ParseCommandLine(rest, kOptions);
+    cli::CommandLine line = cli::ParseCommandLine(args, kCommands, kOptions);
     if (!line.error.empty()) return Usage(line.error);
-    if (line.Has("--help") || line.Has("-h")) {
+    if (line.command.empty()) return Usage("no command given");
+    const std::string& command = line.command;
+    if (line.Has("--help")) {
         std::printf("%s%s", kUsage, kHelp);
         return 0;
-    }
-    // Each command takes only its own options.
-    std::vector<std::string> allowed;
-    if (command == "pack") allowed = {"--compress", "--prefix", "-o", "-q", "-v", "--no-backup"};
-    if (command == "unpack") allowed = {"-q", "-v", "--force", "-f"};
-    if (command == "list") allowed = {"--json"};
-    for (const auto& [name, value] : line.options) {
-        if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
-            return Usage("option " + name + " is not one of " + command + "'s");
     }
     if (line.Has("-q") && line.Has("-v")) return Usage("-q and -v cannot go together");
+    if (!ChangeFolders(line)) return 1;
     if (line.Has("-q")) cli::SetProgressShown(false);
     const std::vector<std::string>& operands = line.operands;
     std::size_t count = operands.size();
