@@ -45,10 +45,17 @@ uint64_t DeclaredEnd(const pbo::EntryTable& table) {
     return end;
 }
 
-std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
-    // "-" is standard input. A path is opened without waiting for a writer, should it be a
-    // pipe.
+std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole, bool quiet) {
+    auto Say = [quiet](const std::string& text) {
+        if (!quiet) cli::Say(text);
+    };
+    // "-" is standard input, which a terminal cannot give. A path is opened without waiting
+    // for a writer, should it be a pipe.
     const bool standardInput = path == "-";
+    if (standardInput && sys::StandardInputIsTerminal()) {
+        Say("standard input is a terminal, not an archive");
+        return std::nullopt;
+    }
     if (standardInput) sys::UseBinaryInput();
     Descriptor file{standardInput ? -1 : sys::OpenForReading(path)};
     const int fd = standardInput ? STDIN_FILENO : file.fd;

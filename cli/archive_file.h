@@ -21,8 +21,9 @@ struct ArchiveFile {
 };
 
 // Reads the archive whole, or only until its table is read; nothing after saying why it
-// cannot be read (missing, a folder, unreadable). The table's status is the caller's.
-std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole);
+// cannot be read (missing, a folder, unreadable), unless quiet. The table's status is the
+// caller's.
+std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole, bool quiet = false);
 
 // Says why the table did not read and returns true; false when it is complete.
 bool SayTableProblem(const ArchiveFile& archive);

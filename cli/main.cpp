@@ -98,6 +98,7 @@ constexpr cli::OptionSpec kOptions[] = {
     {"-o", nullptr, Takes::value, "pack"},
     {nullptr, "--no-backup", Takes::nothing, "pack"},
     {"-f", "--force", Takes::nothing, "unpack"},
+    {"-d", nullptr, Takes::value, "unpack"},
     {nullptr, "--json", Takes::nothing, "list"},
 };
 
@@ -161,12 +162,11 @@ int Run(const std::vector<std::string>& args) {
         if (count < 1) return wrong();
         std::optional<cli::Library> library = cli::Library::Load();
         if (!library) return 1;
-        cli::UnpackRequest request{
-            operands[0],
-            count > 1 ? operands[1] : "",
-            {operands.begin() + std::min<std::size_t>(count, 2), operands.end()},
-            line.Has("-v"),
-            line.Has("--force") || line.Has("-f")};
+        cli::UnpackRequest request;
+        request.operands = operands;
+        if (line.Has("-d")) request.destination = line.Value("-d");
+        request.verbose = line.Has("-v");
+        request.force = line.Has("--force");
         return cli::UnpackCommand(request, *library);
     }
     // pack

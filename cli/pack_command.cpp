@@ -13,6 +13,7 @@
 #include "folders.h"
 #include "interrupts.h"
 #include "pbo/archive_name.h"
+#include "streams.h"
 #include "system.h"
 #include "text.h"
 
@@ -62,18 +63,62 @@ std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
     return std::pair{status.st_dev, status.st_ino};
 }
 
-void ListPacked(const std::string& folder, const std::string& archive) {
+// The entries, then the archive's name as given, on out.
+void ListPacked(const std::string& folder, const std::string& archive, const std::string& name,
+                std::FILE* out) {
     std::optional<ArchiveFile> written = ReadArchive(archive, false);
     if (written)
         for (const pbo::PboEntry& entry : written->table.entries)
-            std::printf("%s\n", Printable(Join(folder, SystemPath(entry.fileName))).c_str());
-    std::printf("%s\n", Printable(archive).c_str());
-    std::fflush(stdout);
+            std::fprintf(out, "%s\n", Printable(Join(folder, SystemPath(entry.fileName))).c_str());
+    std::fprintf(out, "%s\n", Printable(name).c_str());
+    std::fflush(out);
+}
+
+// "-o -": the archive is written whole into a file of the tool's own, then copied to
+// standard output; the entries -v names go to standard error.
+int PackToStandardOutput(PackRequest request, const Library& library) {
+    if (sys::StandardOutputIsTerminal()) {
+        Say("standard output is a terminal, which takes no archive: redirect it, or give "
+            "-o ARCHIVE");
+        return 1;
+    }
+    ScratchFile scratch;
+    std::optional<std::string> name = LibraryArchive(request.folder, "");
+    if (!scratch.Make(name ? LastName(*name) : "archive.pbo")) return 1;
+    request.archive = scratch.Path();
+    request.destination.clear();
+    request.backup = false;
+    if (!Pack(request, library, request.folder, "")) return 1;
+    if (request.verbose) ListPacked(request.folder, scratch.Path(), "-", stderr);
+    if (!CopyToStandardOutput(scratch.Path())) return 1;
+    return 0;
+}
+
+// A DEST that names the archive rather than its folder: "-" for standard output, or a name
+// ending in ".pbo", in any case, that is not a folder.
+bool NamesArchive(const std::string& destination) {
+    if (destination == "-") return true;
+    if (destination.empty() || sys::IsSeparator(destination.back()) || IsFolder(destination))
+        return false;
+    return HasArchiveExtension(destination);
+}
+
+// What the walk left out, each one line; 2 when there was anything to warn of.
+int Warnings(const std::string& folder) {
+    std::vector<std::string> leftOut = LeftOutOfWalk(folder);
+    for (const std::string& line : leftOut)
+        Say(line);
+    return BoxesShown() > 0 || !leftOut.empty() ? 2 : 0;
 }
 
 } // namespace
 
-int PackCommand(const PackRequest& request, const Library& library) {
+int PackCommand(const PackRequest& given, const Library& library) {
+    PackRequest request = given;
+    if (!request.archive && NamesArchive(request.destination)) {
+        request.archive = request.destination;
+        request.destination.clear();
+    }
     if (request.prefix && request.prefix->empty()) {
         Say("--prefix needs a text that is not empty");
         return 1;
@@ -81,6 +126,11 @@ int PackCommand(const PackRequest& request, const Library& library) {
     if (request.prefix && request.prefix->find_first_of("\r\n") != std::string::npos) {
         Say("--prefix cannot hold a line break");
         return 1;
+    }
+    if (request.archive == "-") {
+        int status = PackToStandardOutput(request, library);
+        if (status != 0) return status;
+        return Warnings(request.folder);
     }
     const std::string& folder = request.folder;
     std::string destination = request.destination;
@@ -115,11 +165,8 @@ int PackCommand(const PackRequest& request, const Library& library) {
             Say("the old archive is kept as " + archive + ".bak");
         return 1;
     }
-    if (request.verbose) ListPacked(folder, archive);
-    std::vector<std::string> leftOut = LeftOutOfWalk(folder);
-    for (const std::string& line : leftOut)
-        Say(line);
-    return BoxesShown() > 0 || !leftOut.empty() ? 2 : 0;
+    if (request.verbose) ListPacked(folder, archive, archive, stdout);
+    return Warnings(folder);
 }
 
 } // namespace cli

@@ -24,6 +24,13 @@ std::string ProgramFolder();
 // True when standard error is a terminal the progress line can be drawn on.
 bool StandardErrorIsTerminal();
 
+// True when standard input, or output, is a terminal, which takes no archive's bytes.
+bool StandardInputIsTerminal();
+bool StandardOutputIsTerminal();
+
+// Makes one folder only its owner may enter: 0, or -1 with errno set.
+int MakePrivateFolder(const std::string& path);
+
 // Standard output takes bytes as they are (the entries' data of "cat"), and standard input
 // gives them as they are (an archive read from "-").
 void UseBinaryOutput();

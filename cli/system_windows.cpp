@@ -34,6 +34,30 @@ bool StandardErrorIsTerminal() {
            SetConsoleMode(error, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
+namespace {
+
+// A console only: the null device passes _isatty too.
+bool IsConsole(DWORD which) {
+    HANDLE handle = GetStdHandle(which);
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+} // namespace
+
+bool StandardInputIsTerminal() {
+    return IsConsole(STD_INPUT_HANDLE);
+}
+
+bool StandardOutputIsTerminal() {
+    return IsConsole(STD_OUTPUT_HANDLE);
+}
+
+// The folder inherits the access of the user's own temporary folder.
+int MakePrivateFolder(const std::string& path) {
+    return ::_mkdir(path.c_str());
+}
+
 void UseBinaryOutput() {
     std::fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
