@@ -26,8 +26,9 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: pbo pack [OPTION...] FOLDER [DEST]\n"
-                               "       pbo unpack [OPTION...] ARCHIVE [DEST] [PATTERN...]\n"
+constexpr const char* kUsage = "usage: pbo pack [OPTION...] FOLDER [DEST | ARCHIVE.pbo | -]\n"
+                               "       pbo unpack [OPTION...] ARCHIVE... [DEST] [PATTERN...]\n"
+                               "       pbo unpack [OPTION...] ARCHIVE... -d DEST [PATTERN...]\n"
                                "       pbo list [OPTION...] ARCHIVE...\n"
                                "       pbo test [OPTION...] ARCHIVE...\n"
                                "       pbo cat [OPTION...] ARCHIVE ENTRY...\n"
@@ -36,11 +37,14 @@ constexpr const char* kUsage = "usage: pbo pack [OPTION...] FOLDER [DEST]\n"
 // One line per command and per option, so that each addition is a line of its own.
 constexpr const char* kHelp =
     "\n"
-    "  pack    FOLDER into DEST/FOLDER.pbo (beside FOLDER without DEST); an archive\n"
-    "          already there is kept as ARCHIVE.bak, and replaced only once the new one\n"
-    "          is whole\n"
-    "  unpack  ARCHIVE into DEST/NAME (beside ARCHIVE without DEST), which must not hold\n"
-    "          files yet; with PATTERNs only the entries they match, deleting nothing else\n"
+    "  pack    FOLDER into DEST/FOLDER.pbo (beside FOLDER without DEST), or into the\n"
+    "          archive a DEST ending in .pbo names; an archive already there is kept\n"
+    "          as ARCHIVE.bak, and replaced only once the new one is whole\n"
+    "  unpack  each ARCHIVE into DEST/NAME (beside the ARCHIVE without DEST), which must\n"
+    "          not hold files yet; with PATTERNs only the entries they match, deleting\n"
+    "          nothing else. The first operand and each after it ending in .pbo are the\n"
+    "          archives; without -d the next is DEST, unless it has a wildcard or names\n"
+    "          an entry or a folder of entries: then it is the first PATTERN\n"
     "  list    the header texts, then each entry's method, sizes, time (UTC) and name\n"
     "  test    check every entry's data and the archive's hash; write nothing\n"
     "  cat     write the entries' data to standard output\n"
@@ -52,13 +56,17 @@ constexpr const char* kHelp =
     "  --prefix P    (pack) the archive's prefix\n"
     "  -o ARCHIVE    (pack) the archive to write\n"
     "  --no-backup   (pack) keep no ARCHIVE.bak\n"
+    "  -d DEST       (unpack) the folder to unpack into; every other operand is a PATTERN\n"
     "  -f, --force   (unpack) replace a DEST/NAME that holds files, if the archive is whole\n"
     "  -q            (pack, unpack) no progress line\n"
     "  -v            (pack, unpack) name each entry written\n"
     "  --json        (list) list as one JSON document\n"
     "  --            end of the options\n"
     "\n"
-    "Patterns and entry names: * and ? as wildcards, / and \\ alike, case not counted.\n"
+    "An ARCHIVE of - is standard input, unpacked into DEST itself; - as pack's DEST or\n"
+    "-o is standard output.\n"
+    "Patterns and entry names: * and ? as wildcards, / and \\ alike, case not counted;\n"
+    "a folder's name takes everything under it.\n"
     "Exit status: 0 done, 1 failed, 2 done with warnings (test: the archive is damaged).\n";
 
 int Usage(const std::string& problem) {

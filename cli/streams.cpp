@@ -63,14 +63,18 @@ bool ScratchFile::Make(const std::string& name) {
         std::snprintf(stem, sizeof stem, "pbo-%012llx",
                       static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
         std::string folder = (temporary / stem).string();
+        std::string path = (std::filesystem::path(folder) / name).string();
+        // Named for an interrupt before it exists, so that none finds it unnamed.
+        RemovedByInterrupt(path.c_str(), folder.c_str());
         if (sys::MakePrivateFolder(folder) != 0) {
-            if (errno == EEXIST) continue;
-            Say("cannot create folder " + folder + ": " + std::strerror(errno));
+            int error = errno;
+            RemovedByInterrupt(nullptr, nullptr);
+            if (error == EEXIST) continue;
+            Say("cannot create folder " + folder + ": " + std::strerror(error));
             return false;
         }
         folder_ = folder;
-        path_ = (std::filesystem::path(folder) / name).string();
-        RemovedByInterrupt(path_.c_str(), folder_.c_str());
+        path_ = path;
         return true;
     }
     Say("cannot create a folder of its own in " + temporary.string());

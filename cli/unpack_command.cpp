@@ -182,8 +182,13 @@ int UnpackCommand(const UnpackRequest& request, const Library& library) {
             rest.erase(rest.begin());
         }
         std::string name = destination ? LastName(*destination) : "";
-        if (!destination || *destination == "-" || name.empty() || name == "." || name == "..") {
+        if (!destination) {
             Say("unpacking standard input needs DEST, the folder to unpack it into");
+            return 1;
+        }
+        if (*destination == "-" || name.empty() || name == "." || name == "..") {
+            Say("unpacking standard input needs a DEST with a name of its own, not " +
+                *destination);
             return 1;
         }
         if (!spool.Make(name + ".pbo") || !SpoolStandardInput(spool.Path())) return 1;
