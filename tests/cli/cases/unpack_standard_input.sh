@@ -9,7 +9,7 @@ for line in "- out" "- -d deep/out2 sub" "- out3/ a.txt" "-" "- ." "- out4 nothi
     echo "$line: exit $?"
 done
 find . -path ./tmp -prune -o -type f ! -name '*.pbo' -print | sort
-script -qec "\"$PBO\" unpack - out5; echo exit \$?" /dev/null </dev/null
+script -qec "\"$PBO\" unpack - out5; \"$PBO\" list -; echo exit \$?" /dev/null </dev/null
 set -m # background jobs take interrupts as a terminal's foreground job does
 mkfifo feed
 "$PBO" unpack - out6 <feed &
