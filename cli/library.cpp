@@ -28,8 +28,10 @@ std::string ToolWords(std::string problem) {
 // The failure that ended a call, said once in the tool's words: what failed and the path
 // with the system's separators, the system's reason after a failed system call, and the
 // box's own last line where it says more than that the call ended.
-void SayFailure(void*, const VelkorFailure* failure) {
+void SayFailure(void* context, const VelkorFailure* failure) {
+    const auto& names = *static_cast<const std::map<std::string, std::string>*>(context);
     std::string path = SystemPath(failure->path ? failure->path : "");
+    if (auto shown = names.find(path); shown != names.end()) path = shown->second;
     std::string words = ToolWords(failure->problem ? failure->problem : "");
     std::string line =
         failure->reason ? words + " " + path + ": " + failure->reason : path + ": " + words;
@@ -80,11 +82,17 @@ std::optional<bool> Library::Run(VelkorRequest request) const {
     if (run == nullptr) return std::nullopt;
     request.size = sizeof request;
     request.failed = &SayFailure;
+    // Handed back to SayFailure, which only reads it.
+    request.context = const_cast<std::map<std::string, std::string>*>(&names_);
     request.bar = ProgressBar();
     request.label = PercentLabel();
     BOOLEAN result = run(&request);
     FinishProgress();
     return (result & 0xFF) != 0;
+}
+
+void Library::NameAs(const std::string& path, const std::string& shown) {
+    names_[SystemPath(path)] = shown;
 }
 
 std::string Library::Info() const {

@@ -2,6 +2,7 @@
 // else from the library folder of an installation beside the tool's bin folder.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -14,7 +15,8 @@ class Library {
     // The library, or nothing after saying why it could not be loaded.
     static std::optional<Library> Load();
 
-    Library(Library&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
+    Library(Library&& other) noexcept
+        : handle_(other.handle_), path_(std::move(other.path_)), names_(std::move(other.names_)) {
         other.handle_ = nullptr;
     }
     Library& operator=(Library&&) = delete;
@@ -30,12 +32,17 @@ class Library {
     // The information text with its CR LF pairs as line feeds; empty after saying it is missing.
     std::string Info() const;
 
+    // A failure on path is said with shown in its place: a file of the tool's own is named
+    // as the user named what it holds ("-").
+    void NameAs(const std::string& path, const std::string& shown);
+
   private:
     Library(void* handle, std::string path) : handle_(handle), path_(std::move(path)) {}
     void* Find(const char* name) const;
 
     void* handle_;
     std::string path_;
+    std::map<std::string, std::string> names_;
 };
 
 } // namespace cli

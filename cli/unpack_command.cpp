@@ -154,7 +154,7 @@ int UnpackOne(const Job& job, const UnpackRequest& request, const Library& libra
 
 } // namespace
 
-int UnpackCommand(const UnpackRequest& request, const Library& library) {
+int UnpackCommand(const UnpackRequest& request, Library& library) {
     const std::vector<std::string>& operands = request.operands;
     std::size_t count = 1;
     while (count < operands.size() && !HasWildcard(operands[count]) &&
@@ -193,11 +193,20 @@ int UnpackCommand(const UnpackRequest& request, const Library& library) {
         }
         if (!spool.Make(name + ".pbo") || !SpoolStandardInput(spool.Path())) return 1;
         archives.front() = spool.Path();
+        library.NameAs(spool.Path(), "-");
     }
 
     std::vector<std::optional<std::vector<pbo::PboEntry>>> entries;
     for (const std::string& archive : archives)
         entries.push_back(EntriesOf(archive));
+    if (standardInput && !entries.front()) {
+        // Said here, where the archive can be named as the user named it.
+        if (std::optional<ArchiveFile> archive = ReadArchive(spool.Path(), false)) {
+            archive->path = "-";
+            SayTableProblem(*archive);
+        }
+        return 1;
+    }
     auto matchesAny = [&](const std::string& pattern) {
         for (const auto& each : entries)
             if (each && !Expand(pattern, *each).empty()) return true;

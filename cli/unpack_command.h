@@ -21,6 +21,6 @@ struct UnpackRequest {
     bool force = false; // --force: an output folder that holds files is replaced
 };
 
-int UnpackCommand(const UnpackRequest& request, const Library& library);
+int UnpackCommand(const UnpackRequest& request, Library& library);
 
 } // namespace cli

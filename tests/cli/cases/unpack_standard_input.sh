@@ -20,3 +20,7 @@ kill -INT $pid
 wait $pid 2>/dev/null
 echo "interrupted: exit $?" && exec 3>&-
 ls -A tmp out6 2>&1
+# A stream that is cut short is named as given.
+head -c 30 tree.pbo | "$PBO" unpack - out7
+head -c 81 tree.pbo | "$PBO" unpack - out7
+echo "cut: exit $?" && ls -A tmp && ls out7 2>/dev/null
