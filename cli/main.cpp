@@ -94,9 +94,10 @@ constexpr const char* kEvery = "pack unpack list test cat info";
 
 using cli::Takes;
 
-// Every option after the command, one row each: its short and long name, whether it takes a
-// value, and the commands it belongs to.
+// Every option, one row each: its short and long name, whether it takes a value, and the
+// commands it belongs to ("" for the line without a command).
 constexpr cli::OptionSpec kOptions[] = {
+    {"-h", "--help", Takes::nothing, ""},
     {nullptr, "--help", Takes::nothing, kEvery},
     {"-C", nullptr, Takes::values, kEvery},
     {"-q", nullptr, Takes::nothing, "pack unpack"},
