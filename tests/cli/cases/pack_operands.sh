@@ -12,3 +12,12 @@ find . -path ./mymod -prune -o -print | sort
 head -c 20000000 /dev/urandom > mymod/big && "$PBO" pack -q mymod - | head -c 4 && echo
 script -qec "\"$PBO\" pack mymod -; echo exit \$?" /dev/null </dev/null
 ls -A tmp && ls -- - 2>/dev/null
+# An interrupt while the archive for standard output is written leaves nothing behind.
+set -m # background jobs take interrupts as a terminal's foreground job does
+head -c 40000000 /dev/urandom > mymod/big
+VELKOR_THREADS=1 "$PBO" pack -q --compress mymod - >/dev/null &
+pid=$!
+until ls tmp/*/mymod.pbo.~* >/dev/null 2>&1 || ! kill -0 $pid; do sleep 0.001; done
+kill -INT $pid
+wait $pid 2>/dev/null
+echo "interrupted: exit $?" && ls -A tmp
