@@ -44,9 +44,10 @@ bool Copy(std::FILE* in, const std::string& from, std::FILE* out, const std::str
 
 ScratchFile::~ScratchFile() {
     if (folder_.empty()) return;
-    RemovedByInterrupt(nullptr, nullptr);
+    // Removed before an interrupt stops looking for it, so that none comes in between.
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
+    RemovedByInterrupt(nullptr, nullptr);
 }
 
 bool ScratchFile::Make(const std::string& name) {
