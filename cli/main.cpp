@@ -98,6 +98,7 @@ using cli::Takes;
 // commands it belongs to ("" for the line without a command).
 constexpr cli::OptionSpec kOptions[] = {
     {"-h", "--help", Takes::nothing, ""},
+    {nullptr, "--version", Takes::nothing, ""},
     {nullptr, "--help", Takes::nothing, kEvery},
     {"-C", nullptr, Takes::values, kEvery},
     {"-q", nullptr, Takes::nothing, "pack unpack"},
@@ -137,12 +138,13 @@ int Run(const std::vector<std::string>& args) {
 
     cli::CommandLine line = cli::ParseCommandLine(args, kCommands, kOptions);
     if (!line.error.empty()) return Usage(line.error);
-    if (line.command.empty()) return Usage("no command given");
-    const std::string& command = line.command;
     if (line.Has("--help")) {
         std::printf("%s%s", kUsage, kHelp);
         return 0;
     }
+    if (line.Has("--version")) return Version();
+    if (line.command.empty()) return Usage("no command given");
+    const std::string& command = line.command;
     if (line.Has("-q") && line.Has("-v")) return Usage("-q and -v cannot go together");
     if (!ChangeFolders(line)) return 1;
     if (line.Has("-q")) cli::SetProgressShown(false);
