@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "pbo/entry_names.h"
+#include "pbo/core/entry_names.h"
 #include "system.h"
 #include "text.h"
 

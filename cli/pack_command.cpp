@@ -12,7 +12,7 @@
 #include "console_host.h"
 #include "folders.h"
 #include "interrupts.h"
-#include "pbo/archive_name.h"
+#include "paths/archive_name.h"
 #include "streams.h"
 #include "system.h"
 #include "text.h"
