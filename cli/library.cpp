@@ -1,9 +1,11 @@
 #include "library.h"
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
-#include "console_host.h"
+#include "folders.h"
+#include "progress_line.h"
 #include "system.h"
 #include "text.h"
 
@@ -25,11 +27,19 @@ std::string ToolWords(std::string problem) {
     return problem;
 }
 
+// What the library's hooks are handed: the folder -v names entries under (null without -v),
+// whether those names go to standard error, and the paths said under another name.
+struct Hooks {
+    const std::string* namedUnder;
+    bool namesOnError;
+    const std::map<std::string, std::string>* names;
+};
+
 // The failure that ended a call, said once in the tool's words: what failed and the path
 // with the system's separators, the system's reason after a failed system call, and the
 // box's own last line where it says more than that the call ended.
 void SayFailure(void* context, const VelkorFailure* failure) {
-    const auto& names = *static_cast<const std::map<std::string, std::string>*>(context);
+    const auto& names = *static_cast<const Hooks*>(context)->names;
     std::string path = SystemPath(failure->path ? failure->path : "");
     if (auto shown = names.find(path); shown != names.end()) path = shown->second;
     std::string words = ToolWords(failure->problem ? failure->problem : "");
@@ -38,6 +48,23 @@ void SayFailure(void* context, const VelkorFailure* failure) {
     if (failure->lastLine && std::strcmp(failure->lastLine, "Process abortred.") != 0)
         line += std::string(" (") + failure->lastLine + ")";
     Say(line);
+}
+
+// A progress note on the line; with a folder to name entries under (-v), each entry written
+// as a line on standard output (or error), as it is written.
+void ShowNote(void* context, const VelkorProgress* note) {
+    const std::string entry = note->entry ? SystemPath(note->entry) : "";
+    const Hooks& hooks = *static_cast<const Hooks*>(context);
+    if (note->written && hooks.namedUnder != nullptr) {
+        const std::string line = Printable(JoinPath(*hooks.namedUnder, entry));
+        if (hooks.namesOnError) {
+            ClearProgress();
+            std::fprintf(stderr, "%s\n", line.c_str());
+        } else {
+            PrintLine(line);
+        }
+    }
+    ShowProgress(note->done, note->total, Printable(entry));
 }
 
 } // namespace
@@ -67,25 +94,16 @@ void* Library::Find(const char* name) const {
     return symbol;
 }
 
-std::optional<bool> Library::Run(const char* exportName, const std::string& source,
-                                 const std::string& destination) const {
-    auto work = reinterpret_cast<PboWorkExport>(Find(exportName));
-    if (work == nullptr) return std::nullopt;
-    BOOLEAN result =
-        work(nullptr, source.c_str(), destination.c_str(), ProgressBar(), PercentLabel());
-    FinishProgress();
-    return (result & 0xFF) != 0;
-}
-
-std::optional<bool> Library::Run(VelkorRequest request) const {
+std::optional<bool> Library::Run(VelkorRequest request, const std::string* namedUnder,
+                                 bool namesOnError) const {
     auto run = reinterpret_cast<PboRunExport>(Find(VELKOR_RUN));
     if (run == nullptr) return std::nullopt;
     request.size = sizeof request;
     request.failed = &SayFailure;
-    // Handed back to SayFailure, which only reads it.
-    request.context = const_cast<std::map<std::string, std::string>*>(&names_);
-    request.bar = ProgressBar();
-    request.label = PercentLabel();
+    request.progress = &ShowNote;
+    // Handed back to the hooks, which only read it.
+    Hooks hooks{namedUnder, namesOnError, &names_};
+    request.context = &hooks;
     BOOLEAN result = run(&request);
     FinishProgress();
     return (result & 0xFF) != 0;

@@ -23,12 +23,12 @@ class Library {
     Library(const Library&) = delete;
     ~Library();
 
-    // A work export by name: its result, or nothing after saying it is missing.
-    std::optional<bool> Run(const char* exportName, const std::string& source,
-                            const std::string& destination) const;
-    // The fifth export with a request whose size is set here: its result, or nothing after
-    // saying it is missing.
-    std::optional<bool> Run(VelkorRequest request) const;
+    // The fifth export with a request whose size, failure and progress hooks are set here:
+    // its result, or nothing after saying it is missing. With `namedUnder` (-v), each entry
+    // written is named under that folder on standard output as it is written.
+    // With `namesOnError` they go to standard error (standard output carries an archive).
+    std::optional<bool> Run(VelkorRequest request, const std::string* namedUnder = nullptr,
+                            bool namesOnError = false) const;
     // The information text with its CR LF pairs as line feeds; empty after saying it is missing.
     std::string Info() const;
 

@@ -12,10 +12,10 @@
 
 #include "cat.h"
 #include "command_line.h"
-#include "console_host.h"
 #include "library.h"
 #include "list.h"
 #include "pack_command.h"
+#include "progress_line.h"
 #include "test_archive.h"
 #include "text.h"
 #include "unpack_command.h"
@@ -45,7 +45,8 @@ constexpr const char* kHelp =
     "          nothing else. The first operand and each after it ending in .pbo are the\n"
     "          archives; without -d the next is DEST, unless it has a wildcard or names\n"
     "          an entry or a folder of entries: then it is the first PATTERN\n"
-    "  list    the header texts, then each entry's method, sizes, time (UTC) and name\n"
+    "  list    the header texts, each entry's method, sizes, time (UTC) and name, and\n"
+    "          whether the archive's hash matches\n"
     "  test    check every entry's data and the archive's hash; write nothing\n"
     "  cat     write the entries' data to standard output\n"
     "  info    the library's information text\n"
@@ -58,9 +59,9 @@ constexpr const char* kHelp =
     "  --no-backup   (pack) keep no ARCHIVE.bak\n"
     "  -d DEST       (unpack) the folder to unpack into; every other operand is a PATTERN\n"
     "  -f, --force   (unpack) replace a DEST/NAME that holds files, if the archive is whole\n"
-    "  -q            (pack, unpack) no progress line\n"
+    "  -q            (pack, unpack, list, test) no progress line\n"
     "  -v            (pack, unpack) name each entry written\n"
-    "  --json        (list) list as one JSON document\n"
+    "  --json        (list) list as one JSON array\n"
     "  --            end of the options\n"
     "\n"
     "An ARCHIVE of - is standard input, unpacked into DEST itself; - as pack's DEST or\n"
@@ -101,7 +102,7 @@ constexpr cli::OptionSpec kOptions[] = {
     {nullptr, "--version", Takes::nothing, ""},
     {nullptr, "--help", Takes::nothing, kEvery},
     {"-C", nullptr, Takes::values, kEvery},
-    {"-q", nullptr, Takes::nothing, "pack unpack"},
+    {"-q", nullptr, Takes::nothing, "pack unpack list test"},
     {"-v", nullptr, Takes::nothing, "pack unpack"},
     {nullptr, "--compress", Takes::nothing, "pack"},
     {nullptr, "--prefix", Takes::value, "pack"},

@@ -13,6 +13,7 @@
 #include "folders.h"
 #include "interrupts.h"
 #include "paths/archive_name.h"
+#include "progress_line.h"
 #include "streams.h"
 #include "system.h"
 #include "text.h"
@@ -30,19 +31,15 @@ std::optional<std::string> LibraryArchive(const std::string& folder,
     return pbo::ArchiveName(source, within);
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    return sys::IsSeparator(folder.back()) ? folder + name : folder + "/" + name;
-}
-
 void TellTemporary(void*, LPCSTR path) {
     InterruptGuard::Temporary(path);
 }
 
 // Through the library's fifth export, with the archive written under a temporary name and
-// renamed over the archive's name once whole; an interrupt removes the temporary file.
+// renamed over the archive's name once whole; an interrupt removes the temporary file. With
+// `namesOnError`, -v names the entries on standard error.
 bool Pack(const PackRequest& request, const Library& library, const std::string& folder,
-          const std::string& destination) {
+          const std::string& destination, bool namesOnError = false) {
     InterruptGuard interrupts;
     DWORD flags = VELKOR_REPLACE_BY_RENAME | (request.backup ? 0 : VELKOR_NO_BACKUP);
     VelkorRequest call{};
@@ -53,7 +50,7 @@ bool Pack(const PackRequest& request, const Library& library, const std::string&
     call.archive = request.archive ? request.archive->c_str() : nullptr;
     call.flags = flags;
     call.temporaryFile = &TellTemporary;
-    return library.Run(call).value_or(false);
+    return library.Run(call, request.verbose ? &folder : nullptr, namesOnError).value_or(false);
 }
 
 // Who a file is, to tell after a failure where the old archive stands.
@@ -61,17 +58,6 @@ std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     return std::pair{status.st_dev, status.st_ino};
-}
-
-// The entries, then the archive's name as given, on out.
-void ListPacked(const std::string& folder, const std::string& archive, const std::string& name,
-                std::FILE* out) {
-    std::optional<ArchiveFile> written = ReadArchive(archive, false);
-    if (written)
-        for (const pbo::PboEntry& entry : written->table.entries)
-            std::fprintf(out, "%s\n", Printable(Join(folder, SystemPath(entry.fileName))).c_str());
-    std::fprintf(out, "%s\n", Printable(name).c_str());
-    std::fflush(out);
 }
 
 // "-o -": the archive is written whole into a file of the tool's own, then copied to
@@ -88,10 +74,12 @@ int PackToStandardOutput(PackRequest request, const Library& library) {
     request.archive = scratch.Path();
     request.destination.clear();
     request.backup = false;
-    if (!Pack(request, library, request.folder, "")) return 1;
-    if (request.verbose) ListPacked(request.folder, scratch.Path(), "-", stderr);
-    if (!CopyToStandardOutput(scratch.Path())) return 1;
-    return 0;
+    if (!Pack(request, library, request.folder, "", true)) return 1;
+    if (request.verbose) {
+        ClearProgress();
+        std::fputs("-\n", stderr);
+    }
+    return CopyToStandardOutput(scratch.Path()) ? 0 : 1;
 }
 
 // A DEST that names the archive rather than its folder: "-" for standard output, or a name
@@ -165,7 +153,7 @@ int PackCommand(const PackRequest& given, const Library& library) {
             Say("the old archive is kept as " + archive + ".bak");
         return 1;
     }
-    if (request.verbose) ListPacked(folder, archive, archive, stdout);
+    if (request.verbose) std::printf("%s\n", Printable(archive).c_str());
     return Warnings(folder);
 }
 

@@ -24,9 +24,15 @@ std::string ProgramFolder();
 // True when standard error is a terminal the progress line can be drawn on.
 bool StandardErrorIsTerminal();
 
-// True when standard input, or output, is a terminal, which takes no archive's bytes.
+// True when standard input is a terminal, which gives no archive's bytes.
 bool StandardInputIsTerminal();
+
+// True when standard output is a terminal, where its lines share the screen with the line,
+// and which takes no archive's bytes.
 bool StandardOutputIsTerminal();
+
+// The width of the terminal on standard error in columns; 80 when it cannot be told.
+int TerminalColumns();
 
 // Makes one folder only its owner may enter: 0, or -1 with errno set.
 int MakePrivateFolder(const std::string& path);

@@ -10,7 +10,7 @@
 #include "folders.h"
 #include "paths/unpack_folder.h"
 #include "pbo/core/entry_names.h"
-#include "pbo/core/stored_names.h"
+#include "progress_line.h"
 #include "streams.h"
 #include "system.h"
 #include "test_archive.h"
@@ -35,7 +35,7 @@ bool HasWildcard(const std::string& text) {
 // The entries of an archive whose table reads whole, without a word: nothing for one that
 // does not, whose unpack then fails with the library's own.
 std::optional<std::vector<pbo::PboEntry>> EntriesOf(const std::string& path) {
-    std::optional<ArchiveFile> archive = ReadArchive(path, false, true);
+    std::optional<ArchiveFile> archive = ReadArchive(path, Extent::table, false, true);
     if (!archive || archive->table.status != pbo::TableStatus::complete) return std::nullopt;
     return std::move(archive->table.entries);
 }
@@ -84,26 +84,9 @@ void TakeBack(const std::string& output, Found before) {
     if (before == Found::emptyFolder) std::filesystem::create_directory(output, error);
 }
 
-// With -v, the files the unpack wrote (the chosen entries, none the library leaves out),
-// then the archive.
-void ListWritten(const Job& job) {
-    if (std::optional<ArchiveFile> archive = ReadArchive(job.archive, false)) {
-        for (const pbo::PboEntry& entry : archive->table.entries) {
-            bool chosen = job.patterns.empty();
-            for (const std::string& pattern : job.patterns)
-                chosen = chosen || pbo::MatchesPattern(pattern, entry.fileName);
-            if (chosen && !pbo::LeftOutReason(entry.fileName))
-                std::printf("%s\n",
-                            Printable(job.output + "/" + SystemPath(entry.fileName)).c_str());
-        }
-    }
-    std::printf("%s\n", Printable(job.shown).c_str());
-    std::fflush(stdout);
-}
-
 // The unpack through _RunPbo; with patterns only the chosen entries, into the folder a full
-// unpack uses, deleting nothing there.
-bool Unpack(const Job& job, const Library& library) {
+// unpack uses, deleting nothing there. With -v each entry is named as it is written.
+bool Unpack(const Job& job, bool verbose, const Library& library) {
     std::vector<LPCSTR> patterns;
     for (const std::string& pattern : job.patterns)
         patterns.push_back(pattern.c_str());
@@ -114,7 +97,7 @@ bool Unpack(const Job& job, const Library& library) {
     call.flags = patterns.empty() ? 0 : VELKOR_KEEP_FOLDER;
     call.patterns = patterns.data();
     call.patternCount = DWORD(patterns.size());
-    return library.Run(call).value_or(false);
+    return library.Run(call, verbose ? &job.output : nullptr).value_or(false);
 }
 
 int UnpackOne(const Job& job, const UnpackRequest& request, const Library& library) {
@@ -143,12 +126,12 @@ int UnpackOne(const Job& job, const UnpackRequest& request, const Library& libra
     }
     // The library names the entries it leaves out in a box of its own.
     int boxes = BoxesShown();
-    if (!Unpack(job, library)) {
+    if (!Unpack(job, request.verbose, library)) {
         if (before != Found::more) TakeBack(job.output, before);
         return 1;
     }
     bool warned = BoxesShown() > boxes;
-    if (request.verbose) ListWritten(job);
+    if (request.verbose) PrintLine(Printable(job.shown));
     return warned ? 2 : 0;
 }
 
