@@ -35,8 +35,11 @@ struct CommandLine {
     bool Has(const std::string& name) const { return options.contains(name); }
     // The value of an option given once.
     const std::string& Value(const std::string& name) const { return options.at(name).back(); }
+    // Each value of an option, in order; none when it is not given.
     const std::vector<std::string>& Values(const std::string& name) const {
-        return options.at(name);
+        static const std::vector<std::string> none;
+        auto found = options.find(name);
+        return found == options.end() ? none : found->second;
     }
 };
 

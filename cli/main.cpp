@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cat.h"
 #include "command_line.h"
+#include "entry_time.h"
 #include "library.h"
 #include "list.h"
 #include "pack_command.h"
@@ -53,7 +56,12 @@ constexpr const char* kHelp =
     "\n"
     "Options go before the command or anywhere after it; short ones bundle (-fq):\n"
     "  -C DIR        (every command) work as if started in DIR\n"
-    "  --compress    (pack) compress every file\n"
+    "  --compress    (pack) compress, storing a file whose block is not smaller\n"
+    "  --mtime WHEN  (pack) every entry's time: @SECONDS or a UTC date and time\n"
+    "                (2024-05-01, 2024-05-01T12:00:00Z); without it an entry's time is\n"
+    "                at most SOURCE_DATE_EPOCH's, when that is set\n"
+    "  --header KEY=VALUE  (pack) a header text over the folder's (repeatable);\n"
+    "                --prefix P is --header prefix=P\n"
     "  --prefix P    (pack) the archive's prefix\n"
     "  -o ARCHIVE    (pack) the archive to write\n"
     "  --no-backup   (pack) keep no ARCHIVE.bak\n"
@@ -74,6 +82,43 @@ int Usage(const std::string& problem) {
     if (!problem.empty()) cli::Say(problem);
     std::fputs(kUsage, stderr);
     return 1;
+}
+
+// --header KEY=VALUE: a pair the header can hold and its folder form keep.
+std::string ReadHeader(const std::string& text, std::pair<std::string, std::string>& pair) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) return "--header takes KEY=VALUE, not " + text;
+    pair = {text.substr(0, equals), text.substr(equals + 1)};
+    if (pair.first.empty()) return "--header needs a KEY before the =: " + text;
+    if (pair.second.empty()) return "--header needs a VALUE after the =: " + text;
+    if (text.find_first_of("\r\n") != std::string::npos) return "--header cannot hold a line break";
+    return "";
+}
+
+// What pack's options and SOURCE_DATE_EPOCH ask of the archive's bytes: the entries' times
+// and the header texts. The problem with them, if any.
+std::string ReadPackBytes(const cli::CommandLine& line, cli::PackRequest& request) {
+    if (line.Has("--mtime")) {
+        const std::string& when = line.Value("--mtime");
+        request.entryTime = cli::ParseWhen(when);
+        if (!request.entryTime)
+            return "--mtime needs @SECONDS or a UTC date and time such as "
+                   "2024-05-01T12:00:00Z, between 1901-12-13 and 2038-01-19: " +
+                   when;
+    } else if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
+        request.latestTime = cli::ParseEpoch(epoch);
+        if (!request.latestTime)
+            return std::string("SOURCE_DATE_EPOCH needs a count of seconds up to 2038-01-19: ") +
+                   epoch;
+    }
+    for (const std::string& text : line.Values("--header")) {
+        std::pair<std::string, std::string> pair;
+        if (std::string problem = ReadHeader(text, pair); !problem.empty()) return problem;
+        if (pair.first == "prefix" && request.prefix)
+            return "--prefix and --header prefix=... both set the prefix; give one of them";
+        request.headers.push_back(std::move(pair));
+    }
+    return "";
 }
 
 int Version() {
@@ -108,6 +153,8 @@ constexpr cli::OptionSpec kOptions[] = {
     {nullptr, "--prefix", Takes::value, "pack"},
     {"-o", nullptr, Takes::value, "pack"},
     {nullptr, "--no-backup", Takes::nothing, "pack"},
+    {nullptr, "--mtime", Takes::value, "pack"},
+    {nullptr, "--header", Takes::values, "pack"},
     {"-f", "--force", Takes::nothing, "unpack"},
     {"-d", nullptr, Takes::value, "unpack"},
     {nullptr, "--json", Takes::nothing, "list"},
@@ -192,6 +239,7 @@ int Run(const std::vector<std::string>& args) {
     request.compress = line.Has("--compress");
     request.verbose = line.Has("-v");
     request.backup = !line.Has("--no-backup");
+    if (std::string problem = ReadPackBytes(line, request); !problem.empty()) return Usage(problem);
     std::optional<cli::Library> library = cli::Library::Load();
     if (!library) return 1;
     return cli::PackCommand(request, *library);

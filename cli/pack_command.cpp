@@ -42,6 +42,16 @@ bool Pack(const PackRequest& request, const Library& library, const std::string&
           const std::string& destination, bool namesOnError = false) {
     InterruptGuard interrupts;
     DWORD flags = VELKOR_REPLACE_BY_RENAME | (request.backup ? 0 : VELKOR_NO_BACKUP);
+    // The same tree gives the same bytes on any file system; compressing keeps no block that
+    // is not smaller than its file.
+    flags |= VELKOR_NAME_ORDER | VELKOR_STORE_UNSHRUNK;
+    if (request.entryTime) flags |= VELKOR_SET_TIME;
+    if (request.latestTime) flags |= VELKOR_CLAMP_TIME;
+    std::vector<LPCSTR> headers;
+    for (const auto& [key, value] : request.headers) {
+        headers.push_back(key.c_str());
+        headers.push_back(value.c_str());
+    }
     VelkorRequest call{};
     call.operation = request.compress ? VELKOR_OPERATION_COMPRESS : VELKOR_OPERATION_PACK;
     call.source = folder.c_str();
@@ -50,6 +60,10 @@ bool Pack(const PackRequest& request, const Library& library, const std::string&
     call.archive = request.archive ? request.archive->c_str() : nullptr;
     call.flags = flags;
     call.temporaryFile = &TellTemporary;
+    call.entryTime = request.entryTime.value_or(0);
+    call.latestTime = request.latestTime.value_or(0);
+    call.headers = headers.data();
+    call.headerCount = DWORD(request.headers.size());
     return library.Run(call, request.verbose ? &folder : nullptr, namesOnError).value_or(false);
 }
 

@@ -13,6 +13,7 @@ struct Walk {
     std::size_t limit;
     const LeftOutFile* leaveOut;
     bool identify;
+    bool nameOrder;
     FolderScan scan;
 };
 
@@ -41,7 +42,7 @@ FileIdentity IdentityIn(const BY_HANDLE_FILE_INFORMATION& information) {
 // is listed is what the folder held, whatever the path named during the listing. A folder is
 // entered only through the handle of the folder it lies in.
 void Scan(Walk& walk, const std::string& path, HANDLE folder, bool atRoot) {
-    Listing listing(path);
+    Listing listing(path, walk.nameOrder);
     if (!listing.Open()) return;
     do {
         const WIN32_FIND_DATAA& entry = listing.data;
@@ -99,9 +100,9 @@ void Scan(Walk& walk, const std::string& path, HANDLE folder, bool atRoot) {
 } // namespace
 
 FolderScan ScanFolder(const std::string& folder, std::size_t limit, const LeftOutFile* leaveOut,
-                      bool identify) {
+                      bool identify, bool nameOrder) {
     // Names start after the folder and its separator; a root ("/") brings its own.
-    Walk walk{JoinPath(folder, "").size(), limit, leaveOut, identify, {}};
+    Walk walk{JoinPath(folder, "").size(), limit, leaveOut, identify, nameOrder, {}};
     if (!identify) {
         Scan(walk, folder, nullptr, true);
         return std::move(walk.scan);

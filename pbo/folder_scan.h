@@ -51,7 +51,10 @@ struct LeftOutFile {
 // left out too: the archive being written, which is still empty while the walk runs.
 // Without `identify` nothing is opened: the listing alone, for a count of what a walk would
 // find (no identities, no `changed`).
+// With `nameOrder` each folder's entries are taken in platform::ListsBefore's order in place
+// of the listing's, so that the walk is the same on every file system.
 FolderScan ScanFolder(const std::string& folder, std::size_t limit,
-                      const LeftOutFile* leaveOut = nullptr, bool identify = true);
+                      const LeftOutFile* leaveOut = nullptr, bool identify = true,
+                      bool nameOrder = false);
 
 } // namespace pbo

@@ -36,7 +36,18 @@ enum {
     /* Unpacking: an output folder that is there is written into, nothing in it deleted, in
        place of being deleted first; an entry the archive ends inside, and those after it,
        are then not written. */
-    VELKOR_KEEP_FOLDER = 4
+    VELKOR_KEEP_FOLDER = 4,
+    /* Compressing: an entry whose block would not be smaller than its file is stored, its
+       bytes as they are, in place of compressed; an empty file is stored too. */
+    VELKOR_STORE_UNSHRUNK = 0x100,
+    /* Packing: every entry's time is `entryTime`. */
+    VELKOR_SET_TIME = 0x200,
+    /* Packing, without VELKOR_SET_TIME: an entry's time later than `latestTime` is
+       `latestTime`. */
+    VELKOR_CLAMP_TIME = 0x400,
+    /* Packing: each folder's entries in name order (bytes compared with a-z taken as A-Z,
+       names equal that way in byte order), whatever order the file system lists them in. */
+    VELKOR_NAME_ORDER = 0x800
 };
 
 /* The failure that ended a call, handed to a host that asks for it in place of the box. */
@@ -90,6 +101,16 @@ typedef struct VelkorRequest {
        written, in table order. The bar and label get their messages as ever. The texts last
        until the function returns. */
     void (*progress)(void* context, const VelkorProgress* progress);
+    /* Packing: archives that are the same bytes wherever and whenever they are made, and
+       header texts beyond the folder's. Times are seconds since 1970-01-01 00:00 UTC as the
+       archive records them, taken as they are (no time-zone conversion). */
+    LONG entryTime;  /* with VELKOR_SET_TIME */
+    LONG latestTime; /* with VELKOR_CLAMP_TIME */
+    /* headerCount pairs of texts, key then value, each set over what the folder's header
+       files give: the first pair of that key takes the value and later ones go, or the pair
+       is added at the end; a "prefix" pair as `prefix` is. Applied after `prefix`. */
+    const LPCSTR* headers;
+    DWORD headerCount;
 } VelkorRequest;
 
 typedef BOOLEAN(WINAPI* PboRunExport)(const VelkorRequest* request);
