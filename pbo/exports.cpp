@@ -1,5 +1,7 @@
 // The five exports. Each work export builds its report, runs its operation and turns every
-// failure that is not already shown into an error box: nothing but the result crosses.
+// failure that is not already shown into the failure value or an error box: nothing but the
+// result crosses. Running out of memory ends an operation wherever it happens and is turned
+// into its failure here, and only here.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -43,9 +45,27 @@ void HandOn(const VelkorRequest& request, const pbo::ProgressNote& note) {
     request.progress(request.context, &given);
 }
 
+// What an export does, for the failures its operation does not report itself: `what` names
+// it in a box, `noMemory` is its failure when memory runs out, on `path`.
+struct Doing {
+    const char* what;
+    const char* noMemory;
+    LPCSTR path;
+};
+
+constexpr Doing Unpacking(LPCSTR archive) {
+    return {pbo::texts::kUnpacking, pbo::texts::kNoMemoryToUnpack, archive};
+}
+
+constexpr Doing Packing(bool compress, LPCSTR source) {
+    return {compress ? pbo::texts::kPackingCompressed : pbo::texts::kPacking,
+            pbo::texts::kNoMemoryToPack, source};
+}
+
 template <typename Work>
-BOOLEAN Guarded(HWND owner, HWND bar, HWND label, const char* what, Work work,
+BOOLEAN Guarded(HWND owner, HWND bar, HWND label, const Doing& doing, Work work,
                 const VelkorRequest* request = nullptr) noexcept {
+    const char* what = doing.what;
     pbo::Report report;
     try {
         report = pbo::MakeReport(owner, bar, label);
@@ -56,7 +76,7 @@ BOOLEAN Guarded(HWND owner, HWND bar, HWND label, const char* what, Work work,
         return work(report) ? 1 : 0;
     } catch (const std::bad_alloc&) {
         try {
-            pbo::ShowErrorBox(report, std::string(pbo::texts::kNoMemory) + what);
+            pbo::ShowFailure(report, {doing.noMemory, Text(doing.path)});
         } catch (...) {
         }
     } catch (const std::exception& error) {
@@ -101,23 +121,21 @@ void SetReproducible(const VelkorRequest& request, pbo::PackOptions& options) {
 
 VELKOR_EXPORT BOOLEAN WINAPI _PackPbo(HWND owner, LPCSTR source, LPCSTR destination, HWND bar,
                                       HWND label) {
-    return Guarded(owner, bar, label, pbo::texts::kPacking, [&](const pbo::Report& report) {
+    return Guarded(owner, bar, label, Packing(false, source), [&](const pbo::Report& report) {
         return pbo::PackFolder(report, Text(source), Text(destination), pbo::PackKind::stored);
     });
 }
 
 VELKOR_EXPORT BOOLEAN WINAPI _CompressPbo(HWND owner, LPCSTR source, LPCSTR destination, HWND bar,
                                           HWND label) {
-    return Guarded(owner, bar, label, pbo::texts::kPackingCompressed,
-                   [&](const pbo::Report& report) {
-                       return pbo::PackFolder(report, Text(source), Text(destination),
-                                              pbo::PackKind::compressed);
-                   });
+    return Guarded(owner, bar, label, Packing(true, source), [&](const pbo::Report& report) {
+        return pbo::PackFolder(report, Text(source), Text(destination), pbo::PackKind::compressed);
+    });
 }
 
 VELKOR_EXPORT BOOLEAN WINAPI _DecompressPbo(HWND owner, LPCSTR source, LPCSTR destination, HWND bar,
                                             HWND label) {
-    return Guarded(owner, bar, label, pbo::texts::kUnpacking, [&](const pbo::Report& report) {
+    return Guarded(owner, bar, label, Unpacking(source), [&](const pbo::Report& report) {
         return pbo::UnpackArchive(report, Text(source), Text(destination));
     });
 }
@@ -131,7 +149,7 @@ VELKOR_EXPORT BOOLEAN WINAPI _RunPbo(const VelkorRequest* given) {
     const VelkorRequest request = Known(*given);
     if (request.operation == VELKOR_OPERATION_UNPACK) {
         return Guarded(
-            request.owner, request.bar, request.label, pbo::texts::kUnpacking,
+            request.owner, request.bar, request.label, Unpacking(request.source),
             [&](const pbo::Report& report) {
                 pbo::UnpackOptions options;
                 options.keepFolder = (request.flags & VELKOR_KEEP_FOLDER) != 0;
@@ -153,8 +171,7 @@ VELKOR_EXPORT BOOLEAN WINAPI _RunPbo(const VelkorRequest* given) {
             request.temporaryFile(request.context, path);
         };
     return Guarded(
-        request.owner, request.bar, request.label,
-        compress ? pbo::texts::kPackingCompressed : pbo::texts::kPacking,
+        request.owner, request.bar, request.label, Packing(compress, request.source),
         [&](const pbo::Report& report) {
             SetReproducible(request, options); // inside, as it takes memory
             return pbo::PackFolder(report, Text(request.source), Text(request.destination),
