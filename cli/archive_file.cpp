@@ -135,10 +135,17 @@ uint64_t DeclaredDataEnd(const pbo::EntryTable& table) {
     return end;
 }
 
-std::optional<ArchiveFile> ReadArchive(const std::string& path, bool progress) {
-    // "-" is standard input. A path is opened without waiting for a writer, should it be a
-    // pipe.
+std::optional<ArchiveFile> ReadArchive(const std::string& path, bool progress, bool quiet) {
+    auto Say = [quiet](const std::string& text) {
+        if (!quiet) cli::Say(text);
+    };
+    // "-" is standard input, which a terminal cannot give. A path is opened without waiting
+    // for a writer, should it be a pipe.
     const bool standardInput = path == "-";
+    if (standardInput && sys::StandardInputIsTerminal()) {
+        Say("standard input is a terminal, not an archive");
+        return std::nullopt;
+    }
     if (standardInput) sys::UseBinaryInput();
     ArchiveFile archive;
     archive.path = path;

@@ -32,9 +32,10 @@ struct ArchiveFile {
 };
 
 // Opens the archive and reads its start until its table is read; nothing after saying why it
-// cannot be read (missing, a folder, unreadable). The table's status is the caller's. With
-// `progress`, the reading is shown on the progress line, which the caller ends.
-std::optional<ArchiveFile> ReadArchive(const std::string& path, bool progress = false);
+// cannot be read (missing, a folder, unreadable), unless quiet. The table's status is the
+// caller's. With `progress`, the reading is shown on the progress line, which the caller ends.
+std::optional<ArchiveFile> ReadArchive(const std::string& path, bool progress = false,
+                                       bool quiet = false);
 
 // Where a complete table says the data ends.
 uint64_t DeclaredDataEnd(const pbo::EntryTable& table);

@@ -26,6 +26,9 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // The folder part of a path, "" when it has none.
 std::string FolderPart(const std::string& path);
 
+// True when the path's last name ends in ".pbo", in any case, after a name of its own.
+bool HasArchiveExtension(const std::string& path);
+
 // What a walk of the tree leaves out: links, to folders or to files (never followed), and
 // folders that cannot be listed, each as one line naming its path.
 std::vector<std::string> LeftOutOfWalk(const std::string& folder);

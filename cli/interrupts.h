@@ -1,7 +1,7 @@
 // Interrupts (INT, TERM, HUP) while the tool packs: the temporary archive is removed and the
-// tool ends as the signal ends it. Outside the time a temporary archive stands, an interrupt
-// waits until the pack returns, so that no rename is cut in half. An interrupt that ends the
-// tool while its progress line is drawn erases the line first.
+// tool ends as the signal ends it; so is a file of the tool's own at any time. Outside the time a
+// temporary archive stands, an interrupt waits until the pack returns, so that no rename is cut in
+// half. An interrupt that ends the tool while its progress line is drawn erases the line first.
 #pragma once
 
 namespace cli {
@@ -18,6 +18,12 @@ class InterruptGuard {
     // is renamed or removed.
     static void Temporary(const char* path);
 };
+
+// A file of the tool's own (standard input spooled, an archive on its way to standard
+// output) and the private folder that holds it: while they are named here, an interrupt
+// removes both before it ends the tool, at once outside an InterruptGuard, and so does a
+// reader of standard output that goes away. Null for none.
+void RemovedByInterrupt(const char* file, const char* folder);
 
 // The progress line is on the terminal, or no longer. From the first time it is drawn, an
 // interrupt that ends the tool erases it first (one write of a prepared sequence).

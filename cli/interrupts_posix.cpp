@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 namespace cli {
 namespace {
@@ -26,6 +27,21 @@ bool g_installed[sizeof kSignals / sizeof kSignals[0]];
 std::atomic<bool> g_lineDrawn{false};
 bool g_lineHandled = false; // the handler stays in place for the progress line
 
+// The tool's own file and its folder, removed by an interrupt while g_owned is set, and by
+// a reader of standard output that goes away.
+constexpr int kOwnedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+std::atomic<bool> g_owned{false};
+char g_ownedFile[4096];
+char g_ownedFolder[4096];
+struct sigaction g_beforeOwned[std::size(kOwnedSignals)];
+bool g_ownedInstalled[std::size(kOwnedSignals)];
+
+void RemoveOwned() {
+    if (!g_owned.exchange(false)) return;
+    ::unlink(g_ownedFile);
+    ::rmdir(g_ownedFolder);
+}
+
 // Erases the progress line, when it is drawn: one write, safe in a signal handler.
 void EraseLine() {
     static constexpr char kErase[] = "\r\x1b[K";
@@ -35,10 +51,24 @@ void EraseLine() {
     }
 }
 
+// Erases the progress line and ends the process by the signal's own default action.
+void EndBy(int signal) {
+    EraseLine();
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(signal, &standard, nullptr);
+    ::raise(signal);
+}
+
+extern "C" void OnOwnedInterrupt(int signal) {
+    RemoveOwned();
+    EndBy(signal);
+}
+
 // While a pack must not be cut, holds the signal back. Otherwise takes the temporary archive
 // over from the packing, when one stands, and removes it if it is still the file the packing
-// made, erases the progress line and ends the process by the signal's own default action.
-// Only async-signal-safe calls.
+// made, removes the tool's own file, and ends the process as the signal's default action
+// does, the progress line erased. Only async-signal-safe calls.
 void EndOrHold(int signal) {
     int expected = temporary;
     if (g_state.compare_exchange_strong(expected, idle)) {
@@ -50,15 +80,27 @@ void EndOrHold(int signal) {
         g_pending.compare_exchange_strong(none, signal);
         return;
     }
-    EraseLine();
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    ::sigaction(signal, &standard, nullptr);
-    ::raise(signal);
+    RemoveOwned();
+    EndBy(signal);
 }
 
 extern "C" void OnInterrupt(int signal) {
     EndOrHold(signal);
+}
+
+// Once the progress line has been drawn, the handler stands in for the default action (a
+// signal ignored stays ignored; one another handler takes keeps it).
+void KeepLineHandler() {
+    if (!g_lineHandled) return;
+    for (int signal : kSignals) {
+        struct sigaction previous {};
+        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 } // namespace
@@ -79,10 +121,9 @@ InterruptGuard::InterruptGuard() {
 
 InterruptGuard::~InterruptGuard() {
     g_state = idle;
-    // The handler, in the idle state, ends the tool as the default action does, erasing the
-    // line: it stays once the line has been drawn.
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        if (g_installed[i] && !g_lineHandled) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+        if (g_installed[i]) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    KeepLineHandler();
     if (int signal = g_pending.exchange(0)) {
         EraseLine();
         ::raise(signal);
@@ -103,21 +144,34 @@ void InterruptGuard::Temporary(const char* path) {
     if (int signal = g_pending.exchange(0)) EndOrHold(signal);
 }
 
+void RemovedByInterrupt(const char* file, const char* folder) {
+    if (file == nullptr || folder == nullptr) {
+        g_owned = false;
+        for (std::size_t i = 0; i < std::size(kOwnedSignals); ++i)
+            if (g_ownedInstalled[i]) ::sigaction(kOwnedSignals[i], &g_beforeOwned[i], nullptr);
+        KeepLineHandler();
+        return;
+    }
+    if (std::strlen(file) >= sizeof g_ownedFile || std::strlen(folder) >= sizeof g_ownedFolder)
+        return;
+    std::memcpy(g_ownedFile, file, std::strlen(file) + 1);
+    std::memcpy(g_ownedFolder, folder, std::strlen(folder) + 1);
+    g_owned = true;
+    for (std::size_t i = 0; i < std::size(kOwnedSignals); ++i) {
+        struct sigaction action {};
+        action.sa_handler = OnOwnedInterrupt;
+        sigemptyset(&action.sa_mask);
+        g_ownedInstalled[i] = ::sigaction(kOwnedSignals[i], nullptr, &g_beforeOwned[i]) == 0 &&
+                              g_beforeOwned[i].sa_handler != SIG_IGN &&
+                              ::sigaction(kOwnedSignals[i], &action, nullptr) == 0;
+    }
+}
+
 void ProgressLineDrawn(bool drawn) {
     g_lineDrawn = drawn;
     if (!drawn || g_lineHandled) return;
     g_lineHandled = true;
-    // Only in place of the default action: a signal ignored stays ignored, and while a pack
-    // runs its guard's handler is this one.
-    for (int signal : kSignals) {
-        struct sigaction previous {};
-        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL)
-            continue;
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(signal, &action, nullptr);
-    }
+    KeepLineHandler();
 }
 
 } // namespace cli

@@ -40,6 +40,25 @@ bool IsStillTemporary() {
     return same;
 }
 
+// The tool's own file and its folder, removed by an interrupt while g_owned is set.
+std::atomic<bool> g_owned{false};
+char g_ownedFile[MAX_PATH + 1];
+char g_ownedFolder[MAX_PATH + 1];
+
+void RemoveOwned() {
+    if (!g_owned.exchange(false)) return;
+    DeleteFileA(g_ownedFile);
+    RemoveDirectoryA(g_ownedFolder);
+}
+
+BOOL WINAPI OnOwnedControl(DWORD) {
+    if (!g_owned.load()) return FALSE;
+    RemoveOwned();
+    EraseLine();
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+    return TRUE;
+}
+
 // Removes the temporary archive, when one stands, and ends the process as an interrupt ends
 // a console program; otherwise holds the interrupt back.
 void EndOrHold() {
@@ -49,6 +68,7 @@ void EndOrHold() {
         return;
     }
     if (IsStillTemporary()) DeleteFileA(g_path);
+    RemoveOwned();
     EraseLine();
     ExitProcess(STATUS_CONTROL_C_EXIT);
 }
@@ -78,6 +98,7 @@ InterruptGuard::~InterruptGuard() {
     g_state = idle;
     SetConsoleCtrlHandler(OnControl, FALSE);
     if (g_pending.exchange(false)) {
+        RemoveOwned();
         EraseLine();
         ExitProcess(STATUS_CONTROL_C_EXIT);
     }
@@ -98,6 +119,20 @@ void InterruptGuard::Temporary(const char* path) {
     if (!known) return;
     g_state = temporary;
     if (g_pending.exchange(false)) EndOrHold();
+}
+
+void RemovedByInterrupt(const char* file, const char* folder) {
+    if (file == nullptr || folder == nullptr) {
+        g_owned = false;
+        SetConsoleCtrlHandler(OnOwnedControl, FALSE);
+        return;
+    }
+    if (std::strlen(file) >= sizeof g_ownedFile || std::strlen(folder) >= sizeof g_ownedFolder)
+        return;
+    std::memcpy(g_ownedFile, file, std::strlen(file) + 1);
+    std::memcpy(g_ownedFolder, folder, std::strlen(folder) + 1);
+    g_owned = true;
+    SetConsoleCtrlHandler(OnOwnedControl, TRUE);
 }
 
 void ProgressLineDrawn(bool drawn) {

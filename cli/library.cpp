@@ -1,5 +1,6 @@
 #include "library.h"
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -26,11 +27,21 @@ std::string ToolWords(std::string problem) {
     return problem;
 }
 
+// What the library's hooks are handed: the folder -v names entries under (null without -v),
+// whether those names go to standard error, and the paths said under another name.
+struct Hooks {
+    const std::string* namedUnder;
+    bool namesOnError;
+    const std::map<std::string, std::string>* names;
+};
+
 // The failure that ended a call, said once in the tool's words: what failed and the path
 // with the system's separators, the system's reason after a failed system call, and the
 // box's own last line where it says more than that the call ended.
-void SayFailure(void*, const VelkorFailure* failure) {
+void SayFailure(void* context, const VelkorFailure* failure) {
+    const auto& names = *static_cast<const Hooks*>(context)->names;
     std::string path = SystemPath(failure->path ? failure->path : "");
+    if (auto shown = names.find(path); shown != names.end()) path = shown->second;
     std::string words = ToolWords(failure->problem ? failure->problem : "");
     std::string line =
         failure->reason ? words + " " + path + ": " + failure->reason : path + ": " + words;
@@ -40,12 +51,18 @@ void SayFailure(void*, const VelkorFailure* failure) {
 }
 
 // A progress note on the line; with a folder to name entries under (-v), each entry written
-// as a line on standard output, as it is written.
+// as a line on standard output (or error), as it is written.
 void ShowNote(void* context, const VelkorProgress* note) {
     const std::string entry = note->entry ? SystemPath(note->entry) : "";
-    if (note->written && context != nullptr) {
-        const std::string& folder = *static_cast<const std::string*>(context);
-        PrintLine(Printable(JoinPath(folder, entry)));
+    const Hooks& hooks = *static_cast<const Hooks*>(context);
+    if (note->written && hooks.namedUnder != nullptr) {
+        const std::string line = Printable(JoinPath(*hooks.namedUnder, entry));
+        if (hooks.namesOnError) {
+            ClearProgress();
+            std::fprintf(stderr, "%s\n", line.c_str());
+        } else {
+            PrintLine(line);
+        }
     }
     ShowProgress(note->done, note->total, Printable(entry));
 }
@@ -77,16 +94,23 @@ void* Library::Find(const char* name) const {
     return symbol;
 }
 
-std::optional<bool> Library::Run(VelkorRequest request, const std::string* namedUnder) const {
+std::optional<bool> Library::Run(VelkorRequest request, const std::string* namedUnder,
+                                 bool namesOnError) const {
     auto run = reinterpret_cast<PboRunExport>(Find(VELKOR_RUN));
     if (run == nullptr) return std::nullopt;
     request.size = sizeof request;
     request.failed = &SayFailure;
     request.progress = &ShowNote;
-    request.context = const_cast<std::string*>(namedUnder);
+    // Handed back to the hooks, which only read it.
+    Hooks hooks{namedUnder, namesOnError, &names_};
+    request.context = &hooks;
     BOOLEAN result = run(&request);
     FinishProgress();
     return (result & 0xFF) != 0;
+}
+
+void Library::NameAs(const std::string& path, const std::string& shown) {
+    names_[SystemPath(path)] = shown;
 }
 
 std::string Library::Info() const {

@@ -13,6 +13,8 @@
 #include "folders.h"
 #include "interrupts.h"
 #include "paths/archive_name.h"
+#include "progress_line.h"
+#include "streams.h"
 #include "system.h"
 #include "text.h"
 
@@ -34,9 +36,10 @@ void TellTemporary(void*, LPCSTR path) {
 }
 
 // Through the library's fifth export, with the archive written under a temporary name and
-// renamed over the archive's name once whole; an interrupt removes the temporary file.
+// renamed over the archive's name once whole; an interrupt removes the temporary file. With
+// `namesOnError`, -v names the entries on standard error.
 bool Pack(const PackRequest& request, const Library& library, const std::string& folder,
-          const std::string& destination) {
+          const std::string& destination, bool namesOnError = false) {
     InterruptGuard interrupts;
     DWORD flags = VELKOR_REPLACE_BY_RENAME | (request.backup ? 0 : VELKOR_NO_BACKUP);
     // The same tree gives the same bytes on any file system; compressing keeps no block that
@@ -61,7 +64,7 @@ bool Pack(const PackRequest& request, const Library& library, const std::string&
     call.latestTime = request.latestTime.value_or(0);
     call.headers = headers.data();
     call.headerCount = DWORD(request.headers.size());
-    return library.Run(call, request.verbose ? &folder : nullptr).value_or(false);
+    return library.Run(call, request.verbose ? &folder : nullptr, namesOnError).value_or(false);
 }
 
 // Who a file is, to tell after a failure where the old archive stands.
@@ -71,9 +74,53 @@ std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
     return std::pair{status.st_dev, status.st_ino};
 }
 
+// "-o -": the archive is written whole into a file of the tool's own, then copied to
+// standard output; the entries -v names go to standard error.
+int PackToStandardOutput(PackRequest request, const Library& library) {
+    if (sys::StandardOutputIsTerminal()) {
+        Say("standard output is a terminal, which takes no archive: redirect it, or give "
+            "-o ARCHIVE");
+        return 1;
+    }
+    ScratchFile scratch;
+    std::optional<std::string> name = LibraryArchive(request.folder, "");
+    if (!scratch.Make(name ? LastName(*name) : "archive.pbo")) return 1;
+    request.archive = scratch.Path();
+    request.destination.clear();
+    request.backup = false;
+    if (!Pack(request, library, request.folder, "", true)) return 1;
+    if (request.verbose) {
+        ClearProgress();
+        std::fputs("-\n", stderr);
+    }
+    return CopyToStandardOutput(scratch.Path()) ? 0 : 1;
+}
+
+// A DEST that names the archive rather than its folder: "-" for standard output, or a name
+// ending in ".pbo", in any case, that is not a folder.
+bool NamesArchive(const std::string& destination) {
+    if (destination == "-") return true;
+    if (destination.empty() || sys::IsSeparator(destination.back()) || IsFolder(destination))
+        return false;
+    return HasArchiveExtension(destination);
+}
+
+// What the walk left out, each one line; 2 when there was anything to warn of.
+int Warnings(const std::string& folder) {
+    std::vector<std::string> leftOut = LeftOutOfWalk(folder);
+    for (const std::string& line : leftOut)
+        Say(line);
+    return BoxesShown() > 0 || !leftOut.empty() ? 2 : 0;
+}
+
 } // namespace
 
-int PackCommand(const PackRequest& request, const Library& library) {
+int PackCommand(const PackRequest& given, const Library& library) {
+    PackRequest request = given;
+    if (!request.archive && NamesArchive(request.destination)) {
+        request.archive = request.destination;
+        request.destination.clear();
+    }
     if (request.prefix && request.prefix->empty()) {
         Say("--prefix needs a text that is not empty");
         return 1;
@@ -81,6 +128,11 @@ int PackCommand(const PackRequest& request, const Library& library) {
     if (request.prefix && request.prefix->find_first_of("\r\n") != std::string::npos) {
         Say("--prefix cannot hold a line break");
         return 1;
+    }
+    if (request.archive == "-") {
+        int status = PackToStandardOutput(request, library);
+        if (status != 0) return status;
+        return Warnings(request.folder);
     }
     const std::string& folder = request.folder;
     std::string destination = request.destination;
@@ -116,10 +168,7 @@ int PackCommand(const PackRequest& request, const Library& library) {
         return 1;
     }
     if (request.verbose) std::printf("%s\n", Printable(archive).c_str());
-    std::vector<std::string> leftOut = LeftOutOfWalk(folder);
-    for (const std::string& line : leftOut)
-        Say(line);
-    return BoxesShown() > 0 || !leftOut.empty() ? 2 : 0;
+    return Warnings(folder);
 }
 
 } // namespace cli
