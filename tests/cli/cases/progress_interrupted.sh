@@ -6,7 +6,11 @@ cat > interrupted.sh <<'SCRIPT'
 set -m # the pipeline takes interrupts as a terminal's foreground job does
 exec 3>&2 2>/dev/null # the terminal for the tool alone, not for the shell's job notes
 { head -c 2000000 tree.pbo; sleep 10; } | "$PBO" test - 2>&3 &
-sleep 1 # the line is drawn once the table is read
+# The line is drawn once the table is read, before the blocks are: wait until they are.
+pid=$!
+until ! kill -0 $pid || [ "$(awk '/^rchar/ { print $2 }' /proc/$pid/io || echo 0)" -ge 1500000 ]; do
+    sleep 0.02
+done
 kill -$1 %1
 wait %1
 echo "exit $?" >&3
