@@ -169,7 +169,8 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool progress, b
         return std::nullopt;
     }
     reading.stream = !S_ISREG(status.st_mode);
-    reading.size = reading.stream ? 0 : uint64_t(status.st_size);
+    reading.size =
+        reading.stream ? 0 : sys::FileSize(reading.fd).value_or(uint64_t(status.st_size));
     reading.what = Printable(path);
     // The table is read again over a start that doubles until it is whole; a listing of a
     // large archive reads little more than its table.

@@ -2,7 +2,9 @@
 // system_windows.cpp. Paths are the system's own spelling.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace cli::sys {
@@ -45,6 +47,9 @@ void UseBinaryInput();
 // A descriptor open for reading the file at path, without waiting for a writer should it be
 // a pipe; -1 with errno set on a failure.
 int OpenForReading(const std::string& path);
+
+// The size of an open file in bytes, past 4 GiB too; nothing when it is not known.
+std::optional<uint64_t> FileSize(int fd);
 
 // Makes one folder: 0, or -1 with errno set.
 int MakeFolder(const std::string& path);

@@ -56,6 +56,12 @@ int OpenForReading(const std::string& path) {
     return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
+std::optional<uint64_t> FileSize(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return std::nullopt;
+    return uint64_t(status.st_size);
+}
+
 int MakeFolder(const std::string& path) {
     return ::mkdir(path.c_str(), 0777);
 }

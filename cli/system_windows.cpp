@@ -78,6 +78,12 @@ int OpenForReading(const std::string& path) {
     return ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
+std::optional<uint64_t> FileSize(int fd) {
+    const __int64 size = ::_filelengthi64(fd);
+    if (size < 0) return std::nullopt;
+    return uint64_t(size);
+}
+
 int MakeFolder(const std::string& path) {
     return ::_mkdir(path.c_str());
 }
