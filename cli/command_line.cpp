@@ -48,7 +48,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments,
                 "unknown option " + (attached && !name.starts_with("--") ? argument : name);
             return line;
         }
-        if (line.options.contains(name)) {
+        if (line.options.contains(name) && !option->repeatable) {
             line.error = "option " + name + " given twice";
             return line;
         }
@@ -63,6 +63,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments,
             return line;
         }
         line.options[name] = value;
+        if (option->repeatable) line.values[name].push_back(value);
     }
     return line;
 }

@@ -1,9 +1,7 @@
-// Folders on the system side of the tool: making them, and the parts of a tree a packer
-// leaves out.
+// Folders on the system side of the tool: making them, and the parts of their paths.
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace cli {
 
@@ -21,9 +19,5 @@ std::string LastName(const std::string& path);
 
 // The folder part of a path, "" when it has none.
 std::string FolderPart(const std::string& path);
-
-// What a walk of the tree leaves out: links, to folders or to files (never followed), and
-// folders that cannot be listed, each as one line naming its path.
-std::vector<std::string> LeftOutOfWalk(const std::string& folder);
 
 } // namespace cli

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console_host.h"
+#include "pbo/texts.h"
 #include "system.h"
 #include "text.h"
 
@@ -28,13 +29,20 @@ std::string ToolWords(std::string problem) {
 // The failure that ended a call, said once in the tool's words: what failed and the path
 // with the system's separators, the system's reason after a failed system call, and the
 // box's own last line where it says more than that the call ended.
+// The format's limits are said as limits.
 void SayFailure(void*, const VelkorFailure* failure) {
     std::string path = SystemPath(failure->path ? failure->path : "");
-    std::string words = ToolWords(failure->problem ? failure->problem : "");
+    std::string problem = failure->problem ? failure->problem : "";
+    std::string words = ToolWords(problem);
     std::string line =
         failure->reason ? words + " " + path + ": " + failure->reason : path + ": " + words;
-    if (failure->lastLine && std::strcmp(failure->lastLine, "Process abortred.") != 0)
-        line += std::string(" (") + failure->lastLine + ")";
+    const char* lastLine = failure->lastLine ? failure->lastLine : "";
+    if (problem == pbo::texts::kFileTooLarge)
+        line += ": 2 GiB per file is the format's limit";
+    else if (std::strcmp(lastLine, pbo::texts::kAtMostEntries) == 0)
+        line += ": 9,999 entries per archive is the format's limit";
+    else if (*lastLine && std::strcmp(lastLine, pbo::texts::kProcessAborted) != 0)
+        line += std::string(" (") + lastLine + ")";
     Say(line);
 }
 

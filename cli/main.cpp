@@ -92,20 +92,33 @@ int Run(const std::vector<std::string>& args) {
         return args.size() == 1 ? Version() : Usage("wrong arguments for --version");
     if (!IsCommand(command)) return Usage("unknown command: " + command);
 
-    static constexpr cli::OptionSpec kOptions[] = {
-        {"--compress", false},  {"--prefix", true}, {"-o", true},      {"-q", false},
-        {"-v", false},          {"--json", false},  {"--help", false}, {"-h", false},
-        {"--no-backup", false}, {"--force", false}, {"-f", false}};
+    static constexpr cli::OptionSpec kOptions[] = {{"--compress", false},
+                                                   {"--prefix", true},
+                                                   {"-o", true},
+                                                   {"-q", false},
+                                                   {"-v", false},
+                                                   {"--json", false},
+                                                   {"--help", false},
+                                                   {"-h", false},
+                                                   {"--no-backup", false},
+                                                   {"--force", false},
+                                                   {"-f", false},
+                                                   {"--exclude", true, true},
+                                                   {"--include-vcs", false},
+                                                   {"--dereference", false}};
     std::vector<std::string> rest(args.begin() + 1, args.end());
     cli::CommandLine line = cli::ParseCommandLine(rest, kOptions);
     if (!line.error.empty()) return Usage(line.error);
-    if (line.Has("--help") || line.Has("-h")) {
+    // After a command, -h is pack's --dereference, and another command's wrong option.
+    if (line.Has("--help")) {
         std::printf("%s%s", kUsage, kHelp);
         return 0;
     }
     // Each command takes only its own options.
     std::vector<std::string> allowed;
     if (command == "pack") allowed = {"--compress", "--prefix", "-o", "-q", "-v", "--no-backup"};
+    if (command == "pack") allowed.insert(allowed.end(), {"--exclude", "--include-vcs"});
+    if (command == "pack") allowed.insert(allowed.end(), {"--dereference", "-h"});
     if (command == "unpack") allowed = {"-q", "-v", "--force", "-f"};
     if (command == "list") allowed = {"--json"};
     for (const auto& [name, value] : line.options) {
@@ -158,6 +171,9 @@ int Run(const std::vector<std::string>& args) {
     request.compress = line.Has("--compress");
     request.verbose = line.Has("-v");
     request.backup = !line.Has("--no-backup");
+    request.excludes = line.Values("--exclude");
+    request.includeVcs = line.Has("--include-vcs");
+    request.dereference = line.Has("--dereference") || line.Has("-h");
     std::optional<cli::Library> library = cli::Library::Load();
     if (!library) return 1;
     return cli::PackCommand(request, *library);

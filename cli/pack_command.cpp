@@ -10,6 +10,7 @@
 
 #include "archive_file.h"
 #include "console_host.h"
+#include "exclude_file.h"
 #include "folders.h"
 #include "interrupts.h"
 #include "pbo/archive_name.h"
@@ -38,12 +39,87 @@ void TellTemporary(void*, LPCSTR path) {
     InterruptGuard::Temporary(path);
 }
 
+// What the walk is to leave out, and what it left out: -v names what the patterns took
+// (live, as the walk meets it), and every link or folder not packed is a warning said once
+// the pack is done.
+struct Selection {
+    const PackRequest& request;
+    std::vector<std::string> patterns; // --exclude's, then the exclude file's, then its own
+    ExcludeFile file;
+    std::vector<std::string> warnings;
+
+    std::string Origin(DWORD index) const {
+        if (index < request.excludes.size()) return "--exclude " + patterns[index];
+        const std::size_t line = index - request.excludes.size();
+        return file.path + ":" + std::to_string(file.lines[line]) + " (" + patterns[index] + ")";
+    }
+};
+
+void TellLeftOut(void* context, const VelkorLeftOut* what) {
+    auto& selection = *static_cast<Selection*>(context);
+    const std::string path = SystemPath(what->path ? what->path : "");
+    const std::string pattern = what->pattern ? what->pattern : "";
+    const std::string reason = what->reason ? std::string(": ") + what->reason : "";
+    switch (what->cause) {
+    case VELKOR_LEFT_OUT_EXCLUDED:
+        // The exclude file itself: never an entry, as the header files are not.
+        if (what->exclude + 1 == selection.patterns.size() && !selection.file.path.empty()) return;
+        if (selection.request.verbose)
+            Say("left out by " + selection.Origin(what->exclude) + ": " + path);
+        return;
+    case VELKOR_LEFT_OUT_VERSION_CONTROL:
+        if (selection.request.verbose)
+            Say("left out as version control (" + pattern + "): " + path);
+        return;
+    case VELKOR_LEFT_OUT_LEFTOVER:
+        if (selection.request.verbose)
+            Say("left out as an editor's or desktop's leftover (" + pattern + "): " + path);
+        return;
+    case VELKOR_LEFT_OUT_LINK:
+        selection.warnings.push_back("left out a link: " + path);
+        return;
+    case VELKOR_LEFT_OUT_BROKEN_LINK:
+        selection.warnings.push_back("left out a link that cannot be followed: " + path + reason);
+        return;
+    case VELKOR_LEFT_OUT_LOOP:
+        selection.warnings.push_back("left out a folder already on the path, a loop: " + path);
+        return;
+    case VELKOR_LEFT_OUT_UNREADABLE:
+        selection.warnings.push_back("left out a folder that cannot be read: " + path + reason);
+        return;
+    default:
+        selection.warnings.push_back("left out " + path);
+    }
+}
+
+// The patterns the walk leaves out, from the command line and the exclude file; false after
+// saying why one cannot be used.
+bool Gather(Selection& selection, const std::string& folder) {
+    for (const std::string& pattern : selection.request.excludes) {
+        if (std::string problem = PatternProblem(pattern); !problem.empty()) {
+            Say("--exclude " + pattern + ": " + problem);
+            return false;
+        }
+        selection.patterns.push_back(pattern);
+    }
+    if (!ReadExcludeFile(folder, selection.file)) return false;
+    selection.patterns.insert(selection.patterns.end(), selection.file.patterns.begin(),
+                              selection.file.patterns.end());
+    if (!selection.file.path.empty()) selection.patterns.push_back("/" + selection.file.name);
+    return true;
+}
+
 // Through the library's fifth export, with the archive written under a temporary name and
 // renamed over the archive's name once whole; an interrupt removes the temporary file.
 bool Pack(const PackRequest& request, const Library& library, const std::string& folder,
-          const std::string& destination) {
+          const std::string& destination, Selection& selection) {
     InterruptGuard interrupts;
-    DWORD flags = VELKOR_REPLACE_BY_RENAME | (request.backup ? 0 : VELKOR_NO_BACKUP);
+    DWORD flags = VELKOR_REPLACE_BY_RENAME | (request.backup ? 0 : VELKOR_NO_BACKUP) |
+                  (request.includeVcs ? 0 : VELKOR_LEAVE_OUT_LEFTOVERS) |
+                  (request.dereference ? VELKOR_FOLLOW_LINKS : 0);
+    std::vector<LPCSTR> excludes;
+    for (const std::string& pattern : selection.patterns)
+        excludes.push_back(pattern.c_str());
     VelkorRequest call{};
     call.operation = request.compress ? VELKOR_OPERATION_COMPRESS : VELKOR_OPERATION_PACK;
     call.source = folder.c_str();
@@ -52,6 +128,10 @@ bool Pack(const PackRequest& request, const Library& library, const std::string&
     call.archive = request.archive ? request.archive->c_str() : nullptr;
     call.flags = flags;
     call.temporaryFile = &TellTemporary;
+    call.excludes = excludes.data();
+    call.excludeCount = DWORD(excludes.size());
+    call.leftOut = &TellLeftOut;
+    call.context = &selection;
     return library.Run(call).value_or(false);
 }
 
@@ -107,8 +187,10 @@ int PackCommand(const PackRequest& request, const Library& library) {
         archive = LibraryArchive(folder, destination).value_or("");
     }
 
+    Selection selection{request, {}, {}, {}};
+    if (folderThere && !Gather(selection, folder)) return 1;
     std::optional<std::pair<dev_t, ino_t>> old = IdentityOf(archive);
-    if (!Pack(request, library, folder, destination)) {
+    if (!Pack(request, library, folder, destination, selection)) {
         if (old && IdentityOf(archive) == old)
             Say("the archive is as it was: " + archive);
         else if (old && IdentityOf(archive + ".bak") == old)
@@ -116,10 +198,9 @@ int PackCommand(const PackRequest& request, const Library& library) {
         return 1;
     }
     if (request.verbose) ListPacked(folder, archive);
-    std::vector<std::string> leftOut = LeftOutOfWalk(folder);
-    for (const std::string& line : leftOut)
+    for (const std::string& line : selection.warnings)
         Say(line);
-    return BoxesShown() > 0 || !leftOut.empty() ? 2 : 0;
+    return BoxesShown() > 0 || !selection.warnings.empty() ? 2 : 0;
 }
 
 } // namespace cli

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "library.h"
 
@@ -16,7 +17,10 @@ struct PackRequest {
     std::optional<std::string> prefix;  // --prefix
     bool compress = false;
     bool verbose = false;
-    bool backup = true; // --no-backup: keep no backup of an archive written over
+    bool backup = true;                // --no-backup: keep no backup of an archive written over
+    std::vector<std::string> excludes; // --exclude, in the order given
+    bool includeVcs = false;           // --include-vcs: version control and leftovers packed
+    bool dereference = false;          // --dereference, -h: links followed
 };
 
 int PackCommand(const PackRequest& request, const Library& library);

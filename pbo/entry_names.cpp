@@ -57,7 +57,11 @@ std::vector<std::string_view> Levels(std::string_view path) {
 // The same walk one level up: "**" is the star, each other level matches one level of the
 // name by MatchesRun.
 bool MatchesLevels(std::string_view pattern, std::string_view name) {
-    const std::vector<std::string_view> want = Levels(pattern), have = Levels(name);
+    std::vector<std::string_view> want = Levels(pattern);
+    const std::vector<std::string_view> have = Levels(name);
+    // A last "**" after other levels takes what lies below them, at least one level: "a/**"
+    // is not "a" itself.
+    if (want.size() > 1 && want.back() == "**") want.insert(want.end() - 1, "*");
     std::size_t p = 0, n = 0;
     std::size_t star = std::string_view::npos, resume = 0;
     while (n < have.size()) {

@@ -11,8 +11,8 @@ enum class Star {
     // Any run of characters, separators included (the unpack's patterns; "**" is the same).
     crossesLevels,
     // Any run within one level; a level of the pattern that is "**" alone stands for any
-    // number of levels, none included ("**/a", "a/**", "a/**/b"), and "**" within a level
-    // is one "*".
+    // number of levels, none included ("**/a", "a/**/b"), but at the end for at least one
+    // ("a/**": what lies below a), and "**" within a level is one "*".
     withinLevel
 };
 

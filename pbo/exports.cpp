@@ -35,6 +35,24 @@ void HandOn(const VelkorRequest& request, const pbo::Failure& failure) {
     request.failed(request.context, &given);
 }
 
+static_assert(int(pbo::LeftOutCause::excluded) + VELKOR_LEFT_OUT_EXCLUDED ==
+                  VELKOR_LEFT_OUT_EXCLUDED &&
+              int(pbo::LeftOutCause::unreadable) + VELKOR_LEFT_OUT_EXCLUDED ==
+                  VELKOR_LEFT_OUT_UNREADABLE);
+
+// A file or folder the walk left out, as the host's request asked to be told.
+void TellLeftOut(const VelkorRequest& request, const pbo::LeftOut& left) {
+    const VelkorLeftOut told{DWORD(left.cause) + VELKOR_LEFT_OUT_EXCLUDED,
+                             left.path.c_str(),
+                             left.name.c_str(),
+                             left.folder ? TRUE : FALSE,
+                             left.pattern.empty() ? nullptr : left.pattern.c_str(),
+                             DWORD(left.patternIndex),
+                             left.systemError,
+                             left.systemError ? pbo::ReasonText(left.systemError) : nullptr};
+    request.leftOut(request.context, &told);
+}
+
 template <typename Work>
 BOOLEAN Guarded(HWND owner, HWND bar, HWND label, const char* what, Work work,
                 const VelkorRequest* request = nullptr) noexcept {
@@ -131,6 +149,13 @@ VELKOR_EXPORT BOOLEAN WINAPI _RunPbo(const VelkorRequest* given) {
         options.temporaryFile = [&request](const char* path) {
             request.temporaryFile(request.context, path);
         };
+    pbo::PackSelection& selection = options.selection;
+    for (DWORD p = 0; request.excludes && p < request.excludeCount; ++p)
+        selection.excludes.push_back(Text(request.excludes[p]));
+    selection.leaveOutLeftovers = (request.flags & VELKOR_LEAVE_OUT_LEFTOVERS) != 0;
+    selection.followLinks = (request.flags & VELKOR_FOLLOW_LINKS) != 0;
+    if (request.leftOut != nullptr)
+        selection.leftOut = [&request](const pbo::LeftOut& left) { TellLeftOut(request, left); };
     return Guarded(
         request.owner, request.bar, request.label,
         compress ? pbo::texts::kPackingCompressed : pbo::texts::kPacking,

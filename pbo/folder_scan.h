@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pbo/pack_selection.h"
 #include "pbo/paths.h"
 
 namespace pbo {
@@ -51,7 +52,13 @@ struct LeftOutFile {
 // left out too: the archive being written, which is still empty while the walk runs.
 // Without `identify` nothing is opened: the listing alone, for a count of what a walk would
 // find (no identities, no `changed`).
+// A selection leaves out what its patterns match (never the header files), without opening
+// it; with followLinks a link is opened through to what it points at, in the open folder it
+// was listed in, and a folder already on the walk's path is not entered again. With `tell`,
+// its leftOut is told each thing the walk leaves out, links and folders that cannot be listed
+// included.
 FolderScan ScanFolder(const std::string& folder, std::size_t limit,
-                      const LeftOutFile* leaveOut = nullptr, bool identify = true);
+                      const LeftOutFile* leaveOut = nullptr, bool identify = true,
+                      const PackSelection* selection = nullptr, bool tell = false);
 
 } // namespace pbo

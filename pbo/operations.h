@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pbo/pack_selection.h"
 #include "pbo/report.h"
 
 namespace pbo {
@@ -47,6 +48,8 @@ struct PackOptions {
     // before the call renames or removes it; from then the host holds off interrupts until
     // the call returns.
     std::function<void(const char* path)> temporaryFile = nullptr;
+    // What the walk leaves out beyond links, and whether it follows them.
+    PackSelection selection = {};
 };
 
 // Packs the folder into destination + its last name + ".pbo" (or beside the folder). Header

@@ -29,6 +29,9 @@ struct PackJob {
     std::vector<uint8_t> head;
     // Where each entry's dataSize field lies in the archive: the compressed packer patches it.
     std::vector<int64_t> dataSizeFields;
+    // The walk followed links: a file is read through a link at its name, and still only when
+    // it is the one listed.
+    bool followLinks = false;
 
     // The identity listed for an entry of `entries`.
     const FileIdentity& ListedIdentity(const PboEntry& entry) const {

@@ -21,12 +21,13 @@ TEST(EntryNames, StarsWithinAndAcrossLevels) {
         {"sub/*", "sub\\a", true, true},
         {"sub/*", "sub\\deep\\a", false, true},
         {"?", "\\", false, true},
-        // "**" as a level: any number of them, none included, at the start, end or middle.
+        // "**" as a level: any number of them, none included, at the start or in the middle;
+        // at the end, what lies below the levels before it, not they themselves.
         {"**/a.o", "a.o", true, false},
         {"**/a.o", "x\\y\\a.o", true, true},
         {"**/a.o", "x\\ya.o", false, false},
         {"sub/**", "sub\\x\\y", true, true},
-        {"sub/**", "sub", true, false},
+        {"sub/**", "sub", false, false},
         {"sub/**", "subway\\x", false, false},
         {"a/**/b", "a\\b", true, false},
         {"a/**/b", "a\\x\\y\\b", true, true},
