@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,7 @@ std::vector<std::string> ExcludeFileNames(const std::string& folder) {
     if (!listing) return names;
     while (const dirent* entry = ::readdir(listing.get()))
         if (pbo::IsSameName(entry->d_name, kExcludeFileName)) names.push_back(entry->d_name);
+    std::sort(names.begin(), names.end()); // named in the same order on every file system
     return names;
 }
 
@@ -86,9 +88,10 @@ bool ReadExcludeFile(const std::string& folder, ExcludeFile& file) {
         if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
         const std::string pattern = Trimmed(line);
         if (pattern.empty() || pattern[0] == '#') continue;
-        std::string problem = pattern[0] == '!'
-                                  ? "a pattern cannot begin with \"!\": none takes back another"
-                                  : PatternProblem(pattern);
+        std::string problem =
+            pattern[0] == '!'
+                ? "cannot read a pattern beginning with \"!\" (no pattern takes another back)"
+                : PatternProblem(pattern);
         if (!problem.empty()) {
             Say(path + ":" + std::to_string(number) + ": " + problem);
             return false;

@@ -97,7 +97,8 @@ void TellLeftOut(void* context, const VelkorLeftOut* what) {
 bool Gather(Selection& selection, const std::string& folder) {
     for (const std::string& pattern : selection.request.excludes) {
         if (std::string problem = PatternProblem(pattern); !problem.empty()) {
-            Say("--exclude " + pattern + ": " + problem);
+            Say(pattern.empty() ? "--exclude needs a pattern"
+                                : "--exclude " + pattern + ": " + problem);
             return false;
         }
         selection.patterns.push_back(pattern);
