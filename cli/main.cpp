@@ -27,6 +27,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pbo pack [--compress] [--prefix P] [-o ARCHIVE] [--no-backup] [-q|-v] FOLDER [DEST]\n"
+    "                [--exclude PATTERN]... [--include-vcs] [-h|--dereference]\n"
     "       pbo unpack [-f] [-q|-v] ARCHIVE [DEST] [PATTERN...]\n"
     "       pbo list [--json] ARCHIVE...\n"
     "       pbo test ARCHIVE...\n"
@@ -51,6 +52,19 @@ constexpr const char* kHelp =
     "  --prefix P  the archive's prefix          --json      list as one JSON document\n"
     "  -q          no progress line              -v          name each entry written\n"
     "  --          end of the options\n"
+    "\n"
+    "  --exclude PATTERN  (pack, repeatable) leave out the files and folders PATTERN\n"
+    "              matches; more PATTERNs, one a line, in the tree's .pboignore (# starts\n"
+    "              a comment), which is itself never packed\n"
+    "  --include-vcs      (pack) pack version control (.git .svn .hg .bzr CVS/ and their\n"
+    "              ignore files) and leftovers (*~ .*.swp .*.swo #*# .#* .DS_Store\n"
+    "              Thumbs.db desktop.ini) too; without it they are left out\n"
+    "  -h, --dereference  (pack) follow links to files and folders; a folder already\n"
+    "              on the path is left out\n"
+    "  -v names what pack leaves out, and why.\n"
+    "Exclude patterns: * within one level, ** any number of levels, ? one character;\n"
+    "without a / before their end they match a name at any level, else the path from\n"
+    "the tree's root; ending in /, folders only.\n"
     "\n"
     "Patterns and entry names: * and ? as wildcards, / and \\ alike, case not counted.\n"
     "Exit status: 0 done, 1 failed, 2 done with warnings (test: the archive is damaged).\n";
