@@ -57,6 +57,10 @@ std::vector<std::string_view> Levels(std::string_view path) {
 // The same walk one level up: "**" is the star, each other level matches one level of the
 // name by MatchesRun.
 bool MatchesLevels(std::string_view pattern, std::string_view name) {
+    // One level against one level, as most patterns and names are: no lists needed.
+    if (pattern.find_first_of("/\\") == std::string_view::npos &&
+        name.find_first_of("/\\") == std::string_view::npos)
+        return MatchesRun(pattern, name);
     std::vector<std::string_view> want = Levels(pattern);
     const std::vector<std::string_view> have = Levels(name);
     // A last "**" after other levels takes what lies below them, at least one level: "a/**"

@@ -9,8 +9,9 @@ printf '# built files\r\n\r\n  *.o  \r\nbuild/\r\nsrc\\deep\\**\r\n' > tree/.pbo
 "$PBO" pack -v --exclude 'docs/*.txt' --exclude notes tree
 echo "exit $?"
 "$PBO" list tree.pbo | awk 'NR > 1 && !/entr/ { print $NF }'
-# Patterns from the root: "src/*.sqf" takes src/b.sqf but not src/deep/c.sqf, "**/c.sqf" any.
+# From the root: "src/*.sqf" takes src/b.sqf, not src/deep/c.sqf; "/b.sqf" takes no
+# src/b.sqf, "**/c.sqf" a c.sqf at any depth.
 rm tree/.pboignore
 "$PBO" pack -q --no-backup --exclude 'SRC/*.sqf' tree && "$PBO" list tree.pbo | grep -c sqf
-"$PBO" pack -q --no-backup --exclude '**/c.sqf' --exclude '/a.sqf' tree
+"$PBO" pack -q --no-backup --exclude '**/c.sqf' --exclude '/b.sqf' tree
 "$PBO" list tree.pbo | awk 'NR > 1 && /sqf/ { print $NF }'
