@@ -85,9 +85,11 @@ void Scan(Walk& walk, const std::string& path, HANDLE folder, bool atRoot) {
         std::string entryPath = JoinPath(path, entry.cFileName);
         const std::string name = entryPath.substr(walk.rootLength);
         const bool link = IsLink(entry.dwFileAttributes);
-        const bool follow = link && walk.Following();
         bool isFolder = IsFolder(entry.dwFileAttributes);
-        const bool headerFile = atRoot && !isFolder && !link && IsHeaderFileName(entry.cFileName);
+        // A header file's name is never an entry's: a link of that name is not followed.
+        const bool headerName = atRoot && !isFolder && IsHeaderFileName(entry.cFileName);
+        const bool headerFile = headerName && !link;
+        const bool follow = link && !headerName && walk.Following();
         // A link followed is matched once it is known to be a file or a folder.
         if (!headerFile && !follow && walk.Excludes(entryPath, name, isFolder)) continue;
         if (link && !follow) {
