@@ -1,5 +1,6 @@
 #include "pbo/entry_names.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -58,8 +59,8 @@ std::vector<std::string_view> Levels(std::string_view path) {
 // name by MatchesRun.
 bool MatchesLevels(std::string_view pattern, std::string_view name) {
     // One level against one level, as most patterns and names are: no lists needed.
-    if (pattern.find_first_of("/\\") == std::string_view::npos &&
-        name.find_first_of("/\\") == std::string_view::npos)
+    if (std::none_of(pattern.begin(), pattern.end(), IsSeparator) &&
+        std::none_of(name.begin(), name.end(), IsSeparator))
         return MatchesRun(pattern, name);
     std::vector<std::string_view> want = Levels(pattern);
     const std::vector<std::string_view> have = Levels(name);
@@ -89,7 +90,7 @@ bool MatchesLevels(std::string_view pattern, std::string_view name) {
 
 } // namespace
 
-bool MatchesPattern(const std::string& pattern, const std::string& name, Star star) {
+bool MatchesPattern(std::string_view pattern, std::string_view name, Star star) {
     return star == Star::crossesLevels ? MatchesRun(pattern, name) : MatchesLevels(pattern, name);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace pbo {
 
@@ -18,7 +19,7 @@ enum class Star {
 
 // "*" stands for a run of characters as `star` says, "?" for any one character (in
 // Star::withinLevel, not a separator).
-bool MatchesPattern(const std::string& pattern, const std::string& name,
+bool MatchesPattern(std::string_view pattern, std::string_view name,
                     Star star = Star::crossesLevels);
 
 // The same name, separators alike and case not counted.

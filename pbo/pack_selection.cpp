@@ -1,5 +1,6 @@
 #include "pbo/pack_selection.h"
 
+#include <algorithm>
 #include <array>
 
 #include "pbo/entry_names.h"
@@ -28,7 +29,7 @@ std::span<const char* const> LeftoverPatterns() {
     return kLeftovers;
 }
 
-bool LeavesOut(const std::string& pattern, const std::string& name, bool folder) {
+bool LeavesOut(std::string_view pattern, std::string_view name, bool folder) {
     std::size_t end = pattern.size();
     const bool foldersOnly = end > 0 && IsSeparator(pattern[end - 1]);
     while (end > 0 && IsSeparator(pattern[end - 1]))
@@ -37,12 +38,15 @@ bool LeavesOut(const std::string& pattern, const std::string& name, bool folder)
     while (start < end && IsSeparator(pattern[start]))
         ++start;
     if (start == end || (foldersOnly && !folder)) return false;
-    const std::string body = pattern.substr(start, end - start);
-    const bool anchored = start > 0 || body.find_first_of("/\\") != std::string::npos;
-    if (anchored) return MatchesPattern(body, name, Star::withinLevel);
-    const std::size_t last = name.find_last_of("/\\");
-    return MatchesPattern(body, last == std::string::npos ? name : name.substr(last + 1),
-                          Star::withinLevel);
+    const std::string_view body = pattern.substr(start, end - start);
+    const bool anchored = start > 0 || std::any_of(body.begin(), body.end(), IsSeparator);
+    if (!anchored) {
+        std::size_t last = name.size();
+        while (last > 0 && !IsSeparator(name[last - 1]))
+            --last;
+        name.remove_prefix(last);
+    }
+    return MatchesPattern(body, name, Star::withinLevel);
 }
 
 std::optional<LeftOut> ExclusionOf(const PackSelection& selection, const std::string& name,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win32/types.h"
@@ -56,7 +57,7 @@ std::span<const char* const> VersionControlPatterns();
 std::span<const char* const> LeftoverPatterns();
 
 // Whether the exclude pattern leaves out the name (levels joined by "\"), a folder or not.
-bool LeavesOut(const std::string& pattern, const std::string& name, bool folder);
+bool LeavesOut(std::string_view pattern, std::string_view name, bool folder);
 
 // Why the selection leaves out the name, with the pattern and its index; nothing when it
 // takes it.
