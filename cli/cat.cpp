@@ -5,7 +5,7 @@
 #include <map>
 
 #include "archive_file.h"
-#include "pbo/entry_names.h"
+#include "pbo/core/entry_names.h"
 #include "system.h"
 #include "text.h"
 

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "folders.h"
-#include "pbo/entry_names.h"
+#include "pbo/core/entry_names.h"
 #include "system.h"
 #include "text.h"
 

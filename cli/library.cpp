@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "console_host.h"
-#include "pbo/texts.h"
 #include "system.h"
 #include "text.h"
 
@@ -29,7 +28,10 @@ std::string ToolWords(std::string problem) {
 // The failure that ended a call, said once in the tool's words: what failed and the path
 // with the system's separators, the system's reason after a failed system call, and the
 // box's own last line where it says more than that the call ended.
-// The format's limits are said as limits.
+// The format's limits are said as limits: the library's texts for them, as its boxes give them.
+constexpr char kFileTooLarge[] = "File is too large to pack";
+constexpr char kAtMostEntries[] = "An archive holds at most 9999 entries.";
+
 void SayFailure(void*, const VelkorFailure* failure) {
     std::string path = SystemPath(failure->path ? failure->path : "");
     std::string problem = failure->problem ? failure->problem : "";
@@ -37,11 +39,11 @@ void SayFailure(void*, const VelkorFailure* failure) {
     std::string line =
         failure->reason ? words + " " + path + ": " + failure->reason : path + ": " + words;
     const char* lastLine = failure->lastLine ? failure->lastLine : "";
-    if (problem == pbo::texts::kFileTooLarge)
+    if (problem == kFileTooLarge)
         line += ": 2 GiB per file is the format's limit";
-    else if (std::strcmp(lastLine, pbo::texts::kAtMostEntries) == 0)
+    else if (std::strcmp(lastLine, kAtMostEntries) == 0)
         line += ": 9,999 entries per archive is the format's limit";
-    else if (*lastLine && std::strcmp(lastLine, pbo::texts::kProcessAborted) != 0)
+    else if (*lastLine && std::strcmp(lastLine, "Process abortred.") != 0)
         line += std::string(" (") + lastLine + ")";
     Say(line);
 }

@@ -13,7 +13,7 @@
 #include "exclude_file.h"
 #include "folders.h"
 #include "interrupts.h"
-#include "pbo/archive_name.h"
+#include "paths/archive_name.h"
 #include "system.h"
 #include "text.h"
 

@@ -4,10 +4,10 @@
 
 #include "archive_file.h"
 #include "folders.h"
+#include "paths/stored_paths.h"
+#include "paths/unpack_folder.h"
 #include "pbo/core/sha1.h"
-#include "pbo/operations.h"
-#include "pbo/unpack_folder.h"
-#include "pbo/unpack_safety.h"
+#include "pbo/core/stored_names.h"
 #include "text.h"
 
 namespace cli {

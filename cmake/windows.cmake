@@ -5,7 +5,7 @@ enable_language(RC)
 # Nor debug information: the library is carried inside the installer.
 add_link_options(-static-libgcc -static-libstdc++ -static -s)
 
-foreach(dir tools platform pbo cli resources controls installer)
+foreach(dir tools platform paths pbo cli resources controls installer)
     add_subdirectory(${dir})
 endforeach()
 set_target_properties(brannock-patch PROPERTIES WIN32_EXECUTABLE ON)

@@ -7,8 +7,8 @@
 #include "installer/library_binding.h"
 #include "installer/texts.h"
 #include "installer/work_area.h"
-#include "pbo/unpack_folder.h"
-#include "platform/paths.h"
+#include "paths/path_rules.h"
+#include "paths/unpack_folder.h"
 #include "resources/resource_ids.h"
 
 namespace installer {
@@ -54,13 +54,12 @@ void ShowPatchError(HWND window, int code, const char* archive, const std::strin
 // or, chosen under another name, the archive: told by identity, whatever names or links lead
 // to it. A chosen file named as the archive is what the sequence moves to the backup.
 std::optional<std::string> ReplacedName(const std::string& chosen, const std::string& archive) {
-    const std::optional<platform::FileIdentity> identity = platform::IdentityAt(chosen);
+    const std::optional<paths::FileIdentity> identity = paths::IdentityAt(chosen);
     if (!identity) return std::nullopt;
     const std::string backup = archive + ".bak";
-    if (platform::IdentityAt(backup) == identity)
-        return backup.substr(platform::LastNameStart(backup));
-    if (chosen != archive && platform::IdentityAt(archive) == identity)
-        return archive.substr(platform::LastNameStart(archive));
+    if (paths::IdentityAt(backup) == identity) return backup.substr(paths::LastNameStart(backup));
+    if (chosen != archive && paths::IdentityAt(archive) == identity)
+        return archive.substr(paths::LastNameStart(archive));
     return std::nullopt;
 }
 
@@ -139,11 +138,11 @@ void InstallCommand(HWND window) {
 }
 
 std::string BaseName(const std::string& name) {
-    return platform::WithoutExtension(name);
+    return paths::WithoutExtension(name);
 }
 
 std::string FolderOf(const std::string& path) {
-    return path.substr(0, platform::LastNameStart(path));
+    return path.substr(0, paths::LastNameStart(path));
 }
 
 std::string ChooseArchive(HWND owner, LPCSTR filter) {

@@ -17,14 +17,14 @@ FileHandle OpenForReading(const std::string& path) {
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-FileHandle OpenListedFile(const std::string& path, const platform::FileIdentity& listed,
+FileHandle OpenListedFile(const std::string& path, const paths::FileIdentity& listed,
                           bool& otherFile, bool followLink) {
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     otherFile = false;
     if (!file.IsOpen()) return file;
     // A link opened itself has an identity of its own, never the listed file's.
-    otherFile = platform::IdentityOf(file.Get()) != listed;
+    otherFile = paths::IdentityOf(file.Get()) != listed;
     if (otherFile) file.Close();
     return file;
 }
@@ -74,7 +74,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
     return true;
 }
 
-SizedRead ReadFileOfSize(const std::string& path, const platform::FileIdentity& listed,
+SizedRead ReadFileOfSize(const std::string& path, const paths::FileIdentity& listed,
                          std::size_t size, EntryBytes& into, std::size_t lead, std::size_t slack,
                          bool followLink) {
     into.clear(); // nothing to copy should the buffer grow

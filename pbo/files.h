@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "paths/path_rules.h"
 #include "pbo/entry_bytes.h"
-#include "platform/paths.h"
 #include "win32/kernel.h"
 
 namespace pbo {
@@ -54,7 +54,7 @@ FileHandle OpenForReading(const std::string& path);
 // Opens a file a walk listed for reading as OpenForReading does, never through a link at its
 // name (unless `followLink`), and only when it is still that file (`listed`): when another
 // file or a link stands at the path, `otherFile` is set and nothing is opened.
-FileHandle OpenListedFile(const std::string& path, const platform::FileIdentity& listed,
+FileHandle OpenListedFile(const std::string& path, const paths::FileIdentity& listed,
                           bool& otherFile, bool followLink = false);
 
 // The size of the open file; nothing when the system cannot tell it.
@@ -72,7 +72,7 @@ enum class SizedRead { read, otherSize, failed };
 // buffer takes file after file without fresh memory.
 // With `lead` and `slack`, the file's bytes start at into[lead] after that many spaces, and
 // `slack` zeros follow them.
-SizedRead ReadFileOfSize(const std::string& path, const platform::FileIdentity& listed,
+SizedRead ReadFileOfSize(const std::string& path, const paths::FileIdentity& listed,
                          std::size_t size, EntryBytes& into, std::size_t lead = 0,
                          std::size_t slack = 0, bool followLink = false);
 

@@ -12,8 +12,8 @@
 
 namespace pbo {
 
-using platform::FileIdentity;
-using platform::IdentityOf;
+using paths::FileIdentity;
+using paths::IdentityOf;
 
 struct ScannedFile {
     std::string name;  // relative to the walked folder, levels joined by "\", <= 255 bytes

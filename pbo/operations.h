@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "paths/stored_paths.h"
 #include "pbo/pack_selection.h"
 #include "pbo/report.h"
 
@@ -14,7 +15,7 @@ namespace pbo {
 
 // What a host may ask of an unpacking beyond the exports' arguments.
 struct UnpackOptions {
-    // Only the entries whose names match one of these (pbo/entry_names.h) are written, and
+    // Only the entries whose names match one of these (pbo/core/entry_names.h) are written, and
     // the header files are not; a pattern that matches no entry fails the call once the
     // others are written. Empty: every entry.
     std::vector<std::string> patterns = {};
@@ -56,8 +57,5 @@ struct PackOptions {
 // files at the folder's root become the archive's header extension and trailing hash.
 bool PackFolder(const Report& report, const std::string& source, const std::string& destination,
                 PackKind kind, const PackOptions& options = {});
-
-// The texts paths are cut to wherever an operation stores them.
-constexpr std::size_t kMaxPathLength = 255;
 
 } // namespace pbo

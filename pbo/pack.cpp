@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
+#include "paths/archive_name.h"
 #include "pbo/archive_header.h"
-#include "pbo/archive_name.h"
 #include "pbo/archive_target.h"
 #include "pbo/core/header_files.h"
 #include "pbo/file_times.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "pbo/entry_names.h"
+#include "pbo/core/entry_names.h"
 
 namespace pbo {
 namespace {

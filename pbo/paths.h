@@ -1,31 +1,22 @@
 // Paths as the library uses them: the program's path rules and file system questions
-// (platform/paths.h), the cut to the length an operation stores, and a path's real spelling.
+// (paths/path_rules.h), the cut to the length an operation stores, and a path's real spelling
+// (paths/stored_paths.h), under the library's own names.
 #pragma once
 
 #include <string>
 
-#include "pbo/operations.h"
-#include "platform/paths.h"
+#include "paths/path_rules.h"
+#include "paths/stored_paths.h"
 
 namespace pbo {
 
-using platform::CreateFolderTree;
-using platform::IsExistingFile;
-using platform::IsExistingFolder;
-using platform::IsLink;
-using platform::IsLinkAt;
-using platform::IsSeparator;
-using platform::JoinPath;
-using platform::LastNameStart;
-
-// The path's first kMaxPathLength characters.
-inline std::string CutPath(std::string path) {
-    if (path.size() > kMaxPathLength) path.resize(kMaxPathLength);
-    return path;
-}
-
-// The path of an existing file or folder with its links resolved, spelled with "/"; empty
-// when it cannot be opened.
-std::string ResolvedPath(const std::string& path);
+using paths::CreateFolderTree;
+using paths::IsExistingFile;
+using paths::IsExistingFolder;
+using paths::IsLink;
+using paths::IsLinkAt;
+using paths::IsSeparator;
+using paths::JoinPath;
+using paths::LastNameStart;
 
 } // namespace pbo

@@ -2,9 +2,10 @@
 // label. Hosts, scripts and tests compare them byte for byte, misspellings included
 // ("Cann't", "abortred", "occured", "does not exists"): they are the texts users of the
 // library know, so none of them is to be corrected. A box that ends a call is AbortText of
-// a problem below and a path (pbo/report.h). Two texts stand elsewhere: the info export's
-// banner (info.cpp) and the header files' problems after kCannotReadHeaderTexts, which the
-// pure core gives (core/header_files.cpp).
+// a problem below and a path (pbo/report.h). Three kinds stand elsewhere: the info export's
+// banner (info.cpp), and what the pure core gives: the header files' problems after
+// kCannotReadHeaderTexts (core/header_files.cpp) and why an entry is left out
+// (core/stored_names.cpp).
 #pragma once
 
 namespace pbo::texts {
@@ -45,11 +46,8 @@ inline constexpr char kNoMemoryToPack[] = "Not enough memory to pack";
 inline constexpr char kNoEntryMatches[] = "No entry matches "; // + pattern
 
 // The box of the entries an unpack leaves out: the text, the output folder, then a line for
-// each entry: its name, " (", the reason below, ")".
+// each entry: its name, " (", the reason the pure core gives (core/stored_names.cpp), ")".
 inline constexpr char kEntriesLeftOut[] = "Left out entries that cannot be written safely";
-inline constexpr char kNameLeadsOut[] = "its name leads out of the folder";
-inline constexpr char kNameOfHeaderFile[] = "its name is kept for the header texts";
-inline constexpr char kNameGivesNoFile[] = "its name gives no file name";
 
 // Boxes of a problem, a path and a line of their own in place of kProcessAborted.
 inline constexpr char kTooManyFiles[] = "Too many files in folder";

@@ -8,12 +8,13 @@
 #include <memory>
 #include <new>
 
+#include "paths/unpack_folder.h"
 #include "pbo/archive_header.h"
 #include "pbo/core/decoder.h"
+#include "pbo/core/entry_names.h"
 #include "pbo/core/entry_table.h"
 #include "pbo/delete_tree.h"
 #include "pbo/entry_feed.h"
-#include "pbo/entry_names.h"
 #include "pbo/entry_writer.h"
 #include "pbo/file_times.h"
 #include "pbo/files.h"
@@ -22,7 +23,6 @@
 #include "pbo/paths.h"
 #include "pbo/progress.h"
 #include "pbo/texts.h"
-#include "pbo/unpack_folder.h"
 #include "pbo/unpack_safety.h"
 #include "pbo/worker_pool.h"
 #include "pbo/write_order.h"

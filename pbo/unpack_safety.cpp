@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "pbo/core/header_files.h"
 #include "pbo/paths.h"
 #include "pbo/texts.h"
 #include "platform/in_folder.h"
@@ -21,34 +20,6 @@ bool LiesInside(const std::string& archive, const std::string& folder) {
     std::string root = ResolvedPath(folder);
     return !file.empty() && !root.empty() && file.size() > root.size() &&
            file.compare(0, root.size(), root) == 0 && IsSeparator(file[root.size()]);
-}
-
-std::vector<std::string> Levels(const std::string& name) {
-    std::vector<std::string> levels(1);
-    for (char c : name) {
-        if (c == '\\')
-            levels.emplace_back();
-        else
-            levels.back() += c;
-    }
-    return levels;
-}
-
-bool LeadsOut(const std::string& name) {
-    if (name.empty() || name.front() == '\\' || name.find(':') != std::string::npos) return true;
-    std::vector<std::string> levels = Levels(name);
-    return std::find(levels.begin(), levels.end(), "..") != levels.end();
-}
-
-const char* LeftOutReason(const std::string& name) {
-    if (LeadsOut(name)) return texts::kNameLeadsOut;
-    if (IsHeaderFileName(name)) return texts::kNameOfHeaderFile;
-    return nullptr;
-}
-
-const char* NoFileNameReason(const std::string& name) {
-    std::string last = Levels(name).back();
-    return last.empty() || last == "." ? texts::kNameGivesNoFile : nullptr;
 }
 
 std::vector<std::string> FoldersBelow(const std::string& root, const std::string& relative) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pbo/core/stored_names.h"
 #include "pbo/files.h"
 
 namespace pbo {
@@ -21,21 +22,6 @@ const char* OutputFolderProblem(const std::string& output);
 // True when the archive lies somewhere below the folder, so that deleting the folder would
 // delete the archive with it.
 bool LiesInside(const std::string& archive, const std::string& folder);
-
-// The levels of a stored name, which has "\" between them; "" gives one empty level.
-std::vector<std::string> Levels(const std::string& name);
-
-// A stored name that would lead out of the output folder: a leading "\", a ":" or a ".."
-// level. Such an entry is left out.
-bool LeadsOut(const std::string& name);
-
-// Why an entry is never written, or null: its name leads out of the output folder, or it
-// stands for a header file, which keeps the archive's header texts in the folder and is read
-// back as those texts by the packers.
-const char* LeftOutReason(const std::string& name);
-
-// Why a name gives no file to write, or null: its last level is empty or ".".
-const char* NoFileNameReason(const std::string& name);
 
 // The paths of the folders of a relative path below root, outermost first, as
 // CreateFoldersBelow makes them.

@@ -1,14 +1,14 @@
 #include "resources/resource_files.h"
 
-#include "platform/paths.h"
+#include "paths/path_rules.h"
 
 namespace resources {
 namespace {
 
-using platform::CreateFolderTree;
-using platform::IsExistingFolder;
-using platform::IsLinkAt;
-using platform::JoinPath;
+using paths::CreateFolderTree;
+using paths::IsExistingFolder;
+using paths::IsLinkAt;
+using paths::JoinPath;
 
 // Creates the folders of the relative path below root, refusing to pass through a link.
 bool CreateFoldersBelow(const std::string& root, const std::string& relative) {
@@ -74,7 +74,7 @@ bool ResourceToFile(LPCSTR type, LPCSTR name, LPCSTR folder, LPCSTR file) {
     try {
         const std::string relative = file;
         size_t cut = relative.size();
-        while (cut > 0 && !platform::IsSeparator(relative[cut - 1]))
+        while (cut > 0 && !paths::IsSeparator(relative[cut - 1]))
             --cut;
         if (!CreateFolderTree(folder) || !CreateFoldersBelow(folder, relative.substr(0, cut)))
             return false;

@@ -1,7 +1,7 @@
 #include "pbo/core/encoder.h"
 
+#include "match_finder.h"
 #include "pbo/core/checksum.h"
-#include "pbo/core/match_finder.h"
 #include "pbo/core/progress_marks.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "entry_table.h"
+#include "pbo/core/entry_table.h"
 
 #include <algorithm>
 #include <cstring>

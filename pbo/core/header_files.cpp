@@ -1,4 +1,4 @@
-#include "header_files.h"
+#include "pbo/core/header_files.h"
 
 #include <algorithm>
 

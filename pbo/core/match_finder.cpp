@@ -1,4 +1,4 @@
-#include "pbo/core/match_finder.h"
+#include "match_finder.h"
 
 #include <algorithm>
 #include <cstring>

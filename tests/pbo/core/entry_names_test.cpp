@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pbo/entry_names.h"
+#include "pbo/core/entry_names.h"
 
 using namespace pbo;
 

@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "platform/paths.h"
+#include "paths/path_rules.h"
 
 namespace pbo {
 
 // destination + the archive's last name without its extension; with an empty destination,
 // the archive's path without its extension, beside the archive.
 inline std::string UnpackFolder(const std::string& archive, const std::string& destination) {
-    if (destination.empty()) return platform::WithoutExtension(archive);
-    return platform::JoinPath(
-        destination, platform::WithoutExtension(archive.substr(platform::LastNameStart(archive))));
+    if (destination.empty()) return paths::WithoutExtension(archive);
+    return paths::JoinPath(destination,
+                           paths::WithoutExtension(archive.substr(paths::LastNameStart(archive))));
 }
 
 } // namespace pbo

@@ -1,4 +1,4 @@
-#include "pbo/entry_names.h"
+#include "pbo/core/entry_names.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
-// The program's path rules, shared by the library and the installer: "\" and "/" both
-// separate folders, and a last name also begins after the ":" of a drive ("C:name"); and
-// the questions both ask of the file system about a path. Header-only, over the system
-// layer's calls, so that a program needs nothing else linked for them.
+// The program's path rules, shared by the library, the installer and the pbo tool: "\" and
+// "/" both separate folders, and a last name also begins after the ":" of a drive
+// ("C:name"); and the questions they ask of the file system about a path. Header-only, over
+// the system layer's calls, so that a program needs nothing else linked for them.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 
 #include "win32/kernel.h"
 
-namespace platform {
+namespace paths {
 
 inline bool IsSeparator(char c) {
     return c == '\\' || c == '/';
@@ -97,4 +97,4 @@ inline std::optional<FileIdentity> IdentityAt(const std::string& path) {
     return identity;
 }
 
-} // namespace platform
+} // namespace paths

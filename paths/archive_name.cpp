@@ -1,8 +1,12 @@
-#include "pbo/archive_name.h"
+#include "paths/archive_name.h"
 
-#include "pbo/paths.h"
+#include "paths/path_rules.h"
+#include "paths/stored_paths.h"
 
 namespace pbo {
+
+using paths::IsSeparator;
+using paths::LastNameStart;
 
 std::string WithoutTrailingSeparators(std::string folder) {
     while (folder.size() > 1 && IsSeparator(folder.back()) && folder[folder.size() - 2] != ':')
