@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "pbo/core/sha1.h"
+#include "progress_line.h"
 #include "system.h"
 #include "text.h"
 
@@ -34,18 +36,62 @@ std::optional<std::size_t> ReadUpTo(int fd, uint8_t* data, std::size_t count) {
     return done;
 }
 
+// The state of the hash of an archive whose start is read (its table complete), the rest
+// read from `fd` and hashed as it comes, none of it kept: an archive is listed in little
+// memory, however large. A stream is read as far as its table says it goes. Nothing when a
+// read fails.
+std::optional<HashState> HashOfRest(int fd, const ArchiveFile& archive, bool stream, uint64_t total,
+                                    bool progress) {
+    const uint64_t dataEnd = DeclaredDataEnd(archive.table);
+    const uint64_t end = stream ? dataEnd + pbo::kArchiveHashSize : UINT64_MAX;
+    pbo::Sha1 hash;
+    std::vector<uint8_t> after; // the bytes after the data, as many as the hash takes
+    uint64_t offset = 0;
+    auto take = [&](std::span<const uint8_t> piece) {
+        const std::size_t hashed =
+            std::size_t(std::min<uint64_t>(piece.size(), dataEnd - std::min(dataEnd, offset)));
+        hash.Update(piece.first(hashed));
+        const std::size_t kept =
+            std::min(piece.size() - hashed, pbo::kArchiveHashSize - after.size());
+        after.insert(after.end(), piece.begin() + std::ptrdiff_t(hashed),
+                     piece.begin() + std::ptrdiff_t(hashed + kept));
+        offset += piece.size();
+    };
+    take(archive.bytes);
+    std::vector<uint8_t> buffer(std::size_t(1) << 20);
+    while (offset < end) {
+        const std::size_t piece = std::size_t(std::min<uint64_t>(buffer.size(), end - offset));
+        std::optional<std::size_t> got = ReadUpTo(fd, buffer.data(), piece);
+        if (!got) return std::nullopt;
+        take(std::span<const uint8_t>(buffer).first(*got));
+        if (progress) ShowProgress(offset, total, Printable(archive.path));
+        if (*got < piece) break;
+    }
+    if (offset <= dataEnd) return HashState::none;
+    if (after.size() < pbo::kArchiveHashSize) return HashState::cut;
+    const pbo::Sha1Digest digest = hash.Finish();
+    return after[0] == 0 && std::equal(digest.begin(), digest.end(), after.begin() + 1)
+               ? HashState::matches
+               : HashState::differs;
+}
+
 } // namespace
 
-// Where a complete table says the archive ends: its data, and the hash an archive with a
-// header extension carries.
-uint64_t DeclaredEnd(const pbo::EntryTable& table) {
-    uint64_t end = table.dataOffset + (table.headerExtension ? pbo::kArchiveHashSize : 0);
+uint64_t DeclaredDataEnd(const pbo::EntryTable& table) {
+    uint64_t end = table.dataOffset;
     for (const pbo::PboEntry& entry : table.entries)
         end += uint64_t(std::max(entry.dataSize, 0));
     return end;
 }
 
-std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
+// Where a complete table says the archive ends: its data, and the hash an archive with a
+// header extension carries.
+uint64_t DeclaredEnd(const pbo::EntryTable& table) {
+    return DeclaredDataEnd(table) + (table.headerExtension ? pbo::kArchiveHashSize : 0);
+}
+
+std::optional<ArchiveFile> ReadArchive(const std::string& path, Extent extent, bool progress) {
+    bool whole = extent == Extent::whole;
     // "-" is standard input. A path is opened without waiting for a writer, should it be a
     // pipe.
     const bool standardInput = path == "-";
@@ -73,7 +119,9 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
     std::optional<uint64_t> declaredEnd;
     ArchiveFile archive;
     archive.path = path;
-    if (whole && status.st_size > 0) archive.bytes.reserve(std::size_t(status.st_size));
+    // A file read whole fits its first allocation, the byte past its end included (the read
+    // that finds the end), so that it is never copied to grow.
+    if (whole && status.st_size > 0) archive.bytes.reserve(std::size_t(status.st_size) + 1);
     // The table is read again over a start that doubles until it is whole; a listing of a
     // large archive reads little more than its table.
     std::size_t want = whole ? std::size_t(-1) : std::size_t(64) << 10;
@@ -81,6 +129,8 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
     while (true) {
         std::size_t have = archive.bytes.size();
         std::size_t piece = whole ? std::size_t(1) << 20 : want - have;
+        if (whole && archive.bytes.capacity() > have)
+            piece = std::min(piece, archive.bytes.capacity() - have);
         if (declaredEnd) piece = std::size_t(std::min<uint64_t>(piece, *declaredEnd - have));
         if (piece == 0) {
             atEnd = true;
@@ -93,6 +143,10 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
             return std::nullopt;
         }
         archive.bytes.resize(have + *got);
+        if (progress && whole)
+            ShowProgress(archive.bytes.size(),
+                         stream ? declaredEnd.value_or(0) : uint64_t(status.st_size),
+                         Printable(path));
         atEnd = *got < piece;
         if (atEnd) break;
         if (!whole || (stream && !declaredEnd)) {
@@ -105,10 +159,44 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
             declaredEnd = std::max<uint64_t>(DeclaredEnd(archive.table), archive.bytes.size());
         }
     }
-    archive.bytes.shrink_to_fit();
+    // Given back only where much is spare: shrinking copies the whole.
+    if (archive.bytes.capacity() - archive.bytes.size() > archive.bytes.size() / 8)
+        archive.bytes.shrink_to_fit();
     archive.table = pbo::ReadEntryTable(archive.bytes);
     archive.whole = atEnd;
+    if (extent == Extent::hashed && archive.table.status == pbo::TableStatus::complete &&
+        archive.table.headerExtension) {
+        const uint64_t total = stream ? DeclaredEnd(archive.table) : uint64_t(status.st_size);
+        std::optional<HashState> hash = HashOfRest(fd, archive, stream, total, progress);
+        if (!hash) {
+            Say("cannot read " + path + ": " + std::strerror(errno));
+            return std::nullopt;
+        }
+        archive.hash = *hash;
+    }
     return archive;
+}
+
+HashState HashStateOf(const ArchiveFile& archive, std::size_t dataEnd, bool progress) {
+    std::span<const uint8_t> image = archive.bytes;
+    dataEnd = std::min(dataEnd, image.size());
+    const std::size_t after = image.size() - dataEnd;
+    if (after == 0) return HashState::none;
+    if (after < pbo::kArchiveHashSize) return HashState::cut;
+    // In pieces, so that the line moves over a large archive.
+    constexpr std::size_t kPiece = std::size_t(16) << 20;
+    pbo::Sha1 hash;
+    for (std::size_t done = 0; done < dataEnd;) {
+        const std::size_t piece = std::min(kPiece, dataEnd - done);
+        hash.Update(image.subspan(done, piece));
+        done += piece;
+        if (progress) ShowProgress(done, dataEnd, "hash of " + Printable(archive.path));
+    }
+    const pbo::Sha1Digest digest = hash.Finish();
+    std::span<const uint8_t> stored = image.subspan(dataEnd + 1, digest.size());
+    return image[dataEnd] == 0 && std::equal(digest.begin(), digest.end(), stored.begin())
+               ? HashState::matches
+               : HashState::differs;
 }
 
 bool SayTableProblem(const ArchiveFile& archive) {
@@ -148,9 +236,44 @@ std::string ProblemText(const Block& block) {
     return {};
 }
 
-std::size_t VisitBlocks(const ArchiveFile& archive,
-                        const std::function<bool(const Block&)>& visit) {
-    return pbo::WalkBlocks(archive.bytes, archive.table, visit);
+namespace {
+
+// The walk's place for the progress line: the entry being decoded is the one after those
+// visited.
+struct WalkProgress {
+    const pbo::EntryTable& table;
+    uint64_t total = 0;
+    std::size_t visited = 0;
+    std::string Entry() const {
+        return visited < table.entries.size()
+                   ? Printable(SystemPath(table.entries[visited].fileName))
+                   : "";
+    }
+    static void Step(void* context, int64_t count) {
+        const auto* self = static_cast<const WalkProgress*>(context);
+        ShowProgress(uint64_t(count), self->total, self->Entry());
+    }
+};
+
+} // namespace
+
+std::size_t VisitBlocks(const ArchiveFile& archive, const std::function<bool(const Block&)>& visit,
+                        bool progress) {
+    if (!progress) return pbo::WalkBlocks(archive.bytes, archive.table, visit);
+    WalkProgress place{archive.table};
+    for (const pbo::PboEntry& entry : archive.table.entries)
+        place.total +=
+            uint64_t(std::max(pbo::IsCompressed(entry) ? entry.originalSize : entry.dataSize, 0));
+    uint64_t done = 0;
+    return pbo::WalkBlocks(
+        archive.bytes, archive.table,
+        [&](const Block& block) {
+            done += block.data.size();
+            ++place.visited;
+            ShowProgress(done, place.total, Printable(SystemPath(block.entry.fileName)));
+            return visit(block);
+        },
+        pbo::ProgressHook{&WalkProgress::Step, &place});
 }
 
 } // namespace cli

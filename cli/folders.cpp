@@ -46,6 +46,11 @@ std::string LastName(const std::string& path) {
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return sys::IsSeparator(folder.back()) ? folder + name : folder + "/" + name;
+}
+
 std::string FolderPart(const std::string& path) {
     std::size_t slash = path.find_last_of(sys::kSeparators);
     if (slash == std::string::npos) return "";

@@ -17,6 +17,10 @@ std::string WithoutTrailingSlash(std::string path);
 // The last name of a path ("" for "/").
 std::string LastName(const std::string& path);
 
+// The name under the folder, joined by "/" unless the folder ends in a separator; the name
+// alone for no folder.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
 // The folder part of a path, "" when it has none.
 std::string FolderPart(const std::string& path);
 

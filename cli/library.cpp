@@ -3,7 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "console_host.h"
+#include "folders.h"
+#include "progress_line.h"
 #include "system.h"
 #include "text.h"
 
@@ -48,6 +49,15 @@ void SayFailure(void*, const VelkorFailure* failure) {
     Say(line);
 }
 
+// A progress note on the line; with a folder to name entries under (-v), each entry written
+// as a line on standard output, as it is written.
+void ShowNote(void* context, const VelkorProgress* note) {
+    const std::string entry = note->entry ? SystemPath(note->entry) : "";
+    const std::string* folder = static_cast<const CallContext*>(context)->namedUnder;
+    if (note->written && folder != nullptr) PrintLine(Printable(JoinPath(*folder, entry)));
+    ShowProgress(note->done, note->total, Printable(entry));
+}
+
 } // namespace
 
 std::optional<Library> Library::Load() {
@@ -75,23 +85,14 @@ void* Library::Find(const char* name) const {
     return symbol;
 }
 
-std::optional<bool> Library::Run(const char* exportName, const std::string& source,
-                                 const std::string& destination) const {
-    auto work = reinterpret_cast<PboWorkExport>(Find(exportName));
-    if (work == nullptr) return std::nullopt;
-    BOOLEAN result =
-        work(nullptr, source.c_str(), destination.c_str(), ProgressBar(), PercentLabel());
-    FinishProgress();
-    return (result & 0xFF) != 0;
-}
-
-std::optional<bool> Library::Run(VelkorRequest request) const {
+std::optional<bool> Library::Run(VelkorRequest request, const std::string* namedUnder) const {
     auto run = reinterpret_cast<PboRunExport>(Find(VELKOR_RUN));
     if (run == nullptr) return std::nullopt;
     request.size = sizeof request;
     request.failed = &SayFailure;
-    request.bar = ProgressBar();
-    request.label = PercentLabel();
+    request.progress = &ShowNote;
+    CallContext context{namedUnder, request.context};
+    request.context = &context;
     BOOLEAN result = run(&request);
     FinishProgress();
     return (result & 0xFF) != 0;

@@ -9,6 +9,14 @@
 
 namespace cli {
 
+// The context every hook of a call is given: the folder -v names each entry written under,
+// and the state of the hooks the caller sets in the request itself (the pack's leftOut),
+// which were given the request's own context.
+struct CallContext {
+    const std::string* namedUnder;
+    void* caller;
+};
+
 class Library {
   public:
     // The library, or nothing after saying why it could not be loaded.
@@ -21,12 +29,11 @@ class Library {
     Library(const Library&) = delete;
     ~Library();
 
-    // A work export by name: its result, or nothing after saying it is missing.
-    std::optional<bool> Run(const char* exportName, const std::string& source,
-                            const std::string& destination) const;
-    // The fifth export with a request whose size is set here: its result, or nothing after
-    // saying it is missing.
-    std::optional<bool> Run(VelkorRequest request) const;
+    // The fifth export with a request whose size, failure and progress hooks are set here:
+    // its result, or nothing after saying it is missing. With `namedUnder` (-v), each entry
+    // written is named under that folder on standard output as it is written. The hooks get
+    // a CallContext, whose `caller` is the request's own context.
+    std::optional<bool> Run(VelkorRequest request, const std::string* namedUnder = nullptr) const;
     // The information text with its CR LF pairs as line feeds; empty after saying it is missing.
     std::string Info() const;
 

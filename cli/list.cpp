@@ -1,10 +1,12 @@
 #include "list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 
 #include "archive_file.h"
+#include "progress_line.h"
 #include "system.h"
 #include "text.h"
 
@@ -24,7 +26,25 @@ const char* MethodName(const pbo::PboEntry& entry) {
     return pbo::IsCompressed(entry) ? "compressed" : "stored";
 }
 
-void PrintText(const ArchiveFile& archive) {
+// The size the entry unpacks to: its data's for a stored entry.
+int64_t UnpackedSize(const pbo::PboEntry& entry) {
+    return pbo::IsCompressed(entry) ? entry.originalSize : entry.dataSize;
+}
+
+const char* HashWords(HashState state) {
+    switch (state) {
+    case HashState::none:
+        return "none";
+    case HashState::matches:
+        return "matches";
+    case HashState::differs:
+    case HashState::cut:
+        break;
+    }
+    return "does not match";
+}
+
+void PrintText(const ArchiveFile& archive, HashState hash) {
     const pbo::EntryTable& table = archive.table;
     if (table.resistanceBlock) std::printf("header block: Resistance (46 bytes)\n");
     // Texts go in pairs; a last text without a partner stands alone.
@@ -37,41 +57,34 @@ void PrintText(const ArchiveFile& archive) {
     int64_t original = 0;
     int64_t data = 0;
     for (const pbo::PboEntry& entry : table.entries) {
-        std::printf("%-10s %10d %10d  %-19s  %s\n", MethodName(entry), entry.originalSize,
-                    entry.dataSize, TimeText(entry.timeStamp, "%Y-%m-%d %H:%M:%S").c_str(),
+        std::printf("%-10s %10lld %10d  %-19s  %s\n", MethodName(entry),
+                    static_cast<long long>(UnpackedSize(entry)), entry.dataSize,
+                    TimeText(entry.timeStamp, "%Y-%m-%d %H:%M:%S").c_str(),
                     Printable(entry.fileName).c_str());
-        original += entry.originalSize;
+        original += UnpackedSize(entry);
         data += entry.dataSize;
     }
-    std::printf("%zu %s, %lld bytes original, %lld bytes of data\n", table.entries.size(),
+    std::printf("%zu %s, %lld bytes original, %lld bytes of data, %s\n", table.entries.size(),
                 table.entries.size() == 1 ? "entry" : "entries", static_cast<long long>(original),
-                static_cast<long long>(data));
+                static_cast<long long>(data),
+                hash == HashState::none ? "no hash"
+                                        : (std::string("hash ") + HashWords(hash)).c_str());
 }
 
-// The length of the UTF-8 sequence at text[i], or 0 when the bytes there are not one.
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char lead = byte(i);
-    std::size_t length = lead < 0x80                   ? 1
-                         : lead >= 0xC2 && lead < 0xE0 ? 2
-                         : lead >= 0xE0 && lead < 0xF0 ? 3
-                         : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                       : 0;
-    if (length == 0 || i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    uint32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < length; ++k)
-        code = code << 6 | (byte(i + k) & 0x3F);
-    bool shortest = length == 1 || (length == 2 && code >= 0x80) ||
-                    (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000);
-    bool scalar = code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    return shortest && scalar ? length : 0;
+// Whether the text is UTF-8 without control characters, so that its JSON string is all a
+// reader needs to have its bytes.
+bool IsPlainText(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8Length(text, i);
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (length == 0 || c < 0x20 || c == 0x7F) return false;
+        i += length;
+    }
+    return true;
 }
 
-// A JSON string. Names are bytes in the system code page; a byte that does not start a
-// UTF-8 sequence is taken as the Latin-1 character of that value, so the document stays
-// valid whatever the archive holds.
+// A JSON string of the text, which stays valid UTF-8 whatever the archive holds: each byte
+// that does not belong to a UTF-8 sequence becomes U+FFFD.
 std::string Json(const std::string& text) {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
@@ -87,6 +100,8 @@ std::string Json(const std::string& text) {
             out.append(text, i, length);
             i += length;
             continue;
+        } else if (length == 0) {
+            out += "\\uFFFD";
         } else {
             std::snprintf(escape, sizeof escape, "\\u%04X", c);
             out += escape;
@@ -96,27 +111,45 @@ std::string Json(const std::string& text) {
     return out + "\"";
 }
 
-std::string JsonDocument(const ArchiveFile& archive) {
+// "KEY": the text, then "KEYBytes": its bytes in hex where the text is not plain UTF-8, else
+// null; the pair keeps any name exactly.
+std::string JsonExact(const char* key, const std::string& text) {
+    std::string bytes = "null";
+    if (!IsPlainText(text)) {
+        bytes = "\"";
+        for (unsigned char c : text) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", c);
+            bytes += hex;
+        }
+        bytes += "\"";
+    }
+    return std::string("\"") + key + "\": " + Json(text) + ", \"" + key + "Bytes\": " + bytes;
+}
+
+std::string JsonDocument(const ArchiveFile& archive, HashState hash) {
     const pbo::EntryTable& table = archive.table;
-    std::string out = "{\n  \"archive\": " + Json(archive.path) + ",\n  \"header\": [";
+    std::string out = "  {\n    \"archive\": " + Json(archive.path) + ",\n    \"hash\": \"" +
+                      HashWords(hash) + "\",\n    \"header\": [";
     for (std::size_t i = 0; i < table.headerTexts.size(); i += 2) {
         out += i == 0 ? "\n" : ",\n";
-        std::string value =
-            i + 1 < table.headerTexts.size() ? Json(table.headerTexts[i + 1]) : "null";
-        out += "    {\"key\": " + Json(table.headerTexts[i]) + ", \"value\": " + value + "}";
+        std::string value = i + 1 < table.headerTexts.size()
+                                ? JsonExact("value", table.headerTexts[i + 1])
+                                : "\"value\": null, \"valueBytes\": null";
+        out += "      {" + JsonExact("key", table.headerTexts[i]) + ", " + value + "}";
     }
-    out += table.headerTexts.empty() ? "],\n" : "\n  ],\n";
-    out += "  \"entries\": [";
+    out += table.headerTexts.empty() ? "],\n" : "\n    ],\n";
+    out += "    \"entries\": [";
     bool first = true;
     for (const pbo::PboEntry& entry : table.entries) {
         out += first ? "\n" : ",\n";
         first = false;
-        out += "    {\"name\": " + Json(entry.fileName) + ", \"method\": \"" + MethodName(entry) +
-               "\", \"originalSize\": " + std::to_string(entry.originalSize) +
+        out += "      {" + JsonExact("name", entry.fileName) + ", \"method\": \"" +
+               MethodName(entry) + "\", \"originalSize\": " + std::to_string(UnpackedSize(entry)) +
                ", \"size\": " + std::to_string(entry.dataSize) + ", \"time\": \"" +
                TimeText(entry.timeStamp, "%Y-%m-%dT%H:%M:%SZ") + "\"}";
     }
-    out += table.entries.empty() ? "]\n}" : "\n  ]\n}";
+    out += table.entries.empty() ? "]\n  }" : "\n    ]\n  }";
     return out;
 }
 
@@ -124,41 +157,29 @@ std::string JsonDocument(const ArchiveFile& archive) {
 
 int ListArchives(const std::vector<std::string>& paths, bool json) {
     int status = 0;
-    std::vector<std::string> documents;
+    // Always an array, one object per archive listed, whatever the count.
+    std::string documents;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        std::optional<ArchiveFile> archive = ReadArchive(paths[i], false);
+        // Read whole only when there is a hash to check; the line shows that reading and is
+        // erased before the listing.
+        std::optional<ArchiveFile> archive = ReadArchive(paths[i], Extent::hashed, true);
+        FinishProgress(false);
         if (!archive) {
             status = 1;
             continue;
         }
+        const HashState hash = archive->hash;
         if (json) {
-            documents.push_back(JsonDocument(*archive));
+            documents += (documents.empty() ? "\n" : ",\n") + JsonDocument(*archive, hash);
         } else {
-            if (paths.size() > 1) std::printf("%s%s:\n", i > 0 ? "\n" : "", paths[i].c_str());
-            PrintText(*archive);
+            if (paths.size() > 1)
+                std::printf("%s%s:\n", i > 0 ? "\n" : "", Printable(paths[i]).c_str());
+            PrintText(*archive, hash);
             std::fflush(stdout);
         }
         if (SayTableProblem(*archive)) status = 1;
     }
-    if (json) {
-        // One archive gives its object; several give an array of them.
-        std::string out;
-        if (paths.size() == 1) {
-            out = documents.empty() ? "" : documents.front() + "\n";
-        } else {
-            out = "[";
-            for (std::size_t i = 0; i < documents.size(); ++i) {
-                std::string indented;
-                for (char c : documents[i]) {
-                    indented += c;
-                    if (c == '\n') indented += "  ";
-                }
-                out += (i == 0 ? "\n  " : ",\n  ") + indented;
-            }
-            out += documents.empty() ? "]\n" : "\n]\n";
-        }
-        std::fputs(out.c_str(), stdout);
-    }
+    if (json) std::printf("[%s]\n", documents.empty() ? "" : (documents + "\n").c_str());
     std::fflush(stdout);
     return status;
 }

@@ -11,10 +11,10 @@
 
 #include "cat.h"
 #include "command_line.h"
-#include "console_host.h"
 #include "library.h"
 #include "list.h"
 #include "pack_command.h"
+#include "progress_line.h"
 #include "test_archive.h"
 #include "text.h"
 #include "unpack_command.h"
@@ -41,7 +41,8 @@ constexpr const char* kHelp =
     "          is whole\n"
     "  unpack  ARCHIVE into DEST/NAME (beside ARCHIVE without DEST), which must not hold\n"
     "          files yet; with PATTERNs only the entries they match, deleting nothing else\n"
-    "  list    the header texts, then each entry's method, sizes, time (UTC) and name\n"
+    "  list    the header texts, each entry's method, sizes, time (UTC) and name, and\n"
+    "          whether the archive's hash matches\n"
     "  test    check every entry's data and the archive's hash; write nothing\n"
     "  cat     write the entries' data to standard output\n"
     "  info    the library's information text\n"
@@ -49,7 +50,7 @@ constexpr const char* kHelp =
     "  --compress  compress every file           -o ARCHIVE  the archive to write\n"
     "  --no-backup keep no ARCHIVE.bak           -f, --force replace a DEST/NAME that holds\n"
     "                                                        files, if the archive is whole\n"
-    "  --prefix P  the archive's prefix          --json      list as one JSON document\n"
+    "  --prefix P  the archive's prefix          --json      list as one JSON array\n"
     "  -q          no progress line              -v          name each entry written\n"
     "  --          end of the options\n"
     "\n"
@@ -135,6 +136,7 @@ int Run(const std::vector<std::string>& args) {
     if (command == "pack") allowed.insert(allowed.end(), {"--dereference", "-h"});
     if (command == "unpack") allowed = {"-q", "-v", "--force", "-f"};
     if (command == "list") allowed = {"--json"};
+    if (command == "list" || command == "test") allowed.push_back("-q");
     for (const auto& [name, value] : line.options) {
         if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
             return Usage("option " + name + " is not one of " + command + "'s");

@@ -30,11 +30,6 @@ std::optional<std::string> LibraryArchive(const std::string& folder,
     return pbo::ArchiveName(source, within);
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    return sys::IsSeparator(folder.back()) ? folder + name : folder + "/" + name;
-}
-
 void TellTemporary(void*, LPCSTR path) {
     InterruptGuard::Temporary(path);
 }
@@ -56,7 +51,7 @@ struct Selection {
 };
 
 void TellLeftOut(void* context, const VelkorLeftOut* what) {
-    auto& selection = *static_cast<Selection*>(context);
+    auto& selection = *static_cast<Selection*>(static_cast<CallContext*>(context)->caller);
     const std::string path = SystemPath(what->path ? what->path : "");
     const std::string pattern = what->pattern ? what->pattern : "";
     const std::string reason = what->reason ? std::string(": ") + what->reason : "";
@@ -133,7 +128,7 @@ bool Pack(const PackRequest& request, const Library& library, const std::string&
     call.excludeCount = DWORD(excludes.size());
     call.leftOut = &TellLeftOut;
     call.context = &selection;
-    return library.Run(call).value_or(false);
+    return library.Run(call, request.verbose ? &folder : nullptr).value_or(false);
 }
 
 // Who a file is, to tell after a failure where the old archive stands.
@@ -141,15 +136,6 @@ std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     return std::pair{status.st_dev, status.st_ino};
-}
-
-void ListPacked(const std::string& folder, const std::string& archive) {
-    std::optional<ArchiveFile> written = ReadArchive(archive, false);
-    if (written)
-        for (const pbo::PboEntry& entry : written->table.entries)
-            std::printf("%s\n", Printable(Join(folder, SystemPath(entry.fileName))).c_str());
-    std::printf("%s\n", Printable(archive).c_str());
-    std::fflush(stdout);
 }
 
 } // namespace
@@ -198,7 +184,7 @@ int PackCommand(const PackRequest& request, const Library& library) {
             Say("the old archive is kept as " + archive + ".bak");
         return 1;
     }
-    if (request.verbose) ListPacked(folder, archive);
+    if (request.verbose) std::printf("%s\n", Printable(archive).c_str());
     for (const std::string& line : selection.warnings)
         Say(line);
     return BoxesShown() > 0 || !selection.warnings.empty() ? 2 : 0;

@@ -24,6 +24,12 @@ std::string ProgramFolder();
 // True when standard error is a terminal the progress line can be drawn on.
 bool StandardErrorIsTerminal();
 
+// True when standard output is a terminal, where its lines share the screen with the line.
+bool StandardOutputIsTerminal();
+
+// The width of the terminal on standard error in columns; 80 when it cannot be told.
+int TerminalColumns();
+
 // Standard output takes bytes as they are (the entries' data of "cat"), and standard input
 // gives them as they are (an archive read from "-").
 void UseBinaryOutput();

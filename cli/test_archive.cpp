@@ -6,8 +6,8 @@
 #include "folders.h"
 #include "paths/stored_paths.h"
 #include "paths/unpack_folder.h"
-#include "pbo/core/sha1.h"
 #include "pbo/core/stored_names.h"
+#include "progress_line.h"
 #include "text.h"
 
 namespace cli {
@@ -16,26 +16,30 @@ namespace {
 // An archive with a header extension ends with a zero byte and the SHA-1 of every byte
 // before it, right after its last block; one without those bytes has no hash to test.
 bool HashIsSound(const ArchiveFile& archive, std::size_t dataEnd) {
-    std::span<const uint8_t> image = archive.bytes;
-    std::size_t after = image.size() - std::min(dataEnd, image.size());
-    if (after == 0) return true;
-    if (after < pbo::kArchiveHashSize) {
+    switch (HashStateOf(archive, dataEnd, true)) {
+    case HashState::none:
+    case HashState::matches:
+        return true;
+    case HashState::cut:
         Say(archive.path + ": archive ends inside its hash");
         return false;
-    }
-    pbo::Sha1Digest digest = pbo::Sha1Of(image.first(dataEnd));
-    std::span<const uint8_t> stored = image.subspan(dataEnd + 1, digest.size());
-    if (image[dataEnd] != 0 || !std::equal(digest.begin(), digest.end(), stored.begin())) {
+    case HashState::differs:
         Say(archive.path + ": hash does not match the archive's bytes");
         return false;
     }
-    return true;
+    return false;
 }
 
 } // namespace
 
 int TestArchive(const std::string& path) {
-    std::optional<ArchiveFile> archive = ReadArchive(path, true);
+    // The reading, the blocks and the hash of a large archive each move the line; it is
+    // erased once the archive is tested.
+    struct LineEnd {
+        ~LineEnd() { FinishProgress(false); }
+    } lineEnd;
+    std::optional<ArchiveFile> archive = ReadArchive(path, Extent::whole, true);
+    FinishProgress(false);
     if (!archive) return 1;
     if (SayTableProblem(*archive)) return 1;
     bool sound = true;
@@ -56,13 +60,17 @@ int TestArchive(const std::string& path) {
         sound = false;
     }
     bool cut = false;
-    std::size_t dataEnd = VisitBlocks(*archive, [&](const Block& block) {
-        if (block.problem == BlockProblem::none) return true;
-        Say(path + ": " + block.entry.fileName + ": " + ProblemText(block));
-        sound = false;
-        cut = block.problem == BlockProblem::cut || block.problem == BlockProblem::lost;
-        return true;
-    });
+    std::size_t dataEnd = VisitBlocks(
+        *archive,
+        [&](const Block& block) {
+            if (block.problem == BlockProblem::none) return true;
+            Say(path + ": " + block.entry.fileName + ": " + ProblemText(block));
+            sound = false;
+            cut = block.problem == BlockProblem::cut || block.problem == BlockProblem::lost;
+            return true;
+        },
+        true);
+    FinishProgress(false);
     if (!cut && archive->table.headerExtension && !HashIsSound(*archive, dataEnd)) sound = false;
     return sound ? 0 : 2;
 }

@@ -45,24 +45,6 @@ void TakeBack(const std::string& output, Found before) {
     if (before == Found::emptyFolder) std::filesystem::create_directory(output, error);
 }
 
-// With -v, the files the unpack wrote (the chosen entries, none the library leaves out),
-// then the archive.
-void ListWritten(const UnpackRequest& request) {
-    if (!request.verbose) return;
-    std::string output = OutputFolder(request.archive, request.destination);
-    if (std::optional<ArchiveFile> archive = ReadArchive(request.archive, false)) {
-        for (const pbo::PboEntry& entry : archive->table.entries) {
-            bool chosen = request.patterns.empty();
-            for (const std::string& pattern : request.patterns)
-                chosen = chosen || pbo::MatchesPattern(pattern, entry.fileName);
-            if (chosen && !pbo::LeftOutReason(entry.fileName))
-                std::printf("%s\n", Printable(output + "/" + SystemPath(entry.fileName)).c_str());
-        }
-    }
-    std::printf("%s\n", Printable(request.archive).c_str());
-    std::fflush(stdout);
-}
-
 // The unpack through _RunPbo; with patterns only the chosen entries, into the folder a full
 // unpack uses, deleting nothing there.
 bool Unpack(const UnpackRequest& request, const Library& library) {
@@ -76,7 +58,8 @@ bool Unpack(const UnpackRequest& request, const Library& library) {
     call.flags = patterns.empty() ? 0 : VELKOR_KEEP_FOLDER;
     call.patterns = patterns.data();
     call.patternCount = DWORD(patterns.size());
-    return library.Run(call).value_or(false);
+    const std::string output = OutputFolder(request.archive, request.destination);
+    return library.Run(call, request.verbose ? &output : nullptr).value_or(false);
 }
 
 } // namespace
@@ -111,9 +94,8 @@ int UnpackCommand(const UnpackRequest& request, const Library& library) {
         return 1;
     }
     // The library names the entries it leaves out in a box of its own.
-    int warnings = BoxesShown();
-    ListWritten(request);
-    return warnings > 0 ? 2 : 0;
+    if (request.verbose) std::printf("%s\n", Printable(request.archive).c_str());
+    return BoxesShown() > 0 ? 2 : 0;
 }
 
 } // namespace cli

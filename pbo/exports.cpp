@@ -35,6 +35,14 @@ void HandOn(const VelkorRequest& request, const pbo::Failure& failure) {
     request.failed(request.context, &given);
 }
 
+// The progress note as the host's request asked for it.
+void HandOn(const VelkorRequest& request, const pbo::ProgressNote& note) {
+    const VelkorProgress given{ULONGLONG(std::max<int64_t>(note.done, 0)),
+                               ULONGLONG(std::max<int64_t>(note.total, 0)),
+                               note.entry ? note.entry->c_str() : nullptr, note.written ? 1u : 0u};
+    request.progress(request.context, &given);
+}
+
 static_assert(int(pbo::LeftOutCause::excluded) + VELKOR_LEFT_OUT_EXCLUDED ==
                   VELKOR_LEFT_OUT_EXCLUDED &&
               int(pbo::LeftOutCause::unreadable) + VELKOR_LEFT_OUT_EXCLUDED ==
@@ -61,6 +69,8 @@ BOOLEAN Guarded(HWND owner, HWND bar, HWND label, const char* what, Work work,
         report = pbo::MakeReport(owner, bar, label);
         if (request && request->failed)
             report.failed = [request](const pbo::Failure& failure) { HandOn(*request, failure); };
+        if (request && request->progress)
+            report.progress = [request](const pbo::ProgressNote& note) { HandOn(*request, note); };
         return work(report) ? 1 : 0;
     } catch (const std::bad_alloc&) {
         try {

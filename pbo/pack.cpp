@@ -232,10 +232,11 @@ namespace {
 // small files share a write and large ones pass through memory that stays in the cache.
 constexpr std::size_t kCopyBuffer = std::size_t(1) << 20;
 
-// Appends a listed file to the buffer, writing the buffer out each time it fills. The file
-// must still have the size the walk saw, both when opened and while it is read.
-bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer,
-                    std::size_t& filled) {
+// Appends a listed file to the buffer, writing the buffer out each time it fills, and tells
+// the host's own progress as its bytes go (`done` before it). The file must still have the
+// size the walk saw, both when opened and while it is read.
+bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer, std::size_t& filled,
+                    int64_t done) {
     std::string path = JoinPath(job.source, entry.fileName);
     bool otherFile = false;
     FileHandle file = OpenListedFile(path, job.ListedIdentity(entry), otherFile, job.followLinks);
@@ -270,6 +271,10 @@ bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer,
         }
         filled += piece;
         left -= piece;
+        // The file's last piece is told with the update that follows it.
+        if (left > 0)
+            TellProgress(job.report, done + entry.dataSize - int64_t(left), job.total,
+                         &entry.fileName, false);
     }
     return true;
 }
@@ -281,10 +286,13 @@ bool CopyStoredData(const PackJob& job) {
     auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kCopyBuffer);
     std::size_t filled = 0;
     for (const PboEntry& entry : job.entries) {
-        if (entry.dataSize <= 0) continue;
-        if (!CopyListedFile(job, entry, buffer.get(), filled)) return false;
+        if (entry.dataSize <= 0) {
+            TellProgress(job.report, done, job.total, &entry.fileName, true);
+            continue;
+        }
+        if (!CopyListedFile(job, entry, buffer.get(), filled, done)) return false;
         done += entry.dataSize;
-        UpdateProgress(job.report, done, job.total);
+        UpdateProgress(job.report, done, job.total, &entry.fileName, true);
     }
     if (!WriteAll(job.file, {buffer.get(), filled})) {
         ReportWriteFailure(job);

@@ -135,6 +135,14 @@ bool CompressData(const PackJob& job) {
     int64_t done = 0;
     std::size_t next = 0; // the next entry to read
     bool readFailed = false;
+    // Entries without data are told written to the host's own progress in table order, as
+    // the blocks around them are appended.
+    std::size_t told = 0;
+    auto tellEmptyBefore = [&](std::size_t index) {
+        for (; told < index; ++told)
+            TellProgress(job.report, done, job.total, &job.entries[told].fileName, true);
+        told = index + 1;
+    };
     for (;;) {
         while (!readFailed && next < job.entries.size() && inFlight.size() < mostFiles) {
             const PboEntry& entry = job.entries[next];
@@ -160,9 +168,14 @@ bool CompressData(const PackJob& job) {
             readBase += entry.originalSize;
             ++next;
         }
-        if (inFlight.empty()) return true;
+        if (inFlight.empty()) {
+            if (!readFailed) tellEmptyBefore(job.entries.size());
+            return true;
+        }
 
         Pending& head = inFlight.front();
+        tellEmptyBefore(head.index);
+        progress.entry = &head.entry->fileName;
         if (IsStreamed(*head.entry)) {
             EntryBytes source;
             std::vector<uint8_t> piece;
@@ -172,7 +185,7 @@ bool CompressData(const PackJob& job) {
             done += head.entry->originalSize;
             budget.LetGo(head.cost);
             inFlight.pop_front();
-            UpdateProgress(job.report, done, job.total);
+            UpdateProgress(job.report, done, job.total, progress.entry, true);
             continue;
         }
         if (head.thrown) std::rethrow_exception(head.thrown);
@@ -186,7 +199,7 @@ bool CompressData(const PackJob& job) {
         spare.Keep(std::move(head.buffers));
         budget.LetGo(head.cost);
         inFlight.pop_front();
-        UpdateProgress(job.report, done, job.total);
+        UpdateProgress(job.report, done, job.total, progress.entry, true);
     }
 }
 

@@ -21,15 +21,22 @@ void SetControlText(const Report& report, HWND window, const char* text) {
 
 void OnProgressStep(void* context, int64_t count) {
     const auto* progress = static_cast<const StepProgress*>(context);
-    UpdateProgress(*progress->report, count, progress->total);
+    UpdateProgress(*progress->report, count, progress->total, progress->entry);
 }
 
-void UpdateProgress(const Report& report, int64_t done, int64_t total) {
+void UpdateProgress(const Report& report, int64_t done, int64_t total, const std::string* entry,
+                    bool written) {
     int64_t position = total > 0 ? done * kProgressScale / total : 0;
     int64_t percent = total > 0 ? done * 100 / total : 0;
     SetProgressPosition(report, report.controls.bar, int32_t(position));
     ShowPercent(report, percent);
+    TellProgress(report, done, total, entry, written);
     PumpMessages(report);
+}
+
+void TellProgress(const Report& report, int64_t done, int64_t total, const std::string* entry,
+                  bool written) {
+    if (report.progress) report.progress(ProgressNote{done, total, entry, written});
 }
 
 void ShowPercent(const Report& report, int64_t percent) {

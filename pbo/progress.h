@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "pbo/report.h"
 
@@ -17,15 +18,24 @@ void SetControlText(const Report& report, HWND window, const char* text);
 // The label to the percentage + " %".
 void ShowPercent(const Report& report, int64_t percent);
 
-// Bar to floor(done * 1000 / total), label to floor(done * 100 / total) + " %", then a pump.
-// A total of 0 or less shows 0 and "0 %".
-void UpdateProgress(const Report& report, int64_t done, int64_t total);
+// Bar to floor(done * 1000 / total), label to floor(done * 100 / total) + " %", then a pump;
+// the host's own progress is told the same with the entry at hand (`written`: it has just been
+// written whole). A total of 0 or less shows 0 and "0 %".
+void UpdateProgress(const Report& report, int64_t done, int64_t total,
+                    const std::string* entry = nullptr, bool written = false);
 
-// A codec's progress context: each step it reports goes to UpdateProgress against total.
-// Passed with OnProgressStep as a ProgressHook; it must outlive the codec call.
+// Only the host's own progress, where the bar does not move: within an entry, or for an entry
+// without data.
+void TellProgress(const Report& report, int64_t done, int64_t total, const std::string* entry,
+                  bool written);
+
+// A codec's progress context: each step it reports goes to UpdateProgress against total,
+// with the entry at hand. Passed with OnProgressStep as a ProgressHook; it must outlive the
+// codec call.
 struct StepProgress {
     const Report* report;
     int64_t total;
+    const std::string* entry = nullptr;
 };
 void OnProgressStep(void* context, int64_t count);
 

@@ -5,6 +5,7 @@
 // and an error box is one line on standard error.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,14 @@ struct HostFunctions {
 // Looks the five functions up in the process's global scope.
 HostFunctions FindHostFunctions();
 
+// Where a call stands, for a host that draws its own progress.
+struct ProgressNote {
+    int64_t done = 0;
+    int64_t total = 0;
+    const std::string* entry = nullptr; // the entry at hand, null when none
+    bool written = false;               // that entry has just been written whole
+};
+
 struct ProgressControls {
     HWND bar = nullptr;
     HWND label = nullptr;
@@ -40,6 +49,8 @@ struct Report {
     ProgressControls controls;
     // Set by a host that takes the failure that ends a call as a value and shows it itself.
     std::function<void(const Failure&)> failed = nullptr;
+    // Set by a host that draws its own progress: told every update of the bar, and more.
+    std::function<void(const ProgressNote&)> progress = nullptr;
 };
 
 Report MakeReport(HWND owner, HWND bar, HWND label);

@@ -117,9 +117,15 @@ class HostInTurn {
 
     // The hook for the entry being read: it only shows or keeps the marks.
     ProgressHook Hook() { return ProgressHook{&Mark, this}; }
-    // The entry read was handed on to the writes, with the count its update shows.
-    void Handed(int64_t processed) {
-        turns_.push_back({processed, std::move(marks_)});
+    // The entry about to be read, named in the host's own progress with its marks.
+    void Reading(const std::string& name) {
+        reading_ = &name;
+        if (turns_.empty()) progress_.entry = &name;
+    }
+    // The entry read was handed on to the writes, with the count its update shows; `write`:
+    // it is written as a file, not left out.
+    void Handed(int64_t processed, bool write) {
+        turns_.push_back({processed, std::move(marks_), reading_, write});
         marks_.clear();
     }
     // Takes the outcomes of the writes that are done, waiting while more than `most` are not:
@@ -131,6 +137,7 @@ class HostInTurn {
             Turn turn = std::move(turns_.front());
             turns_.pop_front();
             feed_.Release();
+            progress_.entry = turn.name;
             for (int64_t count : turn.marks)
                 OnProgressStep(&progress_, count);
             if (outcome->problem) {
@@ -139,9 +146,10 @@ class HostInTurn {
                                       outcome->systemError});
                 return false;
             }
-            UpdateProgress(report_, turn.processed, progress_.total);
+            UpdateProgress(report_, turn.processed, progress_.total, turn.name, turn.write);
         }
         if (!turns_.empty()) return true;
+        progress_.entry = reading_;
         for (int64_t count : marks_)
             OnProgressStep(&progress_, count);
         marks_.clear();
@@ -152,6 +160,8 @@ class HostInTurn {
     struct Turn {
         int64_t processed;
         std::vector<int64_t> marks;
+        const std::string* name;
+        bool write;
     };
     static void Mark(void* context, int64_t count) {
         auto* self = static_cast<HostInTurn*>(context);
@@ -167,6 +177,7 @@ class HostInTurn {
     StepProgress& progress_;
     std::deque<Turn> turns_;     // one per entry handed on whose outcome is not taken
     std::vector<int64_t> marks_; // of the entry being read, while writes are outstanding
+    const std::string* reading_ = nullptr;
 };
 
 // Whether the options choose the entry; marks the patterns that choose it.
@@ -273,6 +284,7 @@ bool WriteEntries(const Report& report, const std::string& archive, const Unpack
     int64_t processed = 0;
     for (std::size_t index = 0; index < table.entries.size(); ++index) {
         const PboEntry& entry = table.entries[index];
+        host.Reading(entry.fileName);
         // A stored entry is written as read; a compressed one is decoded.
         // An entry that takes a while to decode shows its marks as they come, to a host that
         // pumps its window on them: the writes before it are waited for first.
@@ -306,6 +318,7 @@ bool WriteEntries(const Report& report, const std::string& archive, const Unpack
 
         // Into a folder that is kept, an entry cut short, and the empty ones after it, are not
         // written over the files of their names.
+        bool write = false;
         if (!Chosen(options, entry.fileName, matched) || (options.keepFolder && firstCut)) {
             writes.Add([](WriteEffects&) { return WriteFailure{}; }, false, {});
         } else if (const char* reason = LeftOutReason(entry.fileName)) {
@@ -315,8 +328,9 @@ bool WriteEntries(const Report& report, const std::string& archive, const Unpack
             writes.Add(FileWrite(folders, archive, entry.fileName, entryData.bytes,
                                  PboTimeToFileTime(entry.timeStamp, bias, localOffset)),
                        !alone.empty() && alone[index], FolderOf(entry.fileName));
+            write = true;
         }
-        host.Handed(processed);
+        host.Handed(processed, write);
         if (!host.Collect(kMostQueued)) return false;
     }
     if (!host.Collect(0)) return false;

@@ -8,9 +8,10 @@
 namespace pbo {
 
 std::size_t WalkBlocks(std::span<const uint8_t> image, const EntryTable& table,
-                       const std::function<bool(const Block&)>& visit) {
+                       const std::function<bool(const Block&)>& visit, ProgressHook progress) {
     std::size_t offset = std::min(table.dataOffset, image.size());
     std::vector<uint8_t> decoded;
+    int64_t base = 0; // the entries' data before this one, as it unpacks
     for (const PboEntry& entry : table.entries) {
         std::span<const uint8_t> rest = image.subspan(offset);
         Block block{entry, {}, BlockProblem::none, {}};
@@ -18,7 +19,7 @@ std::size_t WalkBlocks(std::span<const uint8_t> image, const EntryTable& table,
             decoded.clear();
             if (entry.originalSize > 0) {
                 DecodeResult& result = block.decoded;
-                result = DecodeBlock(rest, uint32_t(entry.originalSize), decoded);
+                result = DecodeBlock(rest, uint32_t(entry.originalSize), decoded, base, progress);
                 const BlockEnd end = FindBlockEnd(result, entry.dataSize, rest.size());
                 if (end.lost) {
                     block.problem = BlockProblem::lost;
@@ -40,6 +41,7 @@ std::size_t WalkBlocks(std::span<const uint8_t> image, const EntryTable& table,
             block.data = rest.first(size);
             offset += size;
         }
+        base += int64_t(block.data.size());
         if (!visit(block) || block.problem == BlockProblem::cut ||
             block.problem == BlockProblem::lost)
             break;

@@ -274,3 +274,69 @@ TEST_F(HostTest, UnpackSendsItsStagesInOrder) {
                                                  "text 100 %"}));
     EXPECT_EQ(ReadText(dir / "out/src/x.txt"), "xyz");
 }
+
+// A host that draws its own progress is told the bytes done and total and the entry at hand,
+// and each entry written once, in table order (an empty one too, one left out never), while
+// its windows get exactly the messages the work export sends.
+TEST_F(HostTest, RunTellsAHostItsProgressBesideTheWindows) {
+    WriteText(dir / "src/a.txt", "aaa");
+    WriteText(dir / "src/e.txt", "");
+    WriteText(dir / "src/sub/b.txt", "bbbbb");
+    auto run = library.Find<PboRunExport>(VELKOR_RUN);
+    struct Seen {
+        std::vector<std::string> written;
+        ULONGLONG done = 0, total = 0;
+        bool backwards = false;
+    };
+    struct Case {
+        DWORD operation;
+        const char* work;
+        std::vector<LPCSTR> patterns;
+        std::vector<std::string> written;
+    };
+    const std::vector<std::string> all = {"a.txt", "e.txt", "sub\\b.txt"};
+    for (const Case& c : {Case{VELKOR_OPERATION_PACK, VELKOR_PACK, {}, all},
+                          Case{VELKOR_OPERATION_COMPRESS, VELKOR_COMPRESS, {}, all},
+                          Case{VELKOR_OPERATION_UNPACK, VELKOR_DECOMPRESS, {}, all},
+                          Case{VELKOR_OPERATION_UNPACK, nullptr, {"sub/*"}, {"sub\\b.txt"}}}) {
+        SCOPED_TRACE(c.operation);
+        const bool unpack = c.operation == VELKOR_OPERATION_UNPACK;
+        std::string source = unpack ? dir / "src.pbo" : dir / "src";
+        std::string destination = unpack ? dir / "out" : dir.path;
+        std::vector<std::string> expected;
+        if (c.work) {
+            TheRecorder() = Recorder{};
+            auto work = library.Find<PboWorkExport>(c.work);
+            ASSERT_EQ(work(kOwner, source.c_str(), destination.c_str(), kBar, kLabel), 1);
+            expected = Trace();
+        }
+        Seen seen;
+        VelkorRequest request{};
+        request.size = sizeof request;
+        request.operation = c.operation;
+        request.owner = kOwner;
+        request.source = source.c_str();
+        request.destination = destination.c_str();
+        request.bar = kBar;
+        request.label = kLabel;
+        request.patterns = c.patterns.data();
+        request.patternCount = DWORD(c.patterns.size());
+        request.context = &seen;
+        request.progress = [](void* context, const VelkorProgress* note) {
+            Seen& s = *static_cast<Seen*>(context);
+            s.backwards = s.backwards || note->done < s.done;
+            s.done = note->done;
+            s.total = note->total;
+            if (note->written) s.written.push_back(note->entry ? note->entry : "(none)");
+        };
+        TheRecorder() = Recorder{};
+        ASSERT_EQ(run(&request), 1);
+        if (c.work) {
+            EXPECT_EQ(Trace(), expected);
+        }
+        EXPECT_EQ(seen.written, c.written);
+        EXPECT_FALSE(seen.backwards);
+        EXPECT_EQ(seen.done, 8u);
+        EXPECT_EQ(seen.total, 8u);
+    }
+}

@@ -79,6 +79,15 @@ typedef struct VelkorFailure {
     LPCSTR boxText;    /* the text the box would have shown */
 } VelkorFailure;
 
+/* Where a pack or an unpack stands, told to a host that sets the request's `progress`. */
+typedef struct VelkorProgress {
+    ULONGLONG done;  /* bytes of the entries' data done so far */
+    ULONGLONG total; /* bytes of the entries' data the whole call works through */
+    LPCSTR entry;    /* the entry at hand as the archive names it, null when none */
+    DWORD written;   /* 1 when that entry has just been written whole: packed into the
+                        archive, or written as a file; each entry written is told once */
+} VelkorProgress;
+
 typedef struct VelkorRequest {
     DWORD size;
     DWORD operation; /* VELKOR_OPERATION_* */
@@ -106,6 +115,11 @@ typedef struct VelkorRequest {
        other boxes (warnings: entries left out, a checksum that does not match) are shown as
        ever. The failure's texts last until the function returns. */
     void (*failed)(void* context, const VelkorFailure* failure);
+    /* Progress for a host that draws its own: told, with `context`, on the calling thread,
+       wherever the bar moves, within a large entry as its bytes go, and once for each entry
+       written, in table order. The bar and label get their messages as ever. The texts last
+       until the function returns. */
+    void (*progress)(void* context, const VelkorProgress* progress);
     /* Packing: what the walk takes from the folder. Files and folders whose names below the
        source folder match one of these patterns are left out, a folder with everything below
        it ("*" any run within one level, "?" any one character but a separator, a level "**"

@@ -2,7 +2,7 @@
 # entry and the problem), 1 not readable as an archive.
 # tree.pbo: a header extension of 31 bytes, the record of a.txt to 57, the end of the table
 # to 78, a.txt's 11 bytes to 89, then the hash marker and the SHA-1 to the end at 110.
-mkdir tree && printf 'stored data' > tree/a.txt
+mkdir tree && printf 'stored data' > tree/a.txt && touch -d @1120737600 tree/a.txt
 "$PBO" pack --prefix p tree && "$PBO" test tree.pbo && stat -c %s tree.pbo
 damage() { # NAME OFFSET BYTE: a copy of tree.pbo with the byte at OFFSET changed
     cp tree.pbo "$1" && printf "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none

@@ -32,8 +32,9 @@ struct Block {
 // compressed block decoded. Where a compressed block does not decode cleanly to a matching
 // checksum, its end is the one its dataSize gives (pbo/core/block_end.h). Stops after a cut or
 // lost block or when visit returns false. Returns the offset of the byte after the last block
-// visited. The table must be complete.
+// visited. The table must be complete. `progress` gets the decoder's marks, counted over the
+// entries' data as it unpacks (a stored entry's data, a compressed one's original size).
 std::size_t WalkBlocks(std::span<const uint8_t> image, const EntryTable& table,
-                       const std::function<bool(const Block&)>& visit);
+                       const std::function<bool(const Block&)>& visit, ProgressHook progress = {});
 
 } // namespace pbo
