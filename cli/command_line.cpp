@@ -63,7 +63,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments,
             return line;
         }
         line.options[name] = value;
-        if (option->repeatable) line.values[name].push_back(value);
+        if (option->repeatable) line.repeated[name].push_back(value);
     }
     return line;
 }

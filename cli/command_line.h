@@ -11,26 +11,25 @@ namespace cli {
 struct OptionSpec {
     const char* name; // "-q", "--prefix"
     bool takesValue;
-    bool repeatable = false; // may be given more than once, each value kept ("--exclude")
+    bool repeatable = false; // each value kept, in order, in CommandLine::repeated
 };
 
 struct CommandLine {
     std::vector<std::string> operands;
-    std::map<std::string, std::string> options; // name -> value ("" for a flag), the last one
-    std::map<std::string, std::vector<std::string>> values; // a repeatable option's, in order
-    std::string error;                                      // empty when the line parsed
+    std::map<std::string, std::string> options;               // name -> value ("" for a flag)
+    std::string error;                                        // empty when the line parsed
+    std::map<std::string, std::vector<std::string>> repeated; // a repeatable option's values
 
     bool Has(const std::string& name) const { return options.contains(name); }
     const std::string& Value(const std::string& name) const { return options.at(name); }
     std::vector<std::string> Values(const std::string& name) const {
-        auto found = values.find(name);
-        return found == values.end() ? std::vector<std::string>() : found->second;
+        return repeated.contains(name) ? repeated.at(name) : std::vector<std::string>();
     }
 };
 
 // Splits the arguments after the command. A value follows its option as the next argument,
 // or after "=" for a long option ("--prefix=P") and directly for a short one ("-oX"). "-"
-// alone is an operand; an option given twice is an error, unless it is repeatable.
+// alone is an operand; an option given twice is an error unless it is repeatable.
 CommandLine ParseCommandLine(std::span<const std::string> arguments,
                              std::span<const OptionSpec> known);
 

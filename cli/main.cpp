@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cat.h"
 #include "command_line.h"
+#include "entry_time.h"
 #include "library.h"
 #include "list.h"
 #include "pack_command.h"
@@ -27,6 +30,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pbo pack [--compress] [--prefix P] [-o ARCHIVE] [--no-backup] [-q|-v] FOLDER [DEST]\n"
+    "                [--mtime WHEN] [--header KEY=VALUE]...\n"
     "                [--exclude PATTERN]... [--include-vcs] [-h|--dereference]\n"
     "       pbo unpack [-f] [-q|-v] ARCHIVE [DEST] [PATTERN...]\n"
     "       pbo list [--json] ARCHIVE...\n"
@@ -47,12 +51,18 @@ constexpr const char* kHelp =
     "  cat     write the entries' data to standard output\n"
     "  info    the library's information text\n"
     "\n"
-    "  --compress  compress every file           -o ARCHIVE  the archive to write\n"
+    "  --compress  compress, storing a file      -o ARCHIVE  the archive to write\n"
+    "              whose block is not smaller\n"
     "  --no-backup keep no ARCHIVE.bak           -f, --force replace a DEST/NAME that holds\n"
     "                                                        files, if the archive is whole\n"
     "  --prefix P  the archive's prefix          --json      list as one JSON array\n"
     "  -q          no progress line              -v          name each entry written\n"
     "  --          end of the options\n"
+    "  --mtime WHEN      every entry's time: @SECONDS or a UTC date and time\n"
+    "                    (2024-05-01, 2024-05-01T12:00:00Z); without it an entry's time\n"
+    "                    is at most SOURCE_DATE_EPOCH's, when that is set\n"
+    "  --header KEY=VALUE  a header text over the folder's (repeatable); --prefix P is\n"
+    "                    --header prefix=P\n"
     "\n"
     "  --exclude PATTERN  (pack, repeatable) leave out the files and folders PATTERN\n"
     "              matches; more PATTERNs, one a line, in the tree's .pboignore (# starts\n"
@@ -74,6 +84,43 @@ int Usage(const std::string& problem) {
     if (!problem.empty()) cli::Say(problem);
     std::fputs(kUsage, stderr);
     return 1;
+}
+
+// --header KEY=VALUE: a pair the header can hold and its folder form keep.
+std::string ReadHeader(const std::string& text, std::pair<std::string, std::string>& pair) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) return "--header takes KEY=VALUE, not " + text;
+    pair = {text.substr(0, equals), text.substr(equals + 1)};
+    if (pair.first.empty()) return "--header needs a KEY before the =: " + text;
+    if (pair.second.empty()) return "--header needs a VALUE after the =: " + text;
+    if (text.find_first_of("\r\n") != std::string::npos) return "--header cannot hold a line break";
+    return "";
+}
+
+// What pack's options and SOURCE_DATE_EPOCH ask of the archive's bytes: the entries' times
+// and the header texts. The problem with them, if any.
+std::string ReadPackBytes(const cli::CommandLine& line, cli::PackRequest& request) {
+    if (line.Has("--mtime")) {
+        const std::string& when = line.Value("--mtime");
+        request.entryTime = cli::ParseWhen(when);
+        if (!request.entryTime)
+            return "--mtime needs @SECONDS or a UTC date and time such as "
+                   "2024-05-01T12:00:00Z, between 1901-12-13 and 2038-01-19: " +
+                   when;
+    } else if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
+        request.latestTime = cli::ParseEpoch(epoch);
+        if (!request.latestTime)
+            return std::string("SOURCE_DATE_EPOCH needs a count of seconds up to 2038-01-19: ") +
+                   epoch;
+    }
+    for (const std::string& text : line.Values("--header")) {
+        std::pair<std::string, std::string> pair;
+        if (std::string problem = ReadHeader(text, pair); !problem.empty()) return problem;
+        if (pair.first == "prefix" && request.prefix)
+            return "--prefix and --header prefix=... both set the prefix; give one of them";
+        request.headers.push_back(std::move(pair));
+    }
+    return "";
 }
 
 bool IsCommand(const std::string& name) {
@@ -118,6 +165,8 @@ int Run(const std::vector<std::string>& args) {
                                                    {"--no-backup", false},
                                                    {"--force", false},
                                                    {"-f", false},
+                                                   {"--mtime", true},
+                                                   {"--header", true, true},
                                                    {"--exclude", true, true},
                                                    {"--include-vcs", false},
                                                    {"--dereference", false}};
@@ -132,6 +181,7 @@ int Run(const std::vector<std::string>& args) {
     // Each command takes only its own options.
     std::vector<std::string> allowed;
     if (command == "pack") allowed = {"--compress", "--prefix", "-o", "-q", "-v", "--no-backup"};
+    if (command == "pack") allowed.insert(allowed.end(), {"--mtime", "--header"});
     if (command == "pack") allowed.insert(allowed.end(), {"--exclude", "--include-vcs"});
     if (command == "pack") allowed.insert(allowed.end(), {"--dereference", "-h"});
     if (command == "unpack") allowed = {"-q", "-v", "--force", "-f"};
@@ -190,6 +240,7 @@ int Run(const std::vector<std::string>& args) {
     request.excludes = line.Values("--exclude");
     request.includeVcs = line.Has("--include-vcs");
     request.dereference = line.Has("--dereference") || line.Has("-h");
+    if (std::string problem = ReadPackBytes(line, request); !problem.empty()) return Usage(problem);
     std::optional<cli::Library> library = cli::Library::Load();
     if (!library) return 1;
     return cli::PackCommand(request, *library);

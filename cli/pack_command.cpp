@@ -110,9 +110,19 @@ bool Gather(Selection& selection, const std::string& folder) {
 bool Pack(const PackRequest& request, const Library& library, const std::string& folder,
           const std::string& destination, Selection& selection) {
     InterruptGuard interrupts;
-    DWORD flags = VELKOR_REPLACE_BY_RENAME | (request.backup ? 0 : VELKOR_NO_BACKUP) |
-                  (request.includeVcs ? 0 : VELKOR_LEAVE_OUT_LEFTOVERS) |
-                  (request.dereference ? VELKOR_FOLLOW_LINKS : 0);
+    DWORD flags = VELKOR_REPLACE_BY_RENAME | (request.backup ? 0 : VELKOR_NO_BACKUP);
+    // The same tree gives the same bytes on any file system; compressing keeps no block that
+    // is not smaller than its file.
+    flags |= VELKOR_NAME_ORDER | VELKOR_STORE_UNSHRUNK;
+    if (request.entryTime) flags |= VELKOR_SET_TIME;
+    if (request.latestTime) flags |= VELKOR_CLAMP_TIME;
+    std::vector<LPCSTR> headers;
+    for (const auto& [key, value] : request.headers) {
+        headers.push_back(key.c_str());
+        headers.push_back(value.c_str());
+    }
+    flags |= (request.includeVcs ? 0 : VELKOR_LEAVE_OUT_LEFTOVERS) |
+             (request.dereference ? VELKOR_FOLLOW_LINKS : 0);
     std::vector<LPCSTR> excludes;
     for (const std::string& pattern : selection.patterns)
         excludes.push_back(pattern.c_str());
@@ -124,6 +134,10 @@ bool Pack(const PackRequest& request, const Library& library, const std::string&
     call.archive = request.archive ? request.archive->c_str() : nullptr;
     call.flags = flags;
     call.temporaryFile = &TellTemporary;
+    call.entryTime = request.entryTime.value_or(0);
+    call.latestTime = request.latestTime.value_or(0);
+    call.headers = headers.data();
+    call.headerCount = DWORD(request.headers.size());
     call.excludes = excludes.data();
     call.excludeCount = DWORD(excludes.size());
     call.leftOut = &TellLeftOut;

@@ -69,6 +69,17 @@ bool ReadFolderHeader(const Report& report, const std::string& source,
         std::replace(prefix.begin(), prefix.end(), '/', '\\');
         SetPrefix(*texts, prefix);
     }
+    for (const auto& [key, value] : options.headers) {
+        // An empty text would end the header's list early.
+        if (key.empty() || value.empty()) {
+            ShowFailure(report, {texts::kCannotKeepHeaderTexts, source});
+            return false;
+        }
+        if (!texts) texts.emplace();
+        std::string text = value;
+        if (key == kPrefixKey) std::replace(text.begin(), text.end(), '/', '\\');
+        SetHeaderText(*texts, key, text);
+    }
     // What the packers write, the unpacker keeps: texts its files could not hold are refused.
     if (texts && !FormatHeaderFiles(*texts)) {
         ShowFailure(report, {texts::kCannotKeepHeaderTexts, source});

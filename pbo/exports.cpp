@@ -104,6 +104,17 @@ VelkorRequest Known(const VelkorRequest& given) {
     return request;
 }
 
+// What a packing request asks of its archive's bytes: times, compression, order, header texts.
+void SetReproducible(const VelkorRequest& request, pbo::PackOptions& options) {
+    if (request.flags & VELKOR_SET_TIME) options.entryTime = request.entryTime;
+    if (request.flags & VELKOR_CLAMP_TIME) options.latestTime = request.latestTime;
+    options.storeUnshrunk = (request.flags & VELKOR_STORE_UNSHRUNK) != 0;
+    options.nameOrder = (request.flags & VELKOR_NAME_ORDER) != 0;
+    for (DWORD h = 0; request.headers && h < request.headerCount; ++h)
+        options.headers.emplace_back(Text(request.headers[2 * h]),
+                                     Text(request.headers[2 * h + 1]));
+}
+
 } // namespace
 
 VELKOR_EXPORT BOOLEAN WINAPI _PackPbo(HWND owner, LPCSTR source, LPCSTR destination, HWND bar,
@@ -170,6 +181,7 @@ VELKOR_EXPORT BOOLEAN WINAPI _RunPbo(const VelkorRequest* given) {
         request.owner, request.bar, request.label,
         compress ? pbo::texts::kPackingCompressed : pbo::texts::kPacking,
         [&](const pbo::Report& report) {
+            SetReproducible(request, options); // inside, as it takes memory
             return pbo::PackFolder(report, Text(request.source), Text(request.destination),
                                    compress ? pbo::PackKind::compressed : pbo::PackKind::stored,
                                    options);

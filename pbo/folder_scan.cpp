@@ -15,6 +15,7 @@ struct Walk {
     std::size_t limit;
     const LeftOutFile* leaveOut;
     bool identify;
+    bool nameOrder;
     const PackSelection* selection;
     bool tell;
     std::vector<FileIdentity> onPath; // the folders from the root down to the one listed
@@ -68,7 +69,7 @@ bool IsFolder(DWORD attributes) {
 // is listed is what the folder held, whatever the path named during the listing. A folder is
 // entered only through the handle of the folder it lies in.
 void Scan(Walk& walk, const std::string& path, HANDLE folder, bool atRoot) {
-    Listing listing(path);
+    Listing listing(path, walk.nameOrder);
     if (!listing.Open()) {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
@@ -173,9 +174,10 @@ void Scan(Walk& walk, const std::string& path, HANDLE folder, bool atRoot) {
 } // namespace
 
 FolderScan ScanFolder(const std::string& folder, std::size_t limit, const LeftOutFile* leaveOut,
-                      bool identify, const PackSelection* selection, bool tell) {
+                      bool identify, bool nameOrder, const PackSelection* selection, bool tell) {
     // Names start after the folder and its separator; a root ("/") brings its own.
-    Walk walk{JoinPath(folder, "").size(), limit, leaveOut, identify, selection, tell, {}, {}};
+    Walk walk{
+        JoinPath(folder, "").size(), limit, leaveOut, identify, nameOrder, selection, tell, {}, {}};
     if (!identify) {
         Scan(walk, folder, nullptr, true);
         return std::move(walk.scan);

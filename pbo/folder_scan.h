@@ -52,6 +52,8 @@ struct LeftOutFile {
 // left out too: the archive being written, which is still empty while the walk runs.
 // Without `identify` nothing is opened: the listing alone, for a count of what a walk would
 // find (no identities, no `changed`).
+// With `nameOrder` each folder's entries are taken in platform::ListsBefore's order in place
+// of the listing's, so that the walk is the same on every file system.
 // A selection leaves out what its patterns match (never the header files), without opening
 // it; with followLinks a link is opened through to what it points at, in the open folder it
 // was listed in, and a folder already on the walk's path is not entered again. With `tell`,
@@ -59,6 +61,7 @@ struct LeftOutFile {
 // included.
 FolderScan ScanFolder(const std::string& folder, std::size_t limit,
                       const LeftOutFile* leaveOut = nullptr, bool identify = true,
-                      const PackSelection* selection = nullptr, bool tell = false);
+                      bool nameOrder = false, const PackSelection* selection = nullptr,
+                      bool tell = false);
 
 } // namespace pbo

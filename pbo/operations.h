@@ -2,9 +2,11 @@
 // report and returns false after any of them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "paths/stored_paths.h"
@@ -49,6 +51,16 @@ struct PackOptions {
     // before the call renames or removes it; from then the host holds off interrupts until
     // the call returns.
     std::function<void(const char* path)> temporaryFile = nullptr;
+    // Every entry's time stamp, or the latest one an entry may have; as the archive records
+    // them, taken as they are.
+    std::optional<int32_t> entryTime = std::nullopt;
+    std::optional<int32_t> latestTime = std::nullopt;
+    // Compressing: an entry whose block would not be smaller than its file is stored.
+    bool storeUnshrunk = false;
+    // Each folder's entries in name order (platform::ListsBefore), whatever the listing's.
+    bool nameOrder = false;
+    // Header texts set over the folder's, after `prefix`, in order: key and value.
+    std::vector<std::pair<std::string, std::string>> headers = {};
     // What the walk leaves out beyond links, and whether it follows them.
     PackSelection selection = {};
 };

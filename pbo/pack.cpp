@@ -49,9 +49,18 @@ bool CheckScan(const Report& report, const std::string& source, const FolderScan
     return true;
 }
 
-// The entries of the walk.
+// An entry's time stamp: the file's last-write time, unless the options set or clamp it.
+int32_t EntryTime(const ScannedFile& file, LONG bias, int64_t localOffset,
+                  const PackOptions& options) {
+    if (options.entryTime) return *options.entryTime;
+    const int32_t time = FileTimeToPboTime(file.lastWrite, bias, localOffset);
+    return options.latestTime ? std::min(time, *options.latestTime) : time;
+}
+
+// The entries of the walk. A compressed entry's dataSize is its file's size until its block
+// is written.
 std::vector<PboEntry> ListEntries(const FolderScan& scan, PackKind kind, LONG bias,
-                                  int64_t& total) {
+                                  const PackOptions& options, int64_t& total) {
     std::vector<PboEntry> entries;
     entries.reserve(scan.files.size());
     total = 0;
@@ -59,9 +68,10 @@ std::vector<PboEntry> ListEntries(const FolderScan& scan, PackKind kind, LONG bi
     for (const ScannedFile& file : scan.files) {
         PboEntry entry;
         entry.fileName = file.name;
-        entry.timeStamp = FileTimeToPboTime(file.lastWrite, bias, localOffset);
+        entry.timeStamp = EntryTime(file, bias, localOffset, options);
         entry.dataSize = int32_t(file.size);
-        if (kind == PackKind::compressed) {
+        // An empty file has no block to be smaller than its data.
+        if (kind == PackKind::compressed && !(options.storeUnshrunk && file.size == 0)) {
             entry.packingMethod = kCompressedMethod;
             entry.originalSize = int32_t(file.size);
         }
@@ -132,14 +142,15 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     {
         // Links followed are opened even here: what they lead to decides what they count as.
         FolderScan listed = ScanFolder(source, kMaxEntries, nullptr, options.selection.followLinks,
-                                       &options.selection);
+                                       options.nameOrder, &options.selection);
         if (!ReadFolderHeader(report, source, listed.headerFiles, options, headerTexts))
             return false;
         if (headerTexts) header = LayOutHeaderExtension(*headerTexts);
         if (!CheckScan(report, source, listed)) return false;
         int64_t total = 0;
-        if (!CheckReadsBack(report, source,
-                            LayOutArchiveStart(header, ListEntries(listed, kind, bias, total))))
+        if (!CheckReadsBack(
+                report, source,
+                LayOutArchiveStart(header, ListEntries(listed, kind, bias, options, total))))
             return false;
     }
 
@@ -153,11 +164,11 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     std::optional<FileIdentity> identity = target.Identity();
     const std::string& path = target.Written();
     LeftOutFile self{path.substr(LastNameStart(path)), identity.value_or(FileIdentity{})};
-    FolderScan scan =
-        ScanFolder(source, kMaxEntries, identity ? &self : nullptr, true, &options.selection, true);
+    FolderScan scan = ScanFolder(source, kMaxEntries, identity ? &self : nullptr, true,
+                                 options.nameOrder, &options.selection, true);
     if (!CheckScan(report, source, scan)) return false;
     int64_t total = 0;
-    std::vector<PboEntry> entries = ListEntries(scan, kind, bias, total);
+    std::vector<PboEntry> entries = ListEntries(scan, kind, bias, options, total);
     std::vector<FileIdentity> identities;
     identities.reserve(scan.files.size());
     for (const ScannedFile& listed : scan.files)
@@ -177,6 +188,7 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
                 .tableEnd = int64_t(table.size()),
                 .head = std::vector<uint8_t>(table.begin(), table.begin() + std::ptrdiff_t(probed)),
                 .dataSizeFields = DataSizeFields(header, entries),
+                .storeUnshrunk = options.storeUnshrunk,
                 .followLinks = options.selection.followLinks};
     if (!WriteAll(file, table)) {
         ReportWriteFailure(job);

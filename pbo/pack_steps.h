@@ -29,6 +29,8 @@ struct PackJob {
     std::vector<uint8_t> head;
     // Where each entry's dataSize field lies in the archive: the compressed packer patches it.
     std::vector<int64_t> dataSizeFields;
+    // A file whose block would not be smaller than it is stored in place of compressed.
+    bool storeUnshrunk = false;
     // The walk followed links: a file is read through a link at its name, and still only when
     // it is the one listed.
     bool followLinks = false;
@@ -77,13 +79,16 @@ struct BlockAppender {
     const PackJob& job;
     std::vector<uint8_t> head; // the archive's first bytes, with the patches made so far
     int64_t end;               // the archive's size
-    // The block of job.entries[index].
-    bool Append(std::size_t index, std::span<const uint8_t> block);
+    // The block of job.entries[index], encoded from `data`; the data itself, stored, when
+    // the job stores a file whose block would not be smaller.
+    bool Append(std::size_t index, std::span<const uint8_t> block, PaddedSource data);
     // The block of job.entries[index] encoded from its source, written in pieces as the
     // encoder gives them, `buffer` holding one piece at a time. The encoder's marks go to
-    // `hook`.
+    // `hook`. The same choice of storing as Append's.
     bool AppendEncoded(std::size_t index, PaddedSource source, std::vector<uint8_t>& buffer,
                        int64_t base, ProgressHook hook);
+    // The file's data as a stored entry, its record patched to say so.
+    bool AppendStored(std::size_t index, PaddedSource data);
 };
 
 // A file whose block could be larger than this is encoded with its block written in pieces,

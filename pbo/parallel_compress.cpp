@@ -195,7 +195,8 @@ bool CompressData(const PackJob& job) {
         }
         head.job->Finish(live);
         done += head.entry->originalSize;
-        if (!appender.Append(head.index, head.buffers->block)) return false;
+        if (!appender.Append(head.index, head.buffers->block, SourceIn(head.buffers->source)))
+            return false;
         spare.Keep(std::move(head.buffers));
         budget.LetGo(head.cost);
         inFlight.pop_front();

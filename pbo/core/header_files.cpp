@@ -130,6 +130,29 @@ void SetPrefix(std::vector<std::string>& texts, const std::string& value) {
     texts.insert(texts.begin(), {kPrefixKey, value});
 }
 
+void SetHeaderText(std::vector<std::string>& texts, const std::string& key,
+                   const std::string& value) {
+    if (key == kPrefixKey) {
+        SetPrefix(texts, value);
+        return;
+    }
+    std::size_t found = texts.size();
+    for (std::size_t i = 0; i + 1 < texts.size();) {
+        if (texts[i] != key) {
+            i += 2;
+        } else if (found == texts.size()) {
+            texts[i + 1] = value;
+            found = i;
+            i += 2;
+        } else {
+            texts.erase(texts.begin() + std::ptrdiff_t(i), texts.begin() + std::ptrdiff_t(i + 2));
+        }
+    }
+    if (found != texts.size()) return;
+    const std::size_t pairsEnd = texts.size() - texts.size() % 2;
+    texts.insert(texts.begin() + std::ptrdiff_t(pairsEnd), {key, value});
+}
+
 const char* HeaderFileOf(const std::string& name) {
     // Levels of "" or "." before the last name all spell the root.
     std::size_t last = name.find_last_of("\\/");

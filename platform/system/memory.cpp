@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <new>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -18,8 +19,11 @@ struct MappingTable {
     std::map<const void*, size_t> mappings; // address: length
 };
 
+// Never destroyed, as mappings outlive statics; made in static storage, not on the heap, so
+// that a library holding the layer leaks nothing when it is unloaded.
 MappingTable& Mappings() {
-    static MappingTable* table = new MappingTable; // never destroyed: mappings outlive statics
+    alignas(MappingTable) static unsigned char storage[sizeof(MappingTable)];
+    static MappingTable* table = new (storage) MappingTable;
     return *table;
 }
 

@@ -96,3 +96,39 @@ TEST(HeaderFiles, SetPrefixReplacesTheFirstPairOrLeads) {
     SetPrefix(none, "x");
     EXPECT_EQ(none, (Texts{"prefix", "x", "product", "P"}));
 }
+
+TEST(HeaderFiles, SetHeaderTextReplacesAddsAndDropsLaterPairsOfTheKey) {
+    struct Case {
+        const char* what;
+        Texts texts;
+        std::string key, value;
+        Texts expected;
+    };
+    const Case cases[] = {
+        {"replaced in place",
+         {"prefix", "p", "version", "1", "product", "P"},
+         "version",
+         "2",
+         {"prefix", "p", "version", "2", "product", "P"}},
+        {"added at the end", {"prefix", "p"}, "version", "2", {"prefix", "p", "version", "2"}},
+        {"to no texts", {}, "version", "2", {"version", "2"}},
+        {"later pairs of the key go",
+         {"v", "1", "x", "y", "v", "3"},
+         "v",
+         "2",
+         {"v", "2", "x", "y"}},
+        {"before a last text without a partner",
+         {"a", "1", "lone"},
+         "b",
+         "2",
+         {"a", "1", "b", "2", "lone"}},
+        {"a value is never taken for a key", {"a", "v", "v", "1"}, "v", "2", {"a", "v", "v", "2"}},
+        {"prefix leads", {"product", "P"}, "prefix", "x", {"prefix", "x", "product", "P"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Texts texts = c.texts;
+        SetHeaderText(texts, c.key, c.value);
+        EXPECT_EQ(texts, c.expected);
+    }
+}

@@ -201,6 +201,58 @@ TEST_F(HostTest, RunLeavesOutWhatTheHostAsksAndTellsIt) {
     EXPECT_TRUE(TheRecorder().boxes.empty());
 }
 
+// The request's packing fields: zero ones compress every file with its own time, as
+// _CompressPbo does; asked for, a file whose block is not smaller is stored, every entry
+// gets the time given, the header texts given are written.
+TEST_F(HostTest, RunPacksWithTheTimesStoringAndHeaderTextsAskedFor) {
+    WriteText(dir / "src/a.txt", "abc");
+    SetModified(dir / "src/a.txt", 1120737600);
+    auto run = library.Find<PboRunExport>(VELKOR_RUN);
+    std::string src = dir / "src", out = dir / "out.pbo";
+    VelkorRequest request{};
+    request.size = sizeof request;
+    request.operation = VELKOR_OPERATION_COMPRESS;
+    request.source = src.c_str();
+    request.archive = out.c_str();
+    auto record = [](uint32_t method, uint32_t original, uint32_t time, uint32_t size) {
+        std::string bytes("a.txt", 6);
+        for (uint32_t field : {method, original, 0u, time, size})
+            for (int i = 0; i < 4; ++i)
+                bytes += char(field >> (8 * i));
+        return bytes;
+    };
+    auto written = [&] {
+        Bytes bytes = ReadBytes(out);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    ASSERT_EQ(run(&request), 1);
+    EXPECT_EQ(written(), record(0x43707273, 3, 1120737600, 8) + std::string(21, '\0') +
+                             std::string("\x07"
+                                         "abc\x26\x01\0\0",
+                                         8));
+
+    const LPCSTR headers[] = {"product", "P", "prefix", "x/y"};
+    request.flags = VELKOR_STORE_UNSHRUNK | VELKOR_SET_TIME;
+    request.entryTime = 1714564800;
+    request.headers = headers;
+    request.headerCount = 2;
+    ASSERT_EQ(run(&request), 1);
+    const std::string header = std::string("\0sreV", 5) + std::string(16, '\0') +
+                               std::string("prefix\0x\\y\0product\0P\0\0", 22);
+    EXPECT_EQ(written().substr(0, header.size() + 26 + 21 + 3),
+              header + record(0, 0, 1714564800, 3) + std::string(21, '\0') + "abc");
+
+    // A time later than the latest one asked for becomes it; an earlier one stays.
+    request.flags = VELKOR_CLAMP_TIME;
+    request.headerCount = 0;
+    for (auto [latest, time] : {std::pair{1000000000, 1000000000}, {2000000000, 1120737600}}) {
+        request.latestTime = latest;
+        ASSERT_EQ(run(&request), 1);
+        EXPECT_EQ(written().substr(0, 26), record(0x43707273, 3, uint32_t(time), 8));
+    }
+    EXPECT_TRUE(TheRecorder().boxes.empty());
+}
+
 // A host that asks for the failure gets it as a value in place of the box: the problem, the
 // path, the box's last line and text, and after a failed system call the system's words.
 TEST_F(HostTest, RunHandsTheFailureToAHostThatAsksForIt) {

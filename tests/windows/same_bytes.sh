@@ -28,6 +28,19 @@ for kind in stored compressed; do
     echo "$kind: the same $(stat -c %s "linux-$kind.pbo") bytes"
 done
 
+# Each folder's entries go in name order whatever order the system lists them in: the
+# sample made again file by file in the other order (on a tmpfs, which lists in creation
+# order, when there is one) packs into the same bytes.
+other=$(mktemp -d /dev/shm/pbo-same-bytes-XXXXXX 2>/dev/null || mktemp -d "$work/other-XXXXXX")
+(cd Brannock_Scripts && find . -type f | sort -r) | while read -r name; do
+    mkdir -p "$other/Brannock_Scripts/$(dirname "$name")"
+    cp -p "Brannock_Scripts/$name" "$other/Brannock_Scripts/$name"
+done
+pbo_exe pack -q --compress "$(windows_path "$other/Brannock_Scripts")" -o other.pbo ||
+    fail "pbo.exe pack of the other order"
+rm -rf "$other"
+cmp linux-compressed.pbo other.pbo || fail "made in the other order, the tree packs otherwise"
+
 # Paths as Windows spells them, into folders that are not there yet.
 pbo_exe pack -q "$(windows_path Brannock_Scripts)" "$(windows_path new/addons)" ||
     fail "pbo.exe pack with Windows paths"
@@ -51,11 +64,12 @@ diff <(listing linux-chosen) <(listing windows-chosen) || fail "chosen entries' 
 pbo_exe cat linux-compressed.pbo data/crate_co.paa >cat.out || fail "pbo.exe cat"
 cmp cat.out Brannock_Scripts/data/crate_co.paa || fail "cat changed the bytes"
 pbo_exe test linux-compressed.pbo >/dev/null || fail "pbo.exe test"
-# A checksum that does not match (the last block's, just before the hash): the library's box
-# reaches the tool's own MessageBoxA, which counts it; both tools end with status 2 and say
-# the same.
+# A checksum that does not match (the last compressed block's, before the stored sound file
+# and the hash): the library's box reaches the tool's own MessageBoxA, which counts it; both
+# tools end with status 2 and say the same.
 cp linux-compressed.pbo damaged.pbo
-printf '\x55' | dd of=damaged.pbo bs=1 seek=$(($(stat -c %s damaged.pbo) - 22)) conv=notrunc 2>/dev/null
+sound=$(stat -c %s Brannock_Scripts/sound/radio_contact.wss)
+printf '\x55' | dd of=damaged.pbo bs=1 seek=$(($(stat -c %s damaged.pbo) - 22 - sound)) conv=notrunc 2>/dev/null
 "$linux/pbo" unpack -q damaged.pbo linux-damaged 2>linux.err
 linux_status=$?
 pbo_exe unpack -q damaged.pbo windows-damaged 2>windows.err

@@ -43,7 +43,18 @@ enum {
     VELKOR_LEAVE_OUT_LEFTOVERS = 0x10,
     /* Packing: links to files and folders are followed, in place of being left out; a folder
        already on the walk's path is left out. */
-    VELKOR_FOLLOW_LINKS = 0x20
+    VELKOR_FOLLOW_LINKS = 0x20,
+    /* Compressing: an entry whose block would not be smaller than its file is stored, its
+       bytes as they are, in place of compressed; an empty file is stored too. */
+    VELKOR_STORE_UNSHRUNK = 0x100,
+    /* Packing: every entry's time is `entryTime`. */
+    VELKOR_SET_TIME = 0x200,
+    /* Packing, without VELKOR_SET_TIME: an entry's time later than `latestTime` is
+       `latestTime`. */
+    VELKOR_CLAMP_TIME = 0x400,
+    /* Packing: each folder's entries in name order (bytes compared with a-z taken as A-Z,
+       names equal that way in byte order), whatever order the file system lists them in. */
+    VELKOR_NAME_ORDER = 0x800
 };
 
 /* Why a pack's walk left a file or folder out. */
@@ -120,6 +131,16 @@ typedef struct VelkorRequest {
        written, in table order. The bar and label get their messages as ever. The texts last
        until the function returns. */
     void (*progress)(void* context, const VelkorProgress* progress);
+    /* Packing: archives that are the same bytes wherever and whenever they are made, and
+       header texts beyond the folder's. Times are seconds since 1970-01-01 00:00 UTC as the
+       archive records them, taken as they are (no time-zone conversion). */
+    LONG entryTime;  /* with VELKOR_SET_TIME */
+    LONG latestTime; /* with VELKOR_CLAMP_TIME */
+    /* headerCount pairs of texts, key then value, each set over what the folder's header
+       files give: the first pair of that key takes the value and later ones go, or the pair
+       is added at the end; a "prefix" pair as `prefix` is. Applied after `prefix`. */
+    const LPCSTR* headers;
+    DWORD headerCount;
     /* Packing: what the walk takes from the folder. Files and folders whose names below the
        source folder match one of these patterns are left out, a folder with everything below
        it ("*" any run within one level, "?" any one character but a separator, a level "**"

@@ -46,6 +46,11 @@ ParsedHeader ParseHeaderFiles(const HeaderFiles& files);
 // Gives the first "prefix" pair this value, or puts the pair first when there is none.
 void SetPrefix(std::vector<std::string>& texts, const std::string& value);
 
+// Gives the first pair of this key the value and removes the later pairs of it, or adds the
+// pair after the others (before a last text without a partner). A "prefix" key is SetPrefix.
+void SetHeaderText(std::vector<std::string>& texts, const std::string& key,
+                   const std::string& value);
+
 // The header file a name stands for (kPrefixFileName or kHeaderFileName), or null: a name at
 // the root, however the root is spelled (".\$PBOPREFIX$"), equal to one of the two without
 // regard to case. Such a name is never an entry: the packers read it as header texts, the
