@@ -5,6 +5,7 @@
 #include "resources/resource_ids.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace controls {
@@ -20,8 +21,9 @@ constexpr char kOpenFailedCaption[] = "Error";
 // Shared by every link window.
 struct LinkClassState {
     HCURSOR cursor = nullptr;
-    HFONT normalFont = nullptr;
-    HFONT underlinedFont = nullptr;
+    // Made with the first live window and deleted with the last.
+    std::optional<platform::GdiObject> normalFont;
+    std::optional<platform::GdiObject> underlinedFont;
     COLORREF normalColor = RGB(0, 0, 0);
     COLORREF hoverColor = RGB(0, 0, 255);
     int windows = 0;          // live link windows; the fonts go with the last one
@@ -40,8 +42,8 @@ void OnCreate(HWND window) {
     // lives shares the fonts it made, which are the same.
     if (g_link.windows++ == 0) {
         platform::WindowDC dc(window);
-        g_link.normalFont = CreateLinkFont(dc.get(), kFontPoints, FW_NORMAL, FALSE);
-        g_link.underlinedFont = CreateLinkFont(dc.get(), kFontPoints, FW_NORMAL, TRUE);
+        g_link.normalFont.emplace(CreateLinkFont(dc.get(), kFontPoints, FW_NORMAL, FALSE));
+        g_link.underlinedFont.emplace(CreateLinkFont(dc.get(), kFontPoints, FW_NORMAL, TRUE));
     }
     g_link.normalColor = RGB(0, 0, 0);
     g_link.hoverColor = RGB(0, 0, 255);
@@ -51,10 +53,8 @@ void OnCreate(HWND window) {
 
 void OnDestroy() {
     if (g_link.windows > 0 && --g_link.windows == 0) {
-        if (g_link.normalFont) DeleteObject(g_link.normalFont);
-        if (g_link.underlinedFont) DeleteObject(g_link.underlinedFont);
-        g_link.normalFont = nullptr;
-        g_link.underlinedFont = nullptr;
+        g_link.normalFont.reset();
+        g_link.underlinedFont.reset();
     }
 }
 
@@ -65,8 +65,9 @@ void PaintLink(HWND window, HDC dc, COLORREF color) {
     RECT client{};
     GetClientRect(window, &client);
     const int width = client.right - client.left;
-    HFONT font = color == g_link.normalColor ? g_link.normalFont : g_link.underlinedFont;
-    platform::Selection selection(dc, font);
+    const std::optional<platform::GdiObject>& font =
+        color == g_link.normalColor ? g_link.normalFont : g_link.underlinedFont;
+    platform::Selection selection(dc, font ? font->get() : nullptr);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color);

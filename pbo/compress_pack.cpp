@@ -7,7 +7,6 @@
 #include "pbo/pack_steps.h"
 #include "pbo/progress.h"
 #include "pbo/texts.h"
-#include "pbo/worker_pool.h"
 
 namespace pbo {
 namespace {

@@ -81,7 +81,7 @@ struct EntryFeed::Pending {
     std::shared_ptr<EntryBytes> input = std::make_shared<EntryBytes>();
     std::shared_ptr<EntryBytes> output;
     std::shared_ptr<DecodeResult> result;
-    std::shared_ptr<CodecJob> job; // compressed entries with a size
+    bool decodedAhead = false; // by a job of the pool: compressed entries with a size
 };
 
 EntryFeed::EntryFeed(HANDLE file, uint64_t size, uint64_t dataStart,
@@ -161,14 +161,15 @@ bool EntryFeed::TopUp() {
             pending->reachesAll = got >= reach;
             pending->output = std::make_shared<EntryBytes>();
             pending->result = std::make_shared<DecodeResult>();
-            pending->job = std::make_shared<CodecJob>(
-                [input = pending->input, output = pending->output, result = pending->result,
-                 size = uint32_t(entry.originalSize), base = readBase_](ProgressHook hook) {
-                    *result = DecodeBlock(*input, size, *output, base, hook);
-                    // Only a block that did not decode intact is looked at again.
-                    if (result->intact()) EntryBytes().swap(*input);
-                });
-            pool_.Submit(pending->job);
+            pending->decodedAhead = true;
+            pool_.Submit([input = pending->input, output = pending->output,
+                          result = pending->result, size = uint32_t(entry.originalSize),
+                          base = readBase_](ProgressHook hook) {
+                *result = DecodeBlock(*input, size, *output, base, hook);
+                // Only a block that did not decode intact is looked at again.
+                if (result->intact()) EntryBytes().swap(*input);
+                return true;
+            });
         }
         budget_.Hold(pending->outputCost + pending->inputCost);
         readAt_ += got;
@@ -199,6 +200,7 @@ void EntryFeed::StartAgain(int64_t processed) {
     for (const std::shared_ptr<Pending>& dropped : pending_)
         budget_.LetGo(dropped->outputCost + dropped->inputCost);
     pending_.clear();
+    pool_.DropAll();
     stopped_ = false;
     nextRead_ = taken_;
     readAt_ = position_;
@@ -226,7 +228,7 @@ std::optional<EntryData> EntryFeed::Next(int64_t processed, ProgressHook live) {
     ++taken_;
     Pending& entryData = *handedOut_.back();
     const PboEntry& entry = entries_[entryData.index];
-    const bool stored = !entryData.job && !entryData.streamed;
+    const bool stored = !entryData.decodedAhead && !entryData.streamed;
     if (stored) Settle(entryData);
     if (entryData.readFailed) {
         data.readFailed = true;
@@ -254,7 +256,8 @@ std::optional<EntryData> EntryFeed::Next(int64_t processed, ProgressHook live) {
             return data;
         }
     } else {
-        entryData.job->Finish(marks.Hook());
+        // Its jobs are collected in the order the entries are handed out: this is the oldest.
+        pool_.Collect(marks.Hook());
     }
     if (MayDependOnWhatFollows(*entryData.result) && !entryData.reachesAll) {
         // Read all the block could reach and decode it here, as one pass would have.

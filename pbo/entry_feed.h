@@ -24,7 +24,7 @@
 #include "pbo/core/entry_table.h"
 #include "pbo/entry_bytes.h"
 #include "pbo/flight_budget.h"
-#include "pbo/worker_pool.h"
+#include "pbo/ordered_pool.h"
 #include "win32/kernel.h"
 
 namespace pbo {
@@ -97,7 +97,7 @@ class EntryFeed {
     bool stopped_ = false;     // a read failed: nothing further is read ahead
     uint64_t position_;        // where the next entry handed out truly starts
     std::deque<std::shared_ptr<Pending>> handedOut_; // and not yet let go of
-    WorkerPool pool_;                                // last: its workers end before the rest goes
+    OrderedPool pool_;                               // last: its workers end before the rest goes
 };
 
 } // namespace pbo

@@ -1,5 +1,7 @@
 // The five exports. Each work export builds its report, runs its operation and turns every
-// failure that is not already shown into an error box: nothing but the result crosses.
+// failure that is not already shown into the failure value or an error box: nothing but the
+// result crosses. Running out of memory ends an operation wherever it happens and is turned
+// into its failure here, and only here.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -61,9 +63,38 @@ void TellLeftOut(const VelkorRequest& request, const pbo::LeftOut& left) {
     request.leftOut(request.context, &told);
 }
 
+// What an export does, for the failures its operation does not report itself: `what` names
+// it in a box, `noMemory` is its failure when memory runs out, on `path`.
+struct Doing {
+    const char* what;
+    const char* noMemory;
+    LPCSTR path;
+};
+
+constexpr Doing Unpacking(LPCSTR archive) {
+    return {pbo::texts::kUnpacking, pbo::texts::kNoMemoryToUnpack, archive};
+}
+
+constexpr Doing Packing(bool compress, LPCSTR source) {
+    return {compress ? pbo::texts::kPackingCompressed : pbo::texts::kPacking,
+            pbo::texts::kNoMemoryToPack, source};
+}
+
+// What the walk leaves out and whether it follows links, as the request asks.
+void SetSelection(const VelkorRequest& request, pbo::PackOptions& options) {
+    pbo::PackSelection& selection = options.selection;
+    for (DWORD p = 0; request.excludes && p < request.excludeCount; ++p)
+        selection.excludes.push_back(Text(request.excludes[p]));
+    selection.leaveOutLeftovers = (request.flags & VELKOR_LEAVE_OUT_LEFTOVERS) != 0;
+    selection.followLinks = (request.flags & VELKOR_FOLLOW_LINKS) != 0;
+    if (request.leftOut != nullptr)
+        selection.leftOut = [&request](const pbo::LeftOut& left) { TellLeftOut(request, left); };
+}
+
 template <typename Work>
-BOOLEAN Guarded(HWND owner, HWND bar, HWND label, const char* what, Work work,
+BOOLEAN Guarded(HWND owner, HWND bar, HWND label, const Doing& doing, Work work,
                 const VelkorRequest* request = nullptr) noexcept {
+    const char* what = doing.what;
     pbo::Report report;
     try {
         report = pbo::MakeReport(owner, bar, label);
@@ -74,7 +105,7 @@ BOOLEAN Guarded(HWND owner, HWND bar, HWND label, const char* what, Work work,
         return work(report) ? 1 : 0;
     } catch (const std::bad_alloc&) {
         try {
-            pbo::ShowErrorBox(report, std::string(pbo::texts::kNoMemory) + what);
+            pbo::ShowFailure(report, {doing.noMemory, Text(doing.path)});
         } catch (...) {
         }
     } catch (const std::exception& error) {
@@ -119,23 +150,21 @@ void SetReproducible(const VelkorRequest& request, pbo::PackOptions& options) {
 
 VELKOR_EXPORT BOOLEAN WINAPI _PackPbo(HWND owner, LPCSTR source, LPCSTR destination, HWND bar,
                                       HWND label) {
-    return Guarded(owner, bar, label, pbo::texts::kPacking, [&](const pbo::Report& report) {
+    return Guarded(owner, bar, label, Packing(false, source), [&](const pbo::Report& report) {
         return pbo::PackFolder(report, Text(source), Text(destination), pbo::PackKind::stored);
     });
 }
 
 VELKOR_EXPORT BOOLEAN WINAPI _CompressPbo(HWND owner, LPCSTR source, LPCSTR destination, HWND bar,
                                           HWND label) {
-    return Guarded(owner, bar, label, pbo::texts::kPackingCompressed,
-                   [&](const pbo::Report& report) {
-                       return pbo::PackFolder(report, Text(source), Text(destination),
-                                              pbo::PackKind::compressed);
-                   });
+    return Guarded(owner, bar, label, Packing(true, source), [&](const pbo::Report& report) {
+        return pbo::PackFolder(report, Text(source), Text(destination), pbo::PackKind::compressed);
+    });
 }
 
 VELKOR_EXPORT BOOLEAN WINAPI _DecompressPbo(HWND owner, LPCSTR source, LPCSTR destination, HWND bar,
                                             HWND label) {
-    return Guarded(owner, bar, label, pbo::texts::kUnpacking, [&](const pbo::Report& report) {
+    return Guarded(owner, bar, label, Unpacking(source), [&](const pbo::Report& report) {
         return pbo::UnpackArchive(report, Text(source), Text(destination));
     });
 }
@@ -149,7 +178,7 @@ VELKOR_EXPORT BOOLEAN WINAPI _RunPbo(const VelkorRequest* given) {
     const VelkorRequest request = Known(*given);
     if (request.operation == VELKOR_OPERATION_UNPACK) {
         return Guarded(
-            request.owner, request.bar, request.label, pbo::texts::kUnpacking,
+            request.owner, request.bar, request.label, Unpacking(request.source),
             [&](const pbo::Report& report) {
                 pbo::UnpackOptions options;
                 options.keepFolder = (request.flags & VELKOR_KEEP_FOLDER) != 0;
@@ -170,18 +199,11 @@ VELKOR_EXPORT BOOLEAN WINAPI _RunPbo(const VelkorRequest* given) {
         options.temporaryFile = [&request](const char* path) {
             request.temporaryFile(request.context, path);
         };
-    pbo::PackSelection& selection = options.selection;
-    for (DWORD p = 0; request.excludes && p < request.excludeCount; ++p)
-        selection.excludes.push_back(Text(request.excludes[p]));
-    selection.leaveOutLeftovers = (request.flags & VELKOR_LEAVE_OUT_LEFTOVERS) != 0;
-    selection.followLinks = (request.flags & VELKOR_FOLLOW_LINKS) != 0;
-    if (request.leftOut != nullptr)
-        selection.leftOut = [&request](const pbo::LeftOut& left) { TellLeftOut(request, left); };
     return Guarded(
-        request.owner, request.bar, request.label,
-        compress ? pbo::texts::kPackingCompressed : pbo::texts::kPacking,
+        request.owner, request.bar, request.label, Packing(compress, request.source),
         [&](const pbo::Report& report) {
             SetReproducible(request, options); // inside, as it takes memory
+            SetSelection(request, options);
             return pbo::PackFolder(report, Text(request.source), Text(request.destination),
                                    compress ? pbo::PackKind::compressed : pbo::PackKind::stored,
                                    options);

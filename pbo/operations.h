@@ -1,5 +1,6 @@
 // The three operations behind the work exports. Each shows its own failures through the
-// report and returns false after any of them.
+// report and returns false after any of them; running out of memory throws std::bad_alloc,
+// which the export turns into the operation's failure.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <new>
 
 #include "pbo/operations.h"
 #include "pbo/paths.h"
@@ -42,66 +41,67 @@ std::string FolderOf(const std::string& fileName) {
     return end == std::string::npos ? std::string() : fileName.substr(0, end);
 }
 
-OrderedWrites::Write FileWrite(FoldersBelowOutput& folders, const std::string& archive,
-                               const std::string& fileName, std::span<const uint8_t> data,
-                               std::optional<FILETIME> time) {
+OrderedWrites::Write FileWrite(FoldersBelowOutput& folders, const std::string& fileName,
+                               std::span<const uint8_t> data, std::optional<FILETIME> time) {
     std::string folderPart = FolderOf(fileName);
     std::string name = fileName.substr(folderPart.empty() ? 0 : folderPart.size() + 1);
-    return [&folders, archive, folderPart = std::move(folderPart), name = std::move(name),
+    return [&folders, folderPart = std::move(folderPart), name = std::move(name),
             path = JoinPath(folders.Root(), fileName), data,
             time](WriteEffects& effects) -> WriteFailure {
-        try {
-            std::shared_ptr<FileHandle> opened;
-            if (!folderPart.empty()) {
-                opened = folders.Open(folderPart, effects.folders);
-                if (!opened)
-                    return {texts::kCannotCreateFolder, JoinPath(folders.Root(), folderPart),
-                            GetLastError()};
-            }
-            // A folder path cut to the longest a path may be is not the entry's.
-            if (JoinPath(folders.Root(), folderPart).size() > kMaxPathLength)
-                return {texts::kCannotCreateFile, path};
-            effects.folder = opened;
-            HANDLE folder = opened ? opened->Get() : folders.Folder();
-            if (WriteProblem problem = WriteEntryFile(folder, name, data, time, effects))
-                return {problem, path, GetLastError()};
-            return {};
-        } catch (const std::bad_alloc&) {
-            return {texts::kNoMemoryToUnpack, archive};
+        std::shared_ptr<FileHandle> opened;
+        if (!folderPart.empty()) {
+            opened = folders.Open(folderPart, effects.folders);
+            if (!opened)
+                return {texts::kCannotCreateFolder, JoinPath(folders.Root(), folderPart),
+                        GetLastError()};
         }
+        // A folder path cut to the longest a path may be is not the entry's.
+        if (JoinPath(folders.Root(), folderPart).size() > kMaxPathLength)
+            return {texts::kCannotCreateFile, path};
+        effects.folder = opened;
+        HANDLE folder = opened ? opened->Get() : folders.Folder();
+        if (WriteProblem problem = WriteEntryFile(folder, name, data, time, effects))
+            return {problem, path, GetLastError()};
+        return {};
     };
 }
 
 void OrderedWrites::Add(Write write, bool alone, std::string folder) {
-    auto effects = std::make_shared<WriteEffects>();
-    queued_.push_back({effects, std::move(folder)});
-    writer_.Add([write = std::move(write), effects] { return write(*effects); }, alone);
+    auto record = std::make_shared<Record>();
+    queued_.push_back({record, std::move(folder)});
+    pool_.Submit(
+        [write = std::move(write), record](ProgressHook) {
+            record->failure = write(record->effects);
+            return record->failure.problem == nullptr;
+        },
+        alone);
 }
 
 std::optional<WriteFailure> OrderedWrites::Take(bool wait) {
     if (queued_.empty()) return std::nullopt;
-    std::optional<WriteFailure> outcome;
+    std::optional<bool> written;
     try {
-        outcome = writer_.Take(wait);
+        written = pool_.Collect({}, wait);
     } catch (...) {
+        // A write that threw ends the call: those after it are taken back first.
         const std::string folder = std::move(queued_.front().folder);
         queued_.pop_front();
         TakeBackAfter(folder);
         throw;
     }
-    if (!outcome) return std::nullopt;
-    const std::string folder = std::move(queued_.front().folder);
+    if (!written) return std::nullopt;
+    Pending taken = std::move(queued_.front());
     queued_.pop_front();
-    if (outcome->problem) TakeBackAfter(folder);
-    return outcome;
+    if (!*written) TakeBackAfter(taken.folder);
+    return std::move(taken.record->failure);
 }
 
 void OrderedWrites::TakeBackAfter(const std::string& failedFolder) {
-    writer_.Halt(); // nothing more starts, and what runs is done: the effects are final
+    pool_.Halt(); // nothing more starts, and what runs is done: the effects are final
     const std::vector<std::string> needed = FoldersBelow(output_, failedFolder);
     std::vector<const MadeFolder*> folders;
     for (const Pending& later : queued_) {
-        const WriteEffects& effects = *later.effects;
+        const WriteEffects& effects = later.record->effects;
         // By its name in its open folder, so that no link swapped in on its path counts.
         if (!effects.file.empty())
             platform::DeleteInFolder(effects.folder ? effects.folder->Get() : outputFolder_,

@@ -1,8 +1,8 @@
-// The unpacker's writes, handed on in table order and run by EntryWriter's threads, with what
-// each one made. Outcomes come back in that order, one per write; when one fails (or throws),
-// the writes after it that already ran are taken back before its outcome is given: their
-// files, then the folders made for them that nothing before them holds. What is left is what
-// the failure leaves when each entry is written before the next one is read.
+// The unpacker's writes, handed on in table order and run by the writers of an ordered pool,
+// with what each one made. Outcomes come back in that order, one per write; when one fails
+// (or throws), the writes after it that already ran are taken back before its outcome is
+// given: their files, then the folders made for them that nothing before them holds. What is
+// left is what the failure leaves when each entry is written before the next one is read.
 #pragma once
 
 #include <cstddef>
@@ -14,11 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "pbo/entry_writer.h"
 #include "pbo/files.h"
+#include "pbo/ordered_pool.h"
 #include "pbo/unpack_safety.h"
+#include "win32/kernel.h"
 
 namespace pbo {
+
+// Why an entry's file or folder could not be made, and its path; no problem when it was.
+struct WriteFailure {
+    const char* problem = nullptr;
+    std::string path;
+    DWORD systemError = ERROR_SUCCESS; // the writing thread's last error at the failure
+};
 
 // What one write made, so that it can be taken back.
 struct WriteEffects {
@@ -33,10 +41,10 @@ class OrderedWrites {
     // A write records in its effects what it made, as it makes it.
     using Write = std::function<WriteFailure(WriteEffects&)>;
 
-    // `output` is the output folder's path and `outputFolder` its open handle; `threads` as
-    // for EntryWriter (none: each write runs in Add).
+    // `output` is the output folder's path and `outputFolder` its open handle; the writes run
+    // on up to `threads` threads (none: on the calling thread, as their outcomes are taken).
     OrderedWrites(std::string output, HANDLE outputFolder, int threads)
-        : output_(std::move(output)), outputFolder_(outputFolder), writer_(threads) {}
+        : output_(std::move(output)), outputFolder_(outputFolder), pool_(threads) {}
 
     // Queues a write whose entry lies in `folder` below the output folder (empty: in it). One
     // marked alone runs after every write before it and before any after it.
@@ -48,8 +56,13 @@ class OrderedWrites {
     std::size_t Queued() const { return queued_.size(); }
 
   private:
+    // What a write made and how it ended, filled in by the thread that runs it.
+    struct Record {
+        WriteEffects effects;
+        WriteFailure failure;
+    };
     struct Pending {
-        std::shared_ptr<WriteEffects> effects;
+        std::shared_ptr<Record> record;
         std::string folder;
     };
     void TakeBackAfter(const std::string& failedFolder);
@@ -57,7 +70,7 @@ class OrderedWrites {
     const std::string output_;
     const HANDLE outputFolder_;
     std::deque<Pending> queued_; // one per write whose outcome is not taken, oldest first
-    EntryWriter writer_;         // last: it ends first, while what its writes use is still there
+    OrderedPool pool_;           // last: it ends first, while what its writes use is still there
 };
 
 // The folder part of an entry's name ("a\\b" of "a\\b\\c"), empty for a name without one.
@@ -65,10 +78,8 @@ std::string FolderOf(const std::string& fileName);
 
 // The write of the entry `fileName`'s file, with `data` and the time `time`, into its folder
 // below the output folder, made level by level in `folders` (which outlives the write). A
-// folder or file that cannot be made fails it with the path; running out of memory, with the
-// archive's.
-OrderedWrites::Write FileWrite(FoldersBelowOutput& folders, const std::string& archive,
-                               const std::string& fileName, std::span<const uint8_t> data,
-                               std::optional<FILETIME> time);
+// folder or file that cannot be made fails it with the path.
+OrderedWrites::Write FileWrite(FoldersBelowOutput& folders, const std::string& fileName,
+                               std::span<const uint8_t> data, std::optional<FILETIME> time);
 
 } // namespace pbo

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <new>
 
 #include "paths/archive_name.h"
 #include "pbo/archive_header.h"
@@ -315,12 +314,7 @@ bool CopyStoredData(const PackJob& job) {
 
 bool PackFolder(const Report& report, const std::string& source, const std::string& destination,
                 PackKind kind, const PackOptions& options) {
-    try {
-        return Pack(report, CutPath(source), CutPath(destination), kind, options);
-    } catch (const std::bad_alloc&) {
-        ShowFailure(report, {texts::kNoMemoryToPack, source});
-        return false;
-    }
+    return Pack(report, CutPath(source), CutPath(destination), kind, options);
 }
 
 } // namespace pbo

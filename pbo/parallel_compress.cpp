@@ -6,14 +6,13 @@
 // every file before it has been written, and nothing after it is read.
 #include <algorithm>
 #include <deque>
-#include <new>
 
 #include "pbo/core/encoder.h"
 #include "pbo/flight_budget.h"
+#include "pbo/ordered_pool.h"
 #include "pbo/pack_steps.h"
 #include "pbo/paths.h"
 #include "pbo/progress.h"
-#include "pbo/worker_pool.h"
 
 namespace pbo {
 namespace {
@@ -88,27 +87,39 @@ struct Pending {
     int64_t cost;
     int64_t base;                         // bytes done once every file before it is written
     std::shared_ptr<FileBuffers> buffers; // kept ones, or new ones Start makes
-    std::shared_ptr<CodecJob> job;        // null when the file could not be read
     const char* problem = nullptr;        // why it could not be read
-    std::exception_ptr thrown;            // or what reading it threw
 };
 
-void Start(const PackJob& job, int64_t base, WorkerPool& pool, Pending& pending) {
-    try {
-        if (!pending.buffers) pending.buffers = std::make_shared<FileBuffers>();
-        pending.problem = ReadListedProblem(job, *pending.entry, pending.entry->originalSize,
-                                            pending.buffers->source);
-        if (pending.problem) return;
-        pending.job =
-            std::make_shared<CodecJob>([buffers = pending.buffers, base](ProgressHook hook) {
-                buffers->block.clear();
-                CompressEntry(SourceIn(buffers->source), buffers->block, base, hook);
-            });
-        pool.Submit(pending.job);
-    } catch (const std::bad_alloc&) {
-        pending.job = nullptr;
-        pending.thrown = std::current_exception();
+// Reads the file and gives its encoding to the pool, unless it cannot be read.
+void Start(const PackJob& job, OrderedPool& pool, Pending& pending) {
+    if (!pending.buffers) pending.buffers = std::make_shared<FileBuffers>();
+    pending.problem = ReadListedProblem(job, *pending.entry, pending.entry->originalSize,
+                                        pending.buffers->source);
+    if (pending.problem) return;
+    pool.Submit([buffers = pending.buffers, base = pending.base](ProgressHook hook) {
+        buffers->block.clear();
+        CompressEntry(SourceIn(buffers->source), buffers->block, base, hook);
+        return true;
+    });
+}
+
+// The oldest file's block appended in its turn, its marks handed on to `live` first: encoded
+// here when its block goes out in pieces, else collected from the pool. False after the box.
+bool AppendInTurn(const PackJob& job, OrderedPool& pool, BlockAppender& appender, Pending& head,
+                  ProgressHook live) {
+    const PboEntry& entry = *head.entry;
+    if (IsStreamed(entry)) {
+        EntryBytes source;
+        std::vector<uint8_t> piece;
+        return ReadListedFile(job, entry, entry.originalSize, source) &&
+               appender.AppendEncoded(head.index, SourceIn(source), piece, head.base, live);
     }
+    if (head.problem) {
+        ShowFailure(job.report, {head.problem, JoinPath(job.source, entry.fileName)});
+        return false;
+    }
+    pool.Collect(live); // the oldest job is this file's
+    return appender.Append(head.index, head.buffers->block, SourceIn(head.buffers->source));
 }
 
 } // namespace
@@ -119,7 +130,7 @@ bool CompressData(const PackJob& job) {
     // less time than it takes to encode it, but not in much less: a few busy workers keep up,
     // and another is woken only when the files waiting outnumber them.
     // On one thread the pool has no workers: each file is encoded here when its turn comes.
-    WorkerPool pool(threads > 1 ? threads : 0, Wake::onBacklog);
+    OrderedPool pool(threads > 1 ? threads : 0, Wake::onBacklog);
     BlockAppender appender{job, job.head, job.tableEnd};
     StepProgress progress{&job.report, job.total};
     const ProgressHook live{&OnProgressStep, &progress};
@@ -156,13 +167,12 @@ bool CompressData(const PackJob& job) {
                 if (buffers) spare.Keep(std::move(buffers));
                 break;
             }
-            inFlight.push_back(Pending{next, &entry, cost, readBase, std::move(buffers), nullptr,
-                                       nullptr, nullptr});
+            inFlight.push_back(Pending{next, &entry, cost, readBase, std::move(buffers)});
             // A file whose block goes out in pieces is read and encoded on this thread once
             // its turn comes; the workers go on with the files after it meanwhile.
             if (!IsStreamed(entry)) {
-                Start(job, readBase, pool, inFlight.back());
-                readFailed = !inFlight.back().job;
+                Start(job, pool, inFlight.back());
+                readFailed = inFlight.back().problem != nullptr;
             }
             budget.Hold(cost);
             readBase += entry.originalSize;
@@ -176,28 +186,9 @@ bool CompressData(const PackJob& job) {
         Pending& head = inFlight.front();
         tellEmptyBefore(head.index);
         progress.entry = &head.entry->fileName;
-        if (IsStreamed(*head.entry)) {
-            EntryBytes source;
-            std::vector<uint8_t> piece;
-            if (!ReadListedFile(job, *head.entry, head.entry->originalSize, source) ||
-                !appender.AppendEncoded(head.index, SourceIn(source), piece, head.base, live))
-                return false;
-            done += head.entry->originalSize;
-            budget.LetGo(head.cost);
-            inFlight.pop_front();
-            UpdateProgress(job.report, done, job.total, progress.entry, true);
-            continue;
-        }
-        if (head.thrown) std::rethrow_exception(head.thrown);
-        if (head.problem) {
-            ShowFailure(job.report, {head.problem, JoinPath(job.source, head.entry->fileName)});
-            return false;
-        }
-        head.job->Finish(live);
+        if (!AppendInTurn(job, pool, appender, head, live)) return false;
         done += head.entry->originalSize;
-        if (!appender.Append(head.index, head.buffers->block, SourceIn(head.buffers->source)))
-            return false;
-        spare.Keep(std::move(head.buffers));
+        if (head.buffers) spare.Keep(std::move(head.buffers));
         budget.LetGo(head.cost);
         inFlight.pop_front();
         UpdateProgress(job.report, done, job.total, progress.entry, true);

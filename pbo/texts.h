@@ -64,9 +64,8 @@ inline constexpr char kChecksumMismatch[] = "CRC is not matched. File is corrupt
 inline constexpr char kStoredChecksum[] = "\r\nOriginal crc:\t";
 inline constexpr char kComputedChecksum[] = "\r\nCurrent crc:\t";
 
-// An export's failure that no operation reported: the first text and what the export did
-// (a kind below), or the kind, kFailed and what was thrown, if anything.
-inline constexpr char kNoMemory[] = "Not enough memory: ";
+// An export's failure that no operation reported: the kind of work below, kFailed and what
+// was thrown, if anything.
 inline constexpr char kFailed[] = " failed";
 inline constexpr char kPacking[] = "packing";
 inline constexpr char kPackingCompressed[] = "packing with compression";

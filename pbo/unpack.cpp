@@ -6,7 +6,6 @@
 #include <exception>
 #include <limits>
 #include <memory>
-#include <new>
 
 #include "paths/unpack_folder.h"
 #include "pbo/archive_header.h"
@@ -15,16 +14,15 @@
 #include "pbo/core/entry_table.h"
 #include "pbo/delete_tree.h"
 #include "pbo/entry_feed.h"
-#include "pbo/entry_writer.h"
 #include "pbo/file_times.h"
 #include "pbo/files.h"
 #include "pbo/operations.h"
+#include "pbo/ordered_pool.h"
 #include "pbo/ordered_writes.h"
 #include "pbo/paths.h"
 #include "pbo/progress.h"
 #include "pbo/texts.h"
 #include "pbo/unpack_safety.h"
-#include "pbo/worker_pool.h"
 #include "pbo/write_order.h"
 #include "platform/in_folder.h"
 #include "platform/volume.h"
@@ -291,14 +289,9 @@ bool WriteEntries(const Report& report, const std::string& archive, const Unpack
         if (IsCompressed(entry) && entry.originalSize > kLiveMarksFrom && !host.Collect(0))
             return false;
         std::optional<EntryData> next;
-        try {
-            // An entry that does not fit beside those handed on waits for their writes.
-            while (!(next = feed.Next(processed, host.Hook())))
-                if (!host.Collect(0)) return false;
-        } catch (const std::bad_alloc&) {
+        // An entry that does not fit beside those handed on waits for their writes.
+        while (!(next = feed.Next(processed, host.Hook())))
             if (!host.Collect(0)) return false;
-            throw;
-        }
         const EntryData& entryData = *next;
         const bool damaged = entryData.decoded && !entryData.result.intact() && !entryData.cut;
         if ((entryData.readFailed || entryData.endLost || damaged) && !host.Collect(0))
@@ -325,7 +318,7 @@ bool WriteEntries(const Report& report, const std::string& archive, const Unpack
             leftOut += "\r\n" + entry.fileName + " (" + reason + ")";
             writes.Add([](WriteEffects&) { return WriteFailure{}; }, false, {});
         } else {
-            writes.Add(FileWrite(folders, archive, entry.fileName, entryData.bytes,
+            writes.Add(FileWrite(folders, entry.fileName, entryData.bytes,
                                  PboTimeToFileTime(entry.timeStamp, bias, localOffset)),
                        !alone.empty() && alone[index], FolderOf(entry.fileName));
             write = true;
@@ -367,12 +360,7 @@ bool Unpack(const Report& report, const std::string& archive, const std::string&
 
 bool UnpackArchive(const Report& report, const std::string& archive, const std::string& destination,
                    const UnpackOptions& options) {
-    try {
-        return Unpack(report, archive, CutPath(destination), options);
-    } catch (const std::bad_alloc&) {
-        ShowFailure(report, {texts::kNoMemoryToUnpack, archive});
-        return false;
-    }
+    return Unpack(report, archive, CutPath(destination), options);
 }
 
 } // namespace pbo

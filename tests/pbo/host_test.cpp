@@ -2,9 +2,12 @@
 // for, loads velkor.dll like any host, and records what its two windows receive.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 
 #include "pbo/velkor.h"
 #include "support.h"
@@ -312,6 +315,39 @@ TEST_F(HostTest, FailuresGoToTheHostsMessageBox) {
     EXPECT_EQ(box.style, MB_OK);
     EXPECT_EQ(box.text, "File does not exists: \r\n" + missing + "\r\nProcess abortred.");
     EXPECT_TRUE(TheRecorder().sent.empty());
+}
+
+// Memory that runs out half-way through a call ends it with the operation's own failure, in
+// a box, and nothing escapes the export: here reading an entry of 64 MB, in a child process
+// that may take 32 MB more than it holds.
+TEST_F(HostTest, MemoryThatRunsOutEndsTheCallWithItsFailure) {
+    constexpr int32_t kSize = 64 << 20;
+    const std::string archive = dir / "big.pbo";
+    {
+        Bytes head;
+        PutRecord(head, "big.bin", 0, kSize, 0, kSize);
+        PutEnd(head);
+        std::ofstream out(archive, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+        out.seekp(std::streamoff(head.size()) + kSize - 1);
+        out.put('x');
+    }
+    auto unpack = library.Find<PboWorkExport>(VELKOR_DECOMPRESS);
+    const std::string out = dir / "out";
+    auto child = [&] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (32 << 20);
+        const rlimit limit{room, room};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+        const BOOLEAN result = unpack(kOwner, archive.c_str(), out.c_str(), kBar, kLabel);
+        const std::vector<Box>& boxes = TheRecorder().boxes;
+        const bool told =
+            boxes.size() == 1 && boxes[0].text == "Not enough memory to unpack: \r\n" + archive +
+                                                      "\r\nProcess abortred.";
+        _exit(result == 0 && told ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(HostTest, UnpackSendsItsStagesInOrder) {

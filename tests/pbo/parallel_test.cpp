@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -17,8 +18,8 @@
 #include "pbo/core/encoder.h"
 #include "pbo/core/entry_table.h"
 #include "pbo/entry_feed.h"
-#include "pbo/entry_writer.h"
 #include "pbo/files.h"
+#include "pbo/ordered_pool.h"
 #include "pbo/ordered_writes.h"
 #include "pbo/write_order.h"
 #include "support/codec_threads.h"
@@ -417,16 +418,16 @@ TEST(WriteOrder, EntriesWhosePathsMeetAreWrittenInTurn) {
     }
 }
 
-TEST_F(ParallelTest, WritersStartInOrderKeepAloneWorksApartAndStartNothingAfterAFailure) {
-    constexpr int kThreads = 4, kWorks = 60, kAlone = 20, kFails = 40;
+TEST_F(ParallelTest, PoolStartsJobsInOrderKeepsAloneOnesApartAndStartsNothingAfterAFailure) {
+    constexpr int kThreads = 4, kJobs = 60, kAlone = 20, kFails = 40;
     std::mutex lock;
-    std::vector<std::pair<char, int>> events; // ('s' or 'e', index) as the works start and end
+    std::vector<std::pair<char, int>> events; // ('s' or 'e', index) as the jobs start and end
     const int before = ThreadsOfThisProcess();
     {
-        EntryWriter writer(kThreads);
-        for (int i = 0; i < kWorks; ++i) {
-            writer.Add(
-                [&, i]() -> WriteFailure {
+        OrderedPool pool(kThreads);
+        for (int i = 0; i < kJobs; ++i) {
+            pool.Submit(
+                [&, i](ProgressHook) {
                     {
                         std::lock_guard hold(lock);
                         events.push_back({'s', i});
@@ -434,19 +435,25 @@ TEST_F(ParallelTest, WritersStartInOrderKeepAloneWorksApartAndStartNothingAfterA
                     std::this_thread::sleep_for(std::chrono::microseconds(200 + i % 3 * 300));
                     std::lock_guard hold(lock);
                     events.push_back({'e', i});
-                    return i == kFails ? WriteFailure{"failed", "x"} : WriteFailure{};
+                    return i != kFails;
                 },
                 i == kAlone);
         }
         for (int i = 0; i < kFails; ++i) {
-            std::optional<WriteFailure> outcome = writer.Take(true);
+            std::optional<bool> outcome = pool.Collect({});
             ASSERT_TRUE(outcome);
-            EXPECT_EQ(outcome->problem, nullptr) << i;
+            EXPECT_TRUE(*outcome) << i;
         }
-        std::optional<WriteFailure> failure = writer.Take(true);
+        // Were the pool to go on past the failure, every job after it would run meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::optional<bool> failure = pool.Collect({});
         ASSERT_TRUE(failure);
-        EXPECT_STREQ(failure->problem, "failed");
-        writer.Halt();
+        EXPECT_FALSE(*failure);
+        pool.Halt();
+        // Those that ran beside the failure give their outcomes; those never started, none.
+        std::size_t ranAfter = 0;
+        while (pool.Collect({}))
+            ++ranAfter;
         std::lock_guard hold(lock);
         std::vector<int> started;
         for (std::size_t at = 0; at < events.size(); ++at) {
@@ -456,20 +463,41 @@ TEST_F(ParallelTest, WritersStartInOrderKeepAloneWorksApartAndStartNothingAfterA
             if (index == kAlone) {
                 const long ended = std::count_if(events.begin(), events.begin() + long(at),
                                                  [](auto event) { return event.first == 'e'; });
-                EXPECT_EQ(ended, kAlone) << "works before it still ran";
-                EXPECT_EQ(events[at + 1], std::make_pair('e', kAlone)) << "a work ran beside it";
+                EXPECT_EQ(ended, kAlone) << "jobs before it still ran";
+                EXPECT_EQ(events[at + 1], std::make_pair('e', kAlone)) << "a job ran beside it";
             }
         }
-        // Works start in order, and none is left running; once the failure is there nothing
-        // more starts, so the last works never run.
+        // Jobs start in order, and none is left running; once the failure is there nothing
+        // more starts, so the last jobs never run.
         std::sort(started.begin(), started.end());
         for (std::size_t i = 0; i < started.size(); ++i) {
             EXPECT_EQ(started[i], int(i));
             EXPECT_EQ(std::count(events.begin(), events.end(), std::make_pair('e', int(i))), 1);
         }
-        EXPECT_LT(started.size(), std::size_t(kWorks));
+        EXPECT_LT(started.size(), std::size_t(kJobs));
+        EXPECT_EQ(started.size(), std::size_t(kFails + 1) + ranAfter);
     }
-    EXPECT_TRUE(BackTo(before)) << "a writer outlived the writes";
+    EXPECT_TRUE(BackTo(before)) << "a worker outlived the pool";
+}
+
+// The unpacker writes on one thread where the disk may fill up: the calling thread, running a
+// job it collects, must not run it beside the worker's.
+TEST_F(ParallelTest, APoolOfOneRunsOneJobAtATimeWhicheverThreadRunsIt) {
+    for (int round = 0; round < 20; ++round) {
+        OrderedPool pool(1);
+        std::atomic<int> running = 0, most = 0;
+        for (int i = 0; i < 20; ++i)
+            pool.Submit([&](ProgressHook) {
+                const int now = ++running;
+                most = std::max(most.load(), now);
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                --running;
+                return true;
+            });
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(pool.Collect({}));
+        ASSERT_EQ(most, 1) << "round " << round;
+    }
 }
 
 TEST_F(ParallelTest, AWriteThatFailsBesideLaterOnesTakesBackWhatTheyMade) {
@@ -508,7 +536,7 @@ TEST_F(ParallelTest, AWriteThatFailsBesideLaterOnesTakesBackWhatTheyMade) {
     {
         OrderedWrites writes(out, folder.Get(), 4);
         for (int i = 0; i < 4; ++i) {
-            OrderedWrites::Write write = FileWrite(folders, "game.pbo", entries[i].name, data, {});
+            OrderedWrites::Write write = FileWrite(folders, entries[i].name, data, {});
             if (i == 1)
                 write = [&](WriteEffects& effects) {
                     // Makes its folders first, as a failing write may; fails once the later
