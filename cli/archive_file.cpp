@@ -90,11 +90,19 @@ uint64_t DeclaredEnd(const pbo::EntryTable& table) {
     return DeclaredDataEnd(table) + (table.headerExtension ? pbo::kArchiveHashSize : 0);
 }
 
-std::optional<ArchiveFile> ReadArchive(const std::string& path, Extent extent, bool progress) {
+std::optional<ArchiveFile> ReadArchive(const std::string& path, Extent extent, bool progress,
+                                       bool quiet) {
+    auto Say = [quiet](const std::string& text) {
+        if (!quiet) cli::Say(text);
+    };
     bool whole = extent == Extent::whole;
-    // "-" is standard input. A path is opened without waiting for a writer, should it be a
-    // pipe.
+    // "-" is standard input, which a terminal cannot give. A path is opened without waiting
+    // for a writer, should it be a pipe.
     const bool standardInput = path == "-";
+    if (standardInput && sys::StandardInputIsTerminal()) {
+        Say("standard input is a terminal, not an archive");
+        return std::nullopt;
+    }
     if (standardInput) sys::UseBinaryInput();
     Descriptor file{standardInput ? -1 : sys::OpenForReading(path)};
     const int fd = standardInput ? STDIN_FILENO : file.fd;

@@ -33,10 +33,10 @@ struct ArchiveFile {
 };
 
 // Reads the archive as far as asked; nothing after saying why it cannot be read (missing, a
-// folder, unreadable). The table's status is the caller's. With `progress`, the reading of
-// the whole is shown on the progress line, which the caller ends.
+// folder, unreadable), unless quiet. The table's status is the caller's. With `progress`,
+// the reading of the whole is shown on the progress line, which the caller ends.
 std::optional<ArchiveFile> ReadArchive(const std::string& path, Extent extent,
-                                       bool progress = false);
+                                       bool progress = false, bool quiet = false);
 inline std::optional<ArchiveFile> ReadArchive(const std::string& path, bool whole) {
     return ReadArchive(path, whole ? Extent::whole : Extent::table);
 }

@@ -5,65 +5,121 @@
 namespace cli {
 namespace {
 
-const OptionSpec* Find(std::span<const OptionSpec> known, const std::string& name) {
-    auto found = std::find_if(known.begin(), known.end(),
-                              [&](const OptionSpec& option) { return name == option.name; });
-    return found == known.end() ? nullptr : &*found;
+// An option as written, before the command tells which of its rows it is.
+struct Written {
+    std::string name; // "-q", "--force"
+    std::string value;
+};
+
+bool Named(const char* name, const std::string& written) {
+    return name != nullptr && written == name;
+}
+
+const OptionSpec* FindAny(std::span<const OptionSpec> known, const std::string& name) {
+    for (const OptionSpec& option : known)
+        if (Named(option.shortName, name) || Named(option.longName, name)) return &option;
+    return nullptr;
+}
+
+// True when the space-separated list holds the command; "" holds only the line without one.
+bool Belongs(const char* commands, const std::string& command) {
+    std::string list = commands;
+    if (command.empty()) return list.empty();
+    std::size_t at = 0;
+    while ((at = list.find(command, at)) != std::string::npos) {
+        std::size_t end = at + command.size();
+        if ((at == 0 || list[at - 1] == ' ') && (end == list.size() || list[end] == ' '))
+            return true;
+        at = end;
+    }
+    return false;
+}
+
+const OptionSpec* FindFor(std::span<const OptionSpec> known, const std::string& name,
+                          const std::string& command) {
+    for (const OptionSpec& option : known)
+        if ((Named(option.shortName, name) || Named(option.longName, name)) &&
+            Belongs(option.commands, command))
+            return &option;
+    return nullptr;
 }
 
 } // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string> arguments,
+                             std::span<const char* const> commands,
                              std::span<const OptionSpec> known) {
     CommandLine line;
+    std::vector<Written> written;
+    bool haveCommand = false;
     bool optionsEnded = false;
+    auto fail = [&](std::string error) {
+        line.error = std::move(error);
+        return line;
+    };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            line.operands.push_back(argument);
+            if (haveCommand) {
+                line.operands.push_back(argument);
+                continue;
+            }
+            if (std::find(commands.begin(), commands.end(), argument) == commands.end())
+                return fail("unknown command: " + argument);
+            line.command = argument;
+            haveCommand = true;
             continue;
         }
         if (argument == "--") {
             optionsEnded = true;
             continue;
         }
-        std::string name = argument;
-        std::string value;
-        bool attached = false;
         if (argument.starts_with("--")) {
             std::size_t equals = argument.find('=');
+            std::string name = argument.substr(0, equals);
+            const OptionSpec* option = FindAny(known, name);
+            if (option == nullptr) return fail("unknown option " + name);
             if (equals != std::string::npos) {
-                name = argument.substr(0, equals);
-                value = argument.substr(equals + 1);
-                attached = true;
+                if (option->takes == Takes::nothing)
+                    return fail("option " + name + " takes no value");
+                written.push_back({name, argument.substr(equals + 1)});
+            } else if (option->takes != Takes::nothing) {
+                if (i + 1 == arguments.size()) return fail("option " + name + " needs a value");
+                written.push_back({name, arguments[++i]});
+            } else {
+                written.push_back({name, ""});
             }
-        } else if (argument.size() > 2) {
-            name = argument.substr(0, 2);
-            value = argument.substr(2);
-            attached = true;
+            continue;
         }
-        const OptionSpec* option = Find(known, name);
-        if (option == nullptr) {
-            line.error =
-                "unknown option " + (attached && !name.starts_with("--") ? argument : name);
-            return line;
-        }
-        if (line.options.contains(name) && !option->repeatable) {
-            line.error = "option " + name + " given twice";
-            return line;
-        }
-        if (option->takesValue && !attached) {
-            if (i + 1 == arguments.size()) {
-                line.error = "option " + name + " needs a value";
-                return line;
+        // Short options, one letter after another; one that takes a value ends the bundle.
+        for (std::size_t k = 1; k < argument.size(); ++k) {
+            std::string name = std::string("-") + argument[k];
+            const OptionSpec* option = FindAny(known, name);
+            if (option == nullptr) return fail("unknown option " + name);
+            if (option->takes == Takes::nothing) {
+                written.push_back({name, ""});
+                continue;
             }
-            value = arguments[++i];
-        } else if (!option->takesValue && attached) {
-            line.error = "option " + name + " takes no value";
-            return line;
+            if (k + 1 < argument.size()) {
+                written.push_back({name, argument.substr(k + 1)});
+            } else {
+                if (i + 1 == arguments.size()) return fail("option " + name + " needs a value");
+                written.push_back({name, arguments[++i]});
+            }
+            break;
         }
-        line.options[name] = value;
-        if (option->repeatable) line.repeated[name].push_back(value);
+    }
+    for (const Written& option : written) {
+        const OptionSpec* spec = FindFor(known, option.name, line.command);
+        if (spec == nullptr)
+            return fail(line.command.empty()
+                            ? "option " + option.name + " needs a command"
+                            : "option " + option.name + " is not one of " + line.command + "'s");
+        std::string name = spec->longName != nullptr ? spec->longName : spec->shortName;
+        std::vector<std::string>& values = line.options[name];
+        if (!values.empty() && spec->takes != Takes::values)
+            return fail("option " + name + " given twice");
+        values.push_back(option.value);
     }
     return line;
 }

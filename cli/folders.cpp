@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "pbo/core/entry_names.h"
 #include "system.h"
 #include "text.h"
 
@@ -55,6 +56,11 @@ std::string FolderPart(const std::string& path) {
     std::size_t slash = path.find_last_of(sys::kSeparators);
     if (slash == std::string::npos) return "";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool HasArchiveExtension(const std::string& path) {
+    std::string name = LastName(path);
+    return name.size() > 4 && pbo::IsSameName(name.substr(name.size() - 4), ".pbo");
 }
 
 } // namespace cli

@@ -24,4 +24,7 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // The folder part of a path, "" when it has none.
 std::string FolderPart(const std::string& path);
 
+// True when the path's last name ends in ".pbo", in any case, after a name of its own.
+bool HasArchiveExtension(const std::string& path);
+
 } // namespace cli

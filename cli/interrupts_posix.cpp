@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 namespace cli {
 namespace {
@@ -24,6 +25,34 @@ ino_t g_inode;
 struct sigaction g_previous[sizeof kSignals / sizeof kSignals[0]];
 bool g_installed[sizeof kSignals / sizeof kSignals[0]];
 
+// The tool's own file and its folder, removed by an interrupt while g_owned is set, and by
+// a reader of standard output that goes away.
+constexpr int kOwnedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+std::atomic<bool> g_owned{false};
+char g_ownedFile[4096];
+char g_ownedFolder[4096];
+struct sigaction g_beforeOwned[std::size(kOwnedSignals)];
+bool g_ownedInstalled[std::size(kOwnedSignals)];
+
+void RemoveOwned() {
+    if (!g_owned.exchange(false)) return;
+    ::unlink(g_ownedFile);
+    ::rmdir(g_ownedFolder);
+}
+
+// Ends the process by the signal's own default action.
+void EndBy(int signal) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(signal, &standard, nullptr);
+    ::raise(signal);
+}
+
+extern "C" void OnOwnedInterrupt(int signal) {
+    RemoveOwned();
+    EndBy(signal);
+}
+
 // Takes the temporary archive over from the packing, when one stands, removes it if it is
 // still the file the packing made, and ends the process by the signal's own default action;
 // otherwise holds the signal back. Only async-signal-safe calls.
@@ -37,10 +66,8 @@ void EndOrHold(int signal) {
     struct stat status;
     if (::lstat(g_path, &status) == 0 && status.st_dev == g_device && status.st_ino == g_inode)
         ::unlink(g_path);
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    ::sigaction(signal, &standard, nullptr);
-    ::raise(signal);
+    RemoveOwned();
+    EndBy(signal);
 }
 
 extern "C" void OnInterrupt(int signal) {
@@ -82,6 +109,28 @@ void InterruptGuard::Temporary(const char* path) {
     g_inode = status.st_ino;
     g_state = temporary;
     if (int signal = g_pending.exchange(0)) EndOrHold(signal);
+}
+
+void RemovedByInterrupt(const char* file, const char* folder) {
+    if (file == nullptr || folder == nullptr) {
+        g_owned = false;
+        for (std::size_t i = 0; i < std::size(kOwnedSignals); ++i)
+            if (g_ownedInstalled[i]) ::sigaction(kOwnedSignals[i], &g_beforeOwned[i], nullptr);
+        return;
+    }
+    if (std::strlen(file) >= sizeof g_ownedFile || std::strlen(folder) >= sizeof g_ownedFolder)
+        return;
+    std::memcpy(g_ownedFile, file, std::strlen(file) + 1);
+    std::memcpy(g_ownedFolder, folder, std::strlen(folder) + 1);
+    g_owned = true;
+    for (std::size_t i = 0; i < std::size(kOwnedSignals); ++i) {
+        struct sigaction action {};
+        action.sa_handler = OnOwnedInterrupt;
+        sigemptyset(&action.sa_mask);
+        g_ownedInstalled[i] = ::sigaction(kOwnedSignals[i], nullptr, &g_beforeOwned[i]) == 0 &&
+                              g_beforeOwned[i].sa_handler != SIG_IGN &&
+                              ::sigaction(kOwnedSignals[i], &action, nullptr) == 0;
+    }
 }
 
 } // namespace cli

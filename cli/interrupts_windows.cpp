@@ -30,6 +30,24 @@ bool IsStillTemporary() {
     return same;
 }
 
+// The tool's own file and its folder, removed by an interrupt while g_owned is set.
+std::atomic<bool> g_owned{false};
+char g_ownedFile[MAX_PATH + 1];
+char g_ownedFolder[MAX_PATH + 1];
+
+void RemoveOwned() {
+    if (!g_owned.exchange(false)) return;
+    DeleteFileA(g_ownedFile);
+    RemoveDirectoryA(g_ownedFolder);
+}
+
+BOOL WINAPI OnOwnedControl(DWORD) {
+    if (!g_owned.load()) return FALSE;
+    RemoveOwned();
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+    return TRUE;
+}
+
 // Removes the temporary archive, when one stands, and ends the process as an interrupt ends
 // a console program; otherwise holds the interrupt back.
 void EndOrHold() {
@@ -39,6 +57,7 @@ void EndOrHold() {
         return;
     }
     if (IsStillTemporary()) DeleteFileA(g_path);
+    RemoveOwned();
     ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
@@ -59,7 +78,10 @@ InterruptGuard::InterruptGuard() {
 InterruptGuard::~InterruptGuard() {
     g_state = idle;
     SetConsoleCtrlHandler(OnControl, FALSE);
-    if (g_pending.exchange(false)) ExitProcess(STATUS_CONTROL_C_EXIT);
+    if (g_pending.exchange(false)) {
+        RemoveOwned();
+        ExitProcess(STATUS_CONTROL_C_EXIT);
+    }
 }
 
 void InterruptGuard::Temporary(const char* path) {
@@ -77,6 +99,20 @@ void InterruptGuard::Temporary(const char* path) {
     if (!known) return;
     g_state = temporary;
     if (g_pending.exchange(false)) EndOrHold();
+}
+
+void RemovedByInterrupt(const char* file, const char* folder) {
+    if (file == nullptr || folder == nullptr) {
+        g_owned = false;
+        SetConsoleCtrlHandler(OnOwnedControl, FALSE);
+        return;
+    }
+    if (std::strlen(file) >= sizeof g_ownedFile || std::strlen(folder) >= sizeof g_ownedFolder)
+        return;
+    std::memcpy(g_ownedFile, file, std::strlen(file) + 1);
+    std::memcpy(g_ownedFolder, folder, std::strlen(folder) + 1);
+    g_owned = true;
+    SetConsoleCtrlHandler(OnOwnedControl, TRUE);
 }
 
 } // namespace cli

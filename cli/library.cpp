@@ -1,5 +1,6 @@
 #include "library.h"
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -33,8 +34,10 @@ std::string ToolWords(std::string problem) {
 constexpr char kFileTooLarge[] = "File is too large to pack";
 constexpr char kAtMostEntries[] = "An archive holds at most 9999 entries.";
 
-void SayFailure(void*, const VelkorFailure* failure) {
+void SayFailure(void* context, const VelkorFailure* failure) {
+    const auto& names = *static_cast<const CallContext*>(context)->names;
     std::string path = SystemPath(failure->path ? failure->path : "");
+    if (auto shown = names.find(path); shown != names.end()) path = shown->second;
     std::string problem = failure->problem ? failure->problem : "";
     std::string words = ToolWords(problem);
     std::string line =
@@ -50,11 +53,19 @@ void SayFailure(void*, const VelkorFailure* failure) {
 }
 
 // A progress note on the line; with a folder to name entries under (-v), each entry written
-// as a line on standard output, as it is written.
+// as a line on standard output (or error), as it is written.
 void ShowNote(void* context, const VelkorProgress* note) {
     const std::string entry = note->entry ? SystemPath(note->entry) : "";
-    const std::string* folder = static_cast<const CallContext*>(context)->namedUnder;
-    if (note->written && folder != nullptr) PrintLine(Printable(JoinPath(*folder, entry)));
+    const CallContext& hooks = *static_cast<const CallContext*>(context);
+    if (note->written && hooks.namedUnder != nullptr) {
+        const std::string line = Printable(JoinPath(*hooks.namedUnder, entry));
+        if (hooks.namesOnError) {
+            ClearProgress();
+            std::fprintf(stderr, "%s\n", line.c_str());
+        } else {
+            PrintLine(line);
+        }
+    }
     ShowProgress(note->done, note->total, Printable(entry));
 }
 
@@ -85,17 +96,23 @@ void* Library::Find(const char* name) const {
     return symbol;
 }
 
-std::optional<bool> Library::Run(VelkorRequest request, const std::string* namedUnder) const {
+std::optional<bool> Library::Run(VelkorRequest request, const std::string* namedUnder,
+                                 bool namesOnError) const {
     auto run = reinterpret_cast<PboRunExport>(Find(VELKOR_RUN));
     if (run == nullptr) return std::nullopt;
     request.size = sizeof request;
     request.failed = &SayFailure;
     request.progress = &ShowNote;
-    CallContext context{namedUnder, request.context};
-    request.context = &context;
+    // Handed back to the hooks, which only read it.
+    CallContext hooks{namedUnder, namesOnError, &names_, request.context};
+    request.context = &hooks;
     BOOLEAN result = run(&request);
     FinishProgress();
     return (result & 0xFF) != 0;
+}
+
+void Library::NameAs(const std::string& path, const std::string& shown) {
+    names_[SystemPath(path)] = shown;
 }
 
 std::string Library::Info() const {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <utility>
@@ -28,56 +29,65 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pbo pack [--compress] [--prefix P] [-o ARCHIVE] [--no-backup] [-q|-v] FOLDER [DEST]\n"
-    "                [--mtime WHEN] [--header KEY=VALUE]...\n"
-    "                [--exclude PATTERN]... [--include-vcs] [-h|--dereference]\n"
-    "       pbo unpack [-f] [-q|-v] ARCHIVE [DEST] [PATTERN...]\n"
-    "       pbo list [--json] ARCHIVE...\n"
-    "       pbo test ARCHIVE...\n"
-    "       pbo cat ARCHIVE ENTRY...\n"
-    "       pbo info | pbo --version | pbo --help\n";
+constexpr const char* kUsage = "usage: pbo pack [OPTION...] FOLDER [DEST | ARCHIVE.pbo | -]\n"
+                               "       pbo unpack [OPTION...] ARCHIVE... [DEST] [PATTERN...]\n"
+                               "       pbo unpack [OPTION...] ARCHIVE... -d DEST [PATTERN...]\n"
+                               "       pbo list [OPTION...] ARCHIVE...\n"
+                               "       pbo test [OPTION...] ARCHIVE...\n"
+                               "       pbo cat [OPTION...] ARCHIVE ENTRY...\n"
+                               "       pbo info | pbo --version | pbo --help\n";
 
+// One line per command and per option, so that each addition is a line of its own.
 constexpr const char* kHelp =
     "\n"
-    "  pack    FOLDER into DEST/FOLDER.pbo (beside FOLDER without DEST); an archive\n"
-    "          already there is kept as ARCHIVE.bak, and replaced only once the new one\n"
-    "          is whole\n"
-    "  unpack  ARCHIVE into DEST/NAME (beside ARCHIVE without DEST), which must not hold\n"
-    "          files yet; with PATTERNs only the entries they match, deleting nothing else\n"
+    "  pack    FOLDER into DEST/FOLDER.pbo (beside FOLDER without DEST), or into the\n"
+    "          archive a DEST ending in .pbo names; an archive already there is kept\n"
+    "          as ARCHIVE.bak, and replaced only once the new one is whole\n"
+    "  unpack  each ARCHIVE into DEST/NAME (beside the ARCHIVE without DEST), which must\n"
+    "          not hold files yet; with PATTERNs only the entries they match, deleting\n"
+    "          nothing else. The first operand and each after it ending in .pbo are the\n"
+    "          archives; without -d the next is DEST, unless it has a wildcard or names\n"
+    "          an entry or a folder of entries: then it is the first PATTERN\n"
     "  list    the header texts, each entry's method, sizes, time (UTC) and name, and\n"
     "          whether the archive's hash matches\n"
     "  test    check every entry's data and the archive's hash; write nothing\n"
     "  cat     write the entries' data to standard output\n"
     "  info    the library's information text\n"
     "\n"
-    "  --compress  compress, storing a file      -o ARCHIVE  the archive to write\n"
-    "              whose block is not smaller\n"
-    "  --no-backup keep no ARCHIVE.bak           -f, --force replace a DEST/NAME that holds\n"
-    "                                                        files, if the archive is whole\n"
-    "  --prefix P  the archive's prefix          --json      list as one JSON array\n"
-    "  -q          no progress line              -v          name each entry written\n"
-    "  --          end of the options\n"
-    "  --mtime WHEN      every entry's time: @SECONDS or a UTC date and time\n"
-    "                    (2024-05-01, 2024-05-01T12:00:00Z); without it an entry's time\n"
-    "                    is at most SOURCE_DATE_EPOCH's, when that is set\n"
-    "  --header KEY=VALUE  a header text over the folder's (repeatable); --prefix P is\n"
-    "                    --header prefix=P\n"
-    "\n"
+    "Options go before the command or anywhere after it; short ones bundle (-fq):\n"
+    "  -C DIR        (every command) work as if started in DIR\n"
+    "  --compress    (pack) compress, storing a file whose block is not smaller\n"
+    "  --mtime WHEN  (pack) every entry's time: @SECONDS or a UTC date and time\n"
+    "                (2024-05-01, 2024-05-01T12:00:00Z); without it an entry's time is\n"
+    "                at most SOURCE_DATE_EPOCH's, when that is set\n"
+    "  --header KEY=VALUE  (pack) a header text over the folder's (repeatable);\n"
+    "                --prefix P is --header prefix=P\n"
+    "  --prefix P    (pack) the archive's prefix\n"
+    "  -o ARCHIVE    (pack) the archive to write\n"
+    "  --no-backup   (pack) keep no ARCHIVE.bak\n"
     "  --exclude PATTERN  (pack, repeatable) leave out the files and folders PATTERN\n"
-    "              matches; more PATTERNs, one a line, in the tree's .pboignore (# starts\n"
-    "              a comment), which is itself never packed\n"
-    "  --include-vcs      (pack) pack version control (.git .svn .hg .bzr CVS/ and their\n"
-    "              ignore files) and leftovers (*~ .*.swp .*.swo #*# .#* .DS_Store\n"
-    "              Thumbs.db desktop.ini) too; without it they are left out\n"
+    "                matches; more PATTERNs, one a line, in the tree's .pboignore (#\n"
+    "                starts a comment), which is itself never packed\n"
+    "  --include-vcs (pack) pack version control (.git .svn .hg .bzr CVS/ and their\n"
+    "                ignore files) and leftovers (*~ .*.swp .*.swo #*# .#* .DS_Store\n"
+    "                Thumbs.db desktop.ini) too; without it they are left out\n"
     "  -h, --dereference  (pack) follow links to files and folders; a folder already\n"
-    "              on the path is left out\n"
-    "  -v names what pack leaves out, and why.\n"
+    "                on the path is left out\n"
+    "  -d DEST       (unpack) the folder to unpack into; every other operand is a PATTERN\n"
+    "  -f, --force   (unpack) replace a DEST/NAME that holds files, if the archive is whole\n"
+    "  -q            (pack, unpack, list, test) no progress line\n"
+    "  -v            (pack, unpack) name each entry written\n"
+    "                (pack: and what it leaves out, and why)\n"
+    "  --json        (list) list as one JSON array\n"
+    "  --            end of the options\n"
+    "\n"
+    "An ARCHIVE of - is standard input, unpacked into DEST itself; - as pack's DEST or\n"
+    "-o is standard output.\n"
+    "Patterns and entry names: * and ? as wildcards, / and \\ alike, case not counted;\n"
+    "a folder's name takes everything under it.\n"
     "Exclude patterns: * within one level, ** any number of levels, ? one character;\n"
     "without a / before their end they match a name at any level, else the path from\n"
     "the tree's root; ending in /, folders only.\n"
-    "\n"
-    "Patterns and entry names: * and ? as wildcards, / and \\ alike, case not counted.\n"
     "Exit status: 0 done, 1 failed, 2 done with warnings (test: the archive is damaged).\n";
 
 int Usage(const std::string& problem) {
@@ -123,12 +133,6 @@ std::string ReadPackBytes(const cli::CommandLine& line, cli::PackRequest& reques
     return "";
 }
 
-bool IsCommand(const std::string& name) {
-    for (const char* command : {"pack", "unpack", "list", "test", "cat", "info"})
-        if (name == command) return true;
-    return false;
-}
-
 int Version() {
     std::printf("pbo %s\n", PBO_TOOL_VERSION);
     std::optional<cli::Library> library = cli::Library::Load();
@@ -143,55 +147,69 @@ int Version() {
     return 0;
 }
 
+constexpr const char* kCommands[] = {"pack", "unpack", "list", "test", "cat", "info"};
+constexpr const char* kEvery = "pack unpack list test cat info";
+
+using cli::Takes;
+
+// Every option, one row each: its short and long name, whether it takes a value, and the
+// commands it belongs to ("" for the line without a command).
+constexpr cli::OptionSpec kOptions[] = {
+    {"-h", "--help", Takes::nothing, ""},
+    {nullptr, "--version", Takes::nothing, ""},
+    {nullptr, "--help", Takes::nothing, kEvery},
+    {"-C", nullptr, Takes::values, kEvery},
+    {"-q", nullptr, Takes::nothing, "pack unpack list test"},
+    {"-v", nullptr, Takes::nothing, "pack unpack"},
+    {nullptr, "--compress", Takes::nothing, "pack"},
+    {nullptr, "--prefix", Takes::value, "pack"},
+    {"-o", nullptr, Takes::value, "pack"},
+    {nullptr, "--no-backup", Takes::nothing, "pack"},
+    {nullptr, "--mtime", Takes::value, "pack"},
+    {nullptr, "--header", Takes::values, "pack"},
+    {nullptr, "--exclude", Takes::values, "pack"},
+    {nullptr, "--include-vcs", Takes::nothing, "pack"},
+    {"-h", "--dereference", Takes::nothing, "pack"},
+    {"-f", "--force", Takes::nothing, "unpack"},
+    {"-d", nullptr, Takes::value, "unpack"},
+    {nullptr, "--json", Takes::nothing, "list"},
+};
+
+// -C DIR: the tool works as if started in DIR, each one read against the one before.
+bool ChangeFolders(const cli::CommandLine& line) {
+    if (!line.Has("-C")) return true;
+    for (const std::string& folder : line.Values("-C")) {
+        std::error_code error;
+        std::filesystem::current_path(folder, error);
+        if (error) {
+            cli::Say("cannot change to folder " + folder + ": " + error.message());
+            return false;
+        }
+    }
+    return true;
+}
+
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) return Usage("");
-    const std::string& command = args[0];
-    if (command == "--help" || command == "-h" || command == "help") {
+    const std::string& first = args[0];
+    if (first == "--help" || first == "-h" || first == "help") {
         std::printf("%s%s", kUsage, kHelp);
         return 0;
     }
-    if (command == "--version")
+    if (first == "--version")
         return args.size() == 1 ? Version() : Usage("wrong arguments for --version");
-    if (!IsCommand(command)) return Usage("unknown command: " + command);
 
-    static constexpr cli::OptionSpec kOptions[] = {{"--compress", false},
-                                                   {"--prefix", true},
-                                                   {"-o", true},
-                                                   {"-q", false},
-                                                   {"-v", false},
-                                                   {"--json", false},
-                                                   {"--help", false},
-                                                   {"-h", false},
-                                                   {"--no-backup", false},
-                                                   {"--force", false},
-                                                   {"-f", false},
-                                                   {"--mtime", true},
-                                                   {"--header", true, true},
-                                                   {"--exclude", true, true},
-                                                   {"--include-vcs", false},
-                                                   {"--dereference", false}};
-    std::vector<std::string> rest(args.begin() + 1, args.end());
-    cli::CommandLine line = cli::ParseCommandLine(rest, kOptions);
+    cli::CommandLine line = cli::ParseCommandLine(args, kCommands, kOptions);
     if (!line.error.empty()) return Usage(line.error);
-    // After a command, -h is pack's --dereference, and another command's wrong option.
     if (line.Has("--help")) {
         std::printf("%s%s", kUsage, kHelp);
         return 0;
     }
-    // Each command takes only its own options.
-    std::vector<std::string> allowed;
-    if (command == "pack") allowed = {"--compress", "--prefix", "-o", "-q", "-v", "--no-backup"};
-    if (command == "pack") allowed.insert(allowed.end(), {"--mtime", "--header"});
-    if (command == "pack") allowed.insert(allowed.end(), {"--exclude", "--include-vcs"});
-    if (command == "pack") allowed.insert(allowed.end(), {"--dereference", "-h"});
-    if (command == "unpack") allowed = {"-q", "-v", "--force", "-f"};
-    if (command == "list") allowed = {"--json"};
-    if (command == "list" || command == "test") allowed.push_back("-q");
-    for (const auto& [name, value] : line.options) {
-        if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
-            return Usage("option " + name + " is not one of " + command + "'s");
-    }
+    if (line.Has("--version")) return Version();
+    if (line.command.empty()) return Usage("no command given");
+    const std::string& command = line.command;
     if (line.Has("-q") && line.Has("-v")) return Usage("-q and -v cannot go together");
+    if (!ChangeFolders(line)) return 1;
     if (line.Has("-q")) cli::SetProgressShown(false);
     const std::vector<std::string>& operands = line.operands;
     std::size_t count = operands.size();
@@ -218,12 +236,11 @@ int Run(const std::vector<std::string>& args) {
         if (count < 1) return wrong();
         std::optional<cli::Library> library = cli::Library::Load();
         if (!library) return 1;
-        cli::UnpackRequest request{
-            operands[0],
-            count > 1 ? operands[1] : "",
-            {operands.begin() + std::min<std::size_t>(count, 2), operands.end()},
-            line.Has("-v"),
-            line.Has("--force") || line.Has("-f")};
+        cli::UnpackRequest request;
+        request.operands = operands;
+        if (line.Has("-d")) request.destination = line.Value("-d");
+        request.verbose = line.Has("-v");
+        request.force = line.Has("--force");
         return cli::UnpackCommand(request, *library);
     }
     // pack
@@ -239,7 +256,7 @@ int Run(const std::vector<std::string>& args) {
     request.backup = !line.Has("--no-backup");
     request.excludes = line.Values("--exclude");
     request.includeVcs = line.Has("--include-vcs");
-    request.dereference = line.Has("--dereference") || line.Has("-h");
+    request.dereference = line.Has("--dereference");
     if (std::string problem = ReadPackBytes(line, request); !problem.empty()) return Usage(problem);
     std::optional<cli::Library> library = cli::Library::Load();
     if (!library) return 1;

@@ -14,6 +14,8 @@
 #include "folders.h"
 #include "interrupts.h"
 #include "paths/archive_name.h"
+#include "progress_line.h"
+#include "streams.h"
 #include "system.h"
 #include "text.h"
 
@@ -106,9 +108,10 @@ bool Gather(Selection& selection, const std::string& folder) {
 }
 
 // Through the library's fifth export, with the archive written under a temporary name and
-// renamed over the archive's name once whole; an interrupt removes the temporary file.
+// renamed over the archive's name once whole; an interrupt removes the temporary file. With
+// `namesOnError`, -v names the entries on standard error.
 bool Pack(const PackRequest& request, const Library& library, const std::string& folder,
-          const std::string& destination, Selection& selection) {
+          const std::string& destination, Selection& selection, bool namesOnError = false) {
     InterruptGuard interrupts;
     DWORD flags = VELKOR_REPLACE_BY_RENAME | (request.backup ? 0 : VELKOR_NO_BACKUP);
     // The same tree gives the same bytes on any file system; compressing keeps no block that
@@ -142,7 +145,7 @@ bool Pack(const PackRequest& request, const Library& library, const std::string&
     call.excludeCount = DWORD(excludes.size());
     call.leftOut = &TellLeftOut;
     call.context = &selection;
-    return library.Run(call, request.verbose ? &folder : nullptr).value_or(false);
+    return library.Run(call, request.verbose ? &folder : nullptr, namesOnError).value_or(false);
 }
 
 // Who a file is, to tell after a failure where the old archive stands.
@@ -152,9 +155,54 @@ std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
     return std::pair{status.st_dev, status.st_ino};
 }
 
+// What the walk left out, each one line; 2 when there was anything to warn of.
+int Warnings(const Selection& selection) {
+    for (const std::string& line : selection.warnings)
+        Say(line);
+    return BoxesShown() > 0 || !selection.warnings.empty() ? 2 : 0;
+}
+
+// "-o -": the archive is written whole into a file of the tool's own, then copied to
+// standard output; the entries -v names go to standard error.
+int PackToStandardOutput(PackRequest request, const Library& library) {
+    if (sys::StandardOutputIsTerminal()) {
+        Say("standard output is a terminal, which takes no archive: redirect it, or give "
+            "-o ARCHIVE");
+        return 1;
+    }
+    ScratchFile scratch;
+    std::optional<std::string> name = LibraryArchive(request.folder, "");
+    if (!scratch.Make(name ? LastName(*name) : "archive.pbo")) return 1;
+    request.archive = scratch.Path();
+    request.destination.clear();
+    request.backup = false;
+    Selection selection{request, {}, {}, {}};
+    if (IsFolder(request.folder) && !Gather(selection, request.folder)) return 1;
+    if (!Pack(request, library, request.folder, "", selection, true)) return 1;
+    if (request.verbose) {
+        ClearProgress();
+        std::fputs("-\n", stderr);
+    }
+    return CopyToStandardOutput(scratch.Path()) ? Warnings(selection) : 1;
+}
+
+// A DEST that names the archive rather than its folder: "-" for standard output, or a name
+// ending in ".pbo", in any case, that is not a folder.
+bool NamesArchive(const std::string& destination) {
+    if (destination == "-") return true;
+    if (destination.empty() || sys::IsSeparator(destination.back()) || IsFolder(destination))
+        return false;
+    return HasArchiveExtension(destination);
+}
+
 } // namespace
 
-int PackCommand(const PackRequest& request, const Library& library) {
+int PackCommand(const PackRequest& given, const Library& library) {
+    PackRequest request = given;
+    if (!request.archive && NamesArchive(request.destination)) {
+        request.archive = request.destination;
+        request.destination.clear();
+    }
     if (request.prefix && request.prefix->empty()) {
         Say("--prefix needs a text that is not empty");
         return 1;
@@ -163,6 +211,7 @@ int PackCommand(const PackRequest& request, const Library& library) {
         Say("--prefix cannot hold a line break");
         return 1;
     }
+    if (request.archive == "-") return PackToStandardOutput(request, library);
     const std::string& folder = request.folder;
     std::string destination = request.destination;
     std::string archive;
@@ -199,9 +248,7 @@ int PackCommand(const PackRequest& request, const Library& library) {
         return 1;
     }
     if (request.verbose) std::printf("%s\n", Printable(archive).c_str());
-    for (const std::string& line : selection.warnings)
-        Say(line);
-    return BoxesShown() > 0 || !selection.warnings.empty() ? 2 : 0;
+    return Warnings(selection);
 }
 
 } // namespace cli

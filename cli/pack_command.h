@@ -15,7 +15,7 @@ namespace cli {
 struct PackRequest {
     std::string folder;
     std::string destination;            // "" for beside the folder
-    std::optional<std::string> archive; // -o: the archive's own path
+    std::optional<std::string> archive; // -o: the archive's own path; "-" for standard output
     std::optional<std::string> prefix;  // --prefix
     bool compress = false;
     bool verbose = false;

@@ -24,11 +24,18 @@ std::string ProgramFolder();
 // True when standard error is a terminal the progress line can be drawn on.
 bool StandardErrorIsTerminal();
 
-// True when standard output is a terminal, where its lines share the screen with the line.
+// True when standard input is a terminal, which gives no archive's bytes.
+bool StandardInputIsTerminal();
+
+// True when standard output is a terminal, where its lines share the screen with the line,
+// and which takes no archive's bytes.
 bool StandardOutputIsTerminal();
 
 // The width of the terminal on standard error in columns; 80 when it cannot be told.
 int TerminalColumns();
+
+// Makes one folder only its owner may enter: 0, or -1 with errno set.
+int MakePrivateFolder(const std::string& path);
 
 // Standard output takes bytes as they are (the entries' data of "cat"), and standard input
 // gives them as they are (an archive read from "-").

@@ -31,8 +31,16 @@ bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+bool StandardInputIsTerminal() {
+    return ::isatty(STDIN_FILENO) == 1;
+}
+
 bool StandardOutputIsTerminal() {
     return ::isatty(STDOUT_FILENO) == 1;
+}
+
+int MakePrivateFolder(const std::string& path) {
+    return ::mkdir(path.c_str(), 0700);
 }
 
 int TerminalColumns() {

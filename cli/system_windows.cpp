@@ -34,9 +34,28 @@ bool StandardErrorIsTerminal() {
            SetConsoleMode(error, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
-bool StandardOutputIsTerminal() {
+namespace {
+
+// A console only: the null device passes _isatty too.
+bool IsConsole(DWORD which) {
+    HANDLE handle = GetStdHandle(which);
     DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+} // namespace
+
+bool StandardInputIsTerminal() {
+    return IsConsole(STD_INPUT_HANDLE);
+}
+
+bool StandardOutputIsTerminal() {
+    return IsConsole(STD_OUTPUT_HANDLE);
+}
+
+// The folder inherits the access of the user's own temporary folder.
+int MakePrivateFolder(const std::string& path) {
+    return ::_mkdir(path.c_str());
 }
 
 int TerminalColumns() {

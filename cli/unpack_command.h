@@ -1,7 +1,8 @@
-// "pbo unpack": an archive into a folder through the library's export, or, with patterns,
-// only the matching entries into the same folder, deleting nothing there (through _RunPbo).
+// "pbo unpack": archives into folders through the library's export, or, with patterns, only
+// the matching entries into the same folders, deleting nothing there (through _RunPbo).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,16 @@
 namespace cli {
 
 struct UnpackRequest {
-    std::string archive;
-    std::string destination; // "" for beside the archive
-    std::vector<std::string> patterns;
+    // ARCHIVE... [DEST] [PATTERN...]: the archives are the first operand and each one after
+    // it that ends in ".pbo" and has no wildcard. Without -d, the operand after them is DEST
+    // unless it reads as a pattern: it has a wildcard, or it names an entry or a folder of
+    // entries. Every other operand is a pattern. For "-" (standard input) it is always DEST.
+    std::vector<std::string> operands;
+    std::optional<std::string> destination; // -d DEST
     bool verbose = false;
     bool force = false; // --force: an output folder that holds files is replaced
 };
 
-int UnpackCommand(const UnpackRequest& request, const Library& library);
+int UnpackCommand(const UnpackRequest& request, Library& library);
 
 } // namespace cli
