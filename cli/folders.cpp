@@ -1,12 +1,9 @@
 #include "folders.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include "pbo/core/entry_names.h"
 #include "system.h"
@@ -64,42 +61,6 @@ std::string FolderPart(const std::string& path) {
 bool HasArchiveExtension(const std::string& path) {
     std::string name = LastName(path);
     return name.size() > 4 && pbo::IsSameName(name.substr(name.size() - 4), ".pbo");
-}
-
-namespace {
-
-void Walk(const std::string& folder, std::vector<std::string>& leftOut) {
-    std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
-    if (!listing) {
-        leftOut.push_back("left out a folder that cannot be read: " + folder + ": " +
-                          std::strerror(errno));
-        return;
-    }
-    // In byte order, so that the lines come in the same order on every file system.
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(listing.get())) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    listing.reset();
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        std::string path = folder + "/" + name;
-        const sys::Kind kind = sys::KindAt(path);
-        if (kind == sys::Kind::folder) {
-            Walk(path, leftOut);
-        } else if (kind == sys::Kind::link) {
-            leftOut.push_back("left out a link: " + path);
-        }
-    }
-}
-
-} // namespace
-
-std::vector<std::string> LeftOutOfWalk(const std::string& folder) {
-    std::vector<std::string> leftOut;
-    Walk(WithoutTrailingSlash(folder), leftOut);
-    return leftOut;
 }
 
 } // namespace cli

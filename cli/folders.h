@@ -1,9 +1,7 @@
-// Folders on the system side of the tool: making them, and the parts of a tree a packer
-// leaves out.
+// Folders on the system side of the tool: making them, and the parts of their paths.
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace cli {
 
@@ -28,9 +26,5 @@ std::string FolderPart(const std::string& path);
 
 // True when the path's last name ends in ".pbo", in any case, after a name of its own.
 bool HasArchiveExtension(const std::string& path);
-
-// What a walk of the tree leaves out: links, to folders or to files (never followed), and
-// folders that cannot be listed, each as one line naming its path.
-std::vector<std::string> LeftOutOfWalk(const std::string& folder);
 
 } // namespace cli

@@ -27,26 +27,28 @@ std::string ToolWords(std::string problem) {
     return problem;
 }
 
-// What the library's hooks are handed: the folder -v names entries under (null without -v),
-// whether those names go to standard error, and the paths said under another name.
-struct Hooks {
-    const std::string* namedUnder;
-    bool namesOnError;
-    const std::map<std::string, std::string>* names;
-};
-
 // The failure that ended a call, said once in the tool's words: what failed and the path
 // with the system's separators, the system's reason after a failed system call, and the
 // box's own last line where it says more than that the call ended.
+// The format's limits are said as limits: the library's texts for them, as its boxes give them.
+constexpr char kFileTooLarge[] = "File is too large to pack";
+constexpr char kAtMostEntries[] = "An archive holds at most 9999 entries.";
+
 void SayFailure(void* context, const VelkorFailure* failure) {
-    const auto& names = *static_cast<const Hooks*>(context)->names;
+    const auto& names = *static_cast<const CallContext*>(context)->names;
     std::string path = SystemPath(failure->path ? failure->path : "");
     if (auto shown = names.find(path); shown != names.end()) path = shown->second;
-    std::string words = ToolWords(failure->problem ? failure->problem : "");
+    std::string problem = failure->problem ? failure->problem : "";
+    std::string words = ToolWords(problem);
     std::string line =
         failure->reason ? words + " " + path + ": " + failure->reason : path + ": " + words;
-    if (failure->lastLine && std::strcmp(failure->lastLine, "Process abortred.") != 0)
-        line += std::string(" (") + failure->lastLine + ")";
+    const char* lastLine = failure->lastLine ? failure->lastLine : "";
+    if (problem == kFileTooLarge)
+        line += ": 2 GiB per file is the format's limit";
+    else if (std::strcmp(lastLine, kAtMostEntries) == 0)
+        line += ": 9,999 entries per archive is the format's limit";
+    else if (*lastLine && std::strcmp(lastLine, "Process abortred.") != 0)
+        line += std::string(" (") + lastLine + ")";
     Say(line);
 }
 
@@ -54,7 +56,7 @@ void SayFailure(void* context, const VelkorFailure* failure) {
 // as a line on standard output (or error), as it is written.
 void ShowNote(void* context, const VelkorProgress* note) {
     const std::string entry = note->entry ? SystemPath(note->entry) : "";
-    const Hooks& hooks = *static_cast<const Hooks*>(context);
+    const CallContext& hooks = *static_cast<const CallContext*>(context);
     if (note->written && hooks.namedUnder != nullptr) {
         const std::string line = Printable(JoinPath(*hooks.namedUnder, entry));
         if (hooks.namesOnError) {
@@ -102,7 +104,7 @@ std::optional<bool> Library::Run(VelkorRequest request, const std::string* named
     request.failed = &SayFailure;
     request.progress = &ShowNote;
     // Handed back to the hooks, which only read it.
-    Hooks hooks{namedUnder, namesOnError, &names_};
+    CallContext hooks{namedUnder, namesOnError, &names_, request.context};
     request.context = &hooks;
     BOOLEAN result = run(&request);
     FinishProgress();

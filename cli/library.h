@@ -10,6 +10,17 @@
 
 namespace cli {
 
+// What every hook of a call is handed: the folder -v names entries under (null without -v),
+// whether those names go to standard error, the paths said under another name, and the state
+// of the hooks the caller sets in the request itself (the pack's leftOut): the request's own
+// context.
+struct CallContext {
+    const std::string* namedUnder;
+    bool namesOnError;
+    const std::map<std::string, std::string>* names;
+    void* caller;
+};
+
 class Library {
   public:
     // The library, or nothing after saying why it could not be loaded.
@@ -27,6 +38,7 @@ class Library {
     // its result, or nothing after saying it is missing. With `namedUnder` (-v), each entry
     // written is named under that folder on standard output as it is written.
     // With `namesOnError` they go to standard error (standard output carries an archive).
+    // The hooks get a CallContext, whose `caller` is the request's own context.
     std::optional<bool> Run(VelkorRequest request, const std::string* namedUnder = nullptr,
                             bool namesOnError = false) const;
     // The information text with its CR LF pairs as line feeds; empty after saying it is missing.

@@ -65,10 +65,19 @@ constexpr const char* kHelp =
     "  --prefix P    (pack) the archive's prefix\n"
     "  -o ARCHIVE    (pack) the archive to write\n"
     "  --no-backup   (pack) keep no ARCHIVE.bak\n"
+    "  --exclude PATTERN  (pack, repeatable) leave out the files and folders PATTERN\n"
+    "                matches; more PATTERNs, one a line, in the tree's .pboignore (#\n"
+    "                starts a comment), which is itself never packed\n"
+    "  --include-vcs (pack) pack version control (.git .svn .hg .bzr CVS/ and their\n"
+    "                ignore files) and leftovers (*~ .*.swp .*.swo #*# .#* .DS_Store\n"
+    "                Thumbs.db desktop.ini) too; without it they are left out\n"
+    "  -h, --dereference  (pack) follow links to files and folders; a folder already\n"
+    "                on the path is left out\n"
     "  -d DEST       (unpack) the folder to unpack into; every other operand is a PATTERN\n"
     "  -f, --force   (unpack) replace a DEST/NAME that holds files, if the archive is whole\n"
     "  -q            (pack, unpack, list, test) no progress line\n"
     "  -v            (pack, unpack) name each entry written\n"
+    "                (pack: and what it leaves out, and why)\n"
     "  --json        (list) list as one JSON array\n"
     "  --            end of the options\n"
     "\n"
@@ -76,6 +85,9 @@ constexpr const char* kHelp =
     "-o is standard output.\n"
     "Patterns and entry names: * and ? as wildcards, / and \\ alike, case not counted;\n"
     "a folder's name takes everything under it.\n"
+    "Exclude patterns: * within one level, ** any number of levels, ? one character;\n"
+    "without a / before their end they match a name at any level, else the path from\n"
+    "the tree's root; ending in /, folders only.\n"
     "Exit status: 0 done, 1 failed, 2 done with warnings (test: the archive is damaged).\n";
 
 int Usage(const std::string& problem) {
@@ -155,6 +167,9 @@ constexpr cli::OptionSpec kOptions[] = {
     {nullptr, "--no-backup", Takes::nothing, "pack"},
     {nullptr, "--mtime", Takes::value, "pack"},
     {nullptr, "--header", Takes::values, "pack"},
+    {nullptr, "--exclude", Takes::values, "pack"},
+    {nullptr, "--include-vcs", Takes::nothing, "pack"},
+    {"-h", "--dereference", Takes::nothing, "pack"},
     {"-f", "--force", Takes::nothing, "unpack"},
     {"-d", nullptr, Takes::value, "unpack"},
     {nullptr, "--json", Takes::nothing, "list"},
@@ -239,6 +254,9 @@ int Run(const std::vector<std::string>& args) {
     request.compress = line.Has("--compress");
     request.verbose = line.Has("-v");
     request.backup = !line.Has("--no-backup");
+    request.excludes = line.Values("--exclude");
+    request.includeVcs = line.Has("--include-vcs");
+    request.dereference = line.Has("--dereference");
     if (std::string problem = ReadPackBytes(line, request); !problem.empty()) return Usage(problem);
     std::optional<cli::Library> library = cli::Library::Load();
     if (!library) return 1;

@@ -24,6 +24,9 @@ struct PackRequest {
     std::optional<int32_t> entryTime;
     std::optional<int32_t> latestTime;
     std::vector<std::pair<std::string, std::string>> headers; // --header KEY=VALUE, in order
+    std::vector<std::string> excludes;                        // --exclude, in the order given
+    bool includeVcs = false;  // --include-vcs: version control and leftovers packed
+    bool dereference = false; // --dereference, -h: links followed
 };
 
 int PackCommand(const PackRequest& request, const Library& library);

@@ -72,7 +72,7 @@ bool BlockAppender::Append(std::size_t index, std::span<const uint8_t> block, Pa
     const PboEntry& entry = job.entries[index];
     const int64_t field = job.dataSizeFields[index];
     if (block.size() > std::size_t(std::numeric_limits<int32_t>::max())) {
-        ShowFailure(job.report, {texts::kFileTooLarge, entry.fileName});
+        ShowFailure(job.report, {texts::kFileTooLarge, JoinPath(job.source, entry.fileName)});
         return false;
     }
     if (!PatchKeepsTableReadable(job, head, field, uint32_t(block.size()))) return false;
@@ -127,7 +127,7 @@ bool BlockAppender::AppendEncoded(std::size_t index, PaddedSource source,
     }
     const int64_t size = pieces.at - end;
     if (size > int64_t(std::numeric_limits<int32_t>::max())) {
-        ShowFailure(job.report, {texts::kFileTooLarge, entry.fileName});
+        ShowFailure(job.report, {texts::kFileTooLarge, JoinPath(job.source, entry.fileName)});
         return false;
     }
     if (!PatchKeepsTableReadable(job, head, field, uint32_t(size))) return false;

@@ -45,6 +45,24 @@ void HandOn(const VelkorRequest& request, const pbo::ProgressNote& note) {
     request.progress(request.context, &given);
 }
 
+static_assert(int(pbo::LeftOutCause::excluded) + VELKOR_LEFT_OUT_EXCLUDED ==
+                  VELKOR_LEFT_OUT_EXCLUDED &&
+              int(pbo::LeftOutCause::unreadable) + VELKOR_LEFT_OUT_EXCLUDED ==
+                  VELKOR_LEFT_OUT_UNREADABLE);
+
+// A file or folder the walk left out, as the host's request asked to be told.
+void TellLeftOut(const VelkorRequest& request, const pbo::LeftOut& left) {
+    const VelkorLeftOut told{DWORD(left.cause) + VELKOR_LEFT_OUT_EXCLUDED,
+                             left.path.c_str(),
+                             left.name.c_str(),
+                             left.folder ? TRUE : FALSE,
+                             left.pattern.empty() ? nullptr : left.pattern.c_str(),
+                             DWORD(left.patternIndex),
+                             left.systemError,
+                             left.systemError ? pbo::ReasonText(left.systemError) : nullptr};
+    request.leftOut(request.context, &told);
+}
+
 // What an export does, for the failures its operation does not report itself: `what` names
 // it in a box, `noMemory` is its failure when memory runs out, on `path`.
 struct Doing {
@@ -60,6 +78,17 @@ constexpr Doing Unpacking(LPCSTR archive) {
 constexpr Doing Packing(bool compress, LPCSTR source) {
     return {compress ? pbo::texts::kPackingCompressed : pbo::texts::kPacking,
             pbo::texts::kNoMemoryToPack, source};
+}
+
+// What the walk leaves out and whether it follows links, as the request asks.
+void SetSelection(const VelkorRequest& request, pbo::PackOptions& options) {
+    pbo::PackSelection& selection = options.selection;
+    for (DWORD p = 0; request.excludes && p < request.excludeCount; ++p)
+        selection.excludes.push_back(Text(request.excludes[p]));
+    selection.leaveOutLeftovers = (request.flags & VELKOR_LEAVE_OUT_LEFTOVERS) != 0;
+    selection.followLinks = (request.flags & VELKOR_FOLLOW_LINKS) != 0;
+    if (request.leftOut != nullptr)
+        selection.leftOut = [&request](const pbo::LeftOut& left) { TellLeftOut(request, left); };
 }
 
 template <typename Work>
@@ -174,6 +203,7 @@ VELKOR_EXPORT BOOLEAN WINAPI _RunPbo(const VelkorRequest* given) {
         request.owner, request.bar, request.label, Packing(compress, request.source),
         [&](const pbo::Report& report) {
             SetReproducible(request, options); // inside, as it takes memory
+            SetSelection(request, options);
             return pbo::PackFolder(report, Text(request.source), Text(request.destination),
                                    compress ? pbo::PackKind::compressed : pbo::PackKind::stored,
                                    options);

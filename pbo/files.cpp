@@ -18,9 +18,9 @@ FileHandle OpenForReading(const std::string& path) {
 }
 
 FileHandle OpenListedFile(const std::string& path, const paths::FileIdentity& listed,
-                          bool& otherFile) {
+                          bool& otherFile, bool followLink) {
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+                                followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     otherFile = false;
     if (!file.IsOpen()) return file;
     // A link opened itself has an identity of its own, never the listed file's.
@@ -75,10 +75,11 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
 }
 
 SizedRead ReadFileOfSize(const std::string& path, const paths::FileIdentity& listed,
-                         std::size_t size, EntryBytes& into, std::size_t lead, std::size_t slack) {
+                         std::size_t size, EntryBytes& into, std::size_t lead, std::size_t slack,
+                         bool followLink) {
     into.clear(); // nothing to copy should the buffer grow
     bool otherFile = false;
-    FileHandle file = OpenListedFile(path, listed, otherFile);
+    FileHandle file = OpenListedFile(path, listed, otherFile, followLink);
     if (otherFile) return SizedRead::otherSize;
     if (!file.IsOpen()) return SizedRead::failed;
     // One byte more than the size shows a file that grew, without asking for its size.

@@ -52,10 +52,10 @@ class FileHandle {
 FileHandle OpenForReading(const std::string& path);
 
 // Opens a file a walk listed for reading as OpenForReading does, never through a link at its
-// name, and only when it is still that file (`listed`): when another file or a link stands at
-// the path, `otherFile` is set and nothing is opened.
+// name (unless `followLink`), and only when it is still that file (`listed`): when another
+// file or a link stands at the path, `otherFile` is set and nothing is opened.
 FileHandle OpenListedFile(const std::string& path, const paths::FileIdentity& listed,
-                          bool& otherFile);
+                          bool& otherFile, bool followLink = false);
 
 // The size of the open file; nothing when the system cannot tell it.
 std::optional<uint64_t> SizeOf(HANDLE file);
@@ -74,7 +74,7 @@ enum class SizedRead { read, otherSize, failed };
 // `slack` zeros follow them.
 SizedRead ReadFileOfSize(const std::string& path, const paths::FileIdentity& listed,
                          std::size_t size, EntryBytes& into, std::size_t lead = 0,
-                         std::size_t slack = 0);
+                         std::size_t slack = 0, bool followLink = false);
 
 // Reads up to `count` bytes at the handle's position; fewer only at the end of the file.
 // Nothing on a failure.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pbo/pack_selection.h"
 #include "pbo/paths.h"
 
 namespace pbo {
@@ -53,8 +54,14 @@ struct LeftOutFile {
 // find (no identities, no `changed`).
 // With `nameOrder` each folder's entries are taken in platform::ListsBefore's order in place
 // of the listing's, so that the walk is the same on every file system.
+// A selection leaves out what its patterns match (never the header files), without opening
+// it; with followLinks a link is opened through to what it points at, in the open folder it
+// was listed in, and a folder already on the walk's path is not entered again. With `tell`,
+// its leftOut is told each thing the walk leaves out, links and folders that cannot be listed
+// included.
 FolderScan ScanFolder(const std::string& folder, std::size_t limit,
                       const LeftOutFile* leaveOut = nullptr, bool identify = true,
-                      bool nameOrder = false);
+                      bool nameOrder = false, const PackSelection* selection = nullptr,
+                      bool tell = false);
 
 } // namespace pbo

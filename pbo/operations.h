@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "paths/stored_paths.h"
+#include "pbo/pack_selection.h"
 #include "pbo/report.h"
 
 namespace pbo {
@@ -61,6 +62,8 @@ struct PackOptions {
     bool nameOrder = false;
     // Header texts set over the folder's, after `prefix`, in order: key and value.
     std::vector<std::pair<std::string, std::string>> headers = {};
+    // What the walk leaves out beyond links, and whether it follows them.
+    PackSelection selection = {};
 };
 
 // Packs the folder into destination + its last name + ".pbo" (or beside the folder). Header

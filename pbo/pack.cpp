@@ -139,7 +139,9 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     std::optional<std::vector<std::string>> headerTexts;
     std::vector<uint8_t> header;
     {
-        FolderScan listed = ScanFolder(source, kMaxEntries, nullptr, false, options.nameOrder);
+        // Links followed are opened even here: what they lead to decides what they count as.
+        FolderScan listed = ScanFolder(source, kMaxEntries, nullptr, options.selection.followLinks,
+                                       options.nameOrder, &options.selection);
         if (!ReadFolderHeader(report, source, listed.headerFiles, options, headerTexts))
             return false;
         if (headerTexts) header = LayOutHeaderExtension(*headerTexts);
@@ -161,8 +163,8 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
     std::optional<FileIdentity> identity = target.Identity();
     const std::string& path = target.Written();
     LeftOutFile self{path.substr(LastNameStart(path)), identity.value_or(FileIdentity{})};
-    FolderScan scan =
-        ScanFolder(source, kMaxEntries, identity ? &self : nullptr, true, options.nameOrder);
+    FolderScan scan = ScanFolder(source, kMaxEntries, identity ? &self : nullptr, true,
+                                 options.nameOrder, &options.selection, true);
     if (!CheckScan(report, source, scan)) return false;
     int64_t total = 0;
     std::vector<PboEntry> entries = ListEntries(scan, kind, bias, options, total);
@@ -185,7 +187,8 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
                 .tableEnd = int64_t(table.size()),
                 .head = std::vector<uint8_t>(table.begin(), table.begin() + std::ptrdiff_t(probed)),
                 .dataSizeFields = DataSizeFields(header, entries),
-                .storeUnshrunk = options.storeUnshrunk};
+                .storeUnshrunk = options.storeUnshrunk,
+                .followLinks = options.selection.followLinks};
     if (!WriteAll(file, table)) {
         ReportWriteFailure(job);
         return false;
@@ -205,7 +208,8 @@ bool Pack(const Report& report, std::string source, std::string destination, Pac
 const char* ReadListedProblem(const PackJob& job, const PboEntry& entry, int64_t expected,
                               EntryBytes& data) {
     switch (ReadFileOfSize(JoinPath(job.source, entry.fileName), job.ListedIdentity(entry),
-                           std::size_t(expected), data, kSourceLead, kSourceSlack)) {
+                           std::size_t(expected), data, kSourceLead, kSourceSlack,
+                           job.followLinks)) {
     case SizedRead::read:
         return nullptr;
     case SizedRead::otherSize:
@@ -246,7 +250,7 @@ bool CopyListedFile(const PackJob& job, const PboEntry& entry, uint8_t* buffer, 
                     int64_t done) {
     std::string path = JoinPath(job.source, entry.fileName);
     bool otherFile = false;
-    FileHandle file = OpenListedFile(path, job.ListedIdentity(entry), otherFile);
+    FileHandle file = OpenListedFile(path, job.ListedIdentity(entry), otherFile, job.followLinks);
     const std::optional<uint64_t> size =
         file.IsOpen() ? SizeOf(file.Get()) : std::optional<uint64_t>();
     if (!otherFile && !size) {

@@ -31,6 +31,9 @@ struct PackJob {
     std::vector<int64_t> dataSizeFields;
     // A file whose block would not be smaller than it is stored in place of compressed.
     bool storeUnshrunk = false;
+    // The walk followed links: a file is read through a link at its name, and still only when
+    // it is the one listed.
+    bool followLinks = false;
 
     // The identity listed for an entry of `entries`.
     const FileIdentity& ListedIdentity(const PboEntry& entry) const {

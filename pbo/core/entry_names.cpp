@@ -1,6 +1,9 @@
 #include "pbo/core/entry_names.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <string_view>
+#include <vector>
 
 namespace pbo {
 namespace {
@@ -11,13 +14,16 @@ char Folded(char c) {
     return c;
 }
 
-} // namespace
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
-bool MatchesPattern(const std::string& pattern, const std::string& name) {
-    // The last "*" seen and where the name stood then: a mismatch retries from one
-    // character further, so the match takes linear steps per star and never recurses.
+// The last "*" seen and where the name stood then: a mismatch retries from one character
+// further, so the match takes linear steps per star and never recurses. Within one level the
+// name holds no separator, so the same run serves both kinds of star.
+bool MatchesRun(std::string_view pattern, std::string_view name) {
     std::size_t p = 0, n = 0;
-    std::size_t star = std::string::npos, resume = 0;
+    std::size_t star = std::string_view::npos, resume = 0;
     while (n < name.size()) {
         if (p < pattern.size() && pattern[p] == '*') {
             star = p++;
@@ -26,7 +32,7 @@ bool MatchesPattern(const std::string& pattern, const std::string& name) {
                    (pattern[p] == '?' || Folded(pattern[p]) == Folded(name[n]))) {
             ++p;
             ++n;
-        } else if (star != std::string::npos) {
+        } else if (star != std::string_view::npos) {
             p = star + 1;
             n = ++resume;
         } else {
@@ -36,6 +42,56 @@ bool MatchesPattern(const std::string& pattern, const std::string& name) {
     while (p < pattern.size() && pattern[p] == '*')
         ++p;
     return p == pattern.size();
+}
+
+std::vector<std::string_view> Levels(std::string_view path) {
+    std::vector<std::string_view> levels;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && !IsSeparator(path[i])) continue;
+        levels.push_back(path.substr(start, i - start));
+        start = i + 1;
+    }
+    return levels;
+}
+
+// The same walk one level up: "**" is the star, each other level matches one level of the
+// name by MatchesRun.
+bool MatchesLevels(std::string_view pattern, std::string_view name) {
+    // One level against one level, as most patterns and names are: no lists needed.
+    if (std::none_of(pattern.begin(), pattern.end(), IsSeparator) &&
+        std::none_of(name.begin(), name.end(), IsSeparator))
+        return MatchesRun(pattern, name);
+    std::vector<std::string_view> want = Levels(pattern);
+    const std::vector<std::string_view> have = Levels(name);
+    // A last "**" after other levels takes what lies below them, at least one level: "a/**"
+    // is not "a" itself.
+    if (want.size() > 1 && want.back() == "**") want.insert(want.end() - 1, "*");
+    std::size_t p = 0, n = 0;
+    std::size_t star = std::string_view::npos, resume = 0;
+    while (n < have.size()) {
+        if (p < want.size() && want[p] == "**") {
+            star = p++;
+            resume = n;
+        } else if (p < want.size() && MatchesRun(want[p], have[n])) {
+            ++p;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < want.size() && want[p] == "**")
+        ++p;
+    return p == want.size();
+}
+
+} // namespace
+
+bool MatchesPattern(std::string_view pattern, std::string_view name, Star star) {
+    return star == Star::crossesLevels ? MatchesRun(pattern, name) : MatchesLevels(pattern, name);
 }
 
 bool IsSameName(const std::string& a, const std::string& b) {

@@ -239,6 +239,16 @@ HANDLE platform::OpenInFolder(HANDLE folder, LPCSTR name, DWORD access, DWORD sh
     });
 }
 
+HANDLE platform::OpenInFolderFollowing(HANDLE folder, LPCSTR name, DWORD access, DWORD share,
+                                       DWORD creation, DWORD flags) {
+    return Guarded<HANDLE>(INVALID_HANDLE_VALUE, [&] {
+        std::shared_ptr<FileObject> at;
+        if (!InFolder(folder, name, at)) return INVALID_HANDLE_VALUE;
+        return Create(at->fd, name, access, creation, flags & ~DWORD(FILE_FLAG_OPEN_REPARSE_POINT),
+                      true);
+    });
+}
+
 BOOL platform::CreateFolderIn(HANDLE folder, LPCSTR name) {
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
         std::shared_ptr<FileObject> at;

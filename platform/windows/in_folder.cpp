@@ -96,6 +96,15 @@ HANDLE platform::OpenInFolder(HANDLE folder, LPCSTR name, DWORD access, DWORD sh
                      (flags & FILE_FLAG_OPEN_REPARSE_POINT) != 0);
 }
 
+HANDLE platform::OpenInFolderFollowing(HANDLE folder, LPCSTR name, DWORD access, DWORD share,
+                                       DWORD creation, DWORD flags) {
+    if (!IsOneName(name)) return Fail(INVALID_HANDLE_VALUE, ERROR_INVALID_PARAMETER);
+    const std::string path = EntryPath(folder, name);
+    if (path.empty()) return INVALID_HANDLE_VALUE;
+    return CreateFileA(path.c_str(), access, share, nullptr, creation,
+                       flags & ~DWORD(FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+}
+
 BOOL platform::CreateFolderIn(HANDLE folder, LPCSTR name) {
     if (!IsOneName(name)) {
         SetLastError(ERROR_INVALID_PARAMETER);

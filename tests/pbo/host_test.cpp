@@ -152,6 +152,58 @@ TEST_F(HostTest, RunTakesTheRequestAsLongAsTheHostGivesIt) {
     EXPECT_TRUE(TheRecorder().boxes.empty());
 }
 
+// What a pack leaves out comes in the request's last fields: a host built before them packs
+// everything; one that gives them has its patterns and the leftovers' list applied, and is
+// told each thing left out, with its cause, its name and the pattern.
+TEST_F(HostTest, RunLeavesOutWhatTheHostAsksAndTellsIt) {
+    WriteText(dir / "src/a.txt", "aaa");
+    WriteText(dir / "src/b.o", "bbb");
+    WriteText(dir / "src/.git/HEAD", "ref");
+    std::filesystem::create_symlink("a.txt", dir / "src/l");
+    auto run = library.Find<PboRunExport>(VELKOR_RUN);
+    struct Told {
+        DWORD cause;
+        std::string name, pattern;
+        DWORD exclude;
+        bool operator==(const Told&) const = default;
+    };
+    std::vector<Told> told;
+    std::string src = dir / "src", out = dir / "out.pbo";
+    const LPCSTR excludes[] = {"*.txt~", "*.O"};
+    VelkorRequest request{};
+    request.operation = VELKOR_OPERATION_PACK;
+    request.source = src.c_str();
+    request.archive = out.c_str();
+    request.excludes = excludes;
+    request.excludeCount = 2;
+    request.context = &told;
+    request.leftOut = [](void* context, const VelkorLeftOut* what) {
+        static_cast<std::vector<Told>*>(context)->push_back(
+            {what->cause, what->name, what->pattern ? what->pattern : "", what->exclude});
+    };
+    const auto names = [&] {
+        Bytes written = ReadBytes(out);
+        std::string text(written.begin(), written.end());
+        std::vector<std::string> found;
+        for (const char* name : {"a.txt", "b.o", ".git\\HEAD"})
+            if (text.find(std::string(name) + '\0') != std::string::npos) found.push_back(name);
+        return found;
+    };
+    request.size = offsetof(VelkorRequest, excludes);
+    EXPECT_EQ(run(&request), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "b.o", ".git\\HEAD"}));
+    EXPECT_TRUE(told.empty());
+
+    request.size = sizeof request;
+    request.flags = VELKOR_LEAVE_OUT_LEFTOVERS;
+    EXPECT_EQ(run(&request), 1);
+    EXPECT_EQ(names(), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(told, (std::vector<Told>{{VELKOR_LEFT_OUT_VERSION_CONTROL, ".git", ".git", 0},
+                                       {VELKOR_LEFT_OUT_EXCLUDED, "b.o", "*.O", 1},
+                                       {VELKOR_LEFT_OUT_LINK, "l", "", 0}}));
+    EXPECT_TRUE(TheRecorder().boxes.empty());
+}
+
 // The request's packing fields: zero ones compress every file with its own time, as
 // _CompressPbo does; asked for, a file whose block is not smaller is stored, every entry
 // gets the time given, the header texts given are written.

@@ -8,6 +8,7 @@
 #include "pbo/core/entry_table.h"
 #include "pbo/folder_scan.h"
 #include "pbo/operations.h"
+#include "pbo/texts.h"
 #include "support.h"
 #include "support/codec_threads.h"
 
@@ -412,6 +413,54 @@ TEST_F(PackTest, LinksAreLeftOut) {
     for (PackKind kind : kBothKinds) {
         EXPECT_TRUE(Pack(kind));
         EXPECT_EQ(Names(Archive()), std::vector<std::string>{"sub\\f.txt"});
+    }
+}
+
+namespace {
+
+std::string g_target; // the file a followed link leads to
+
+// After the first file's progress, another file of the same size takes the target's name.
+void ReplaceTargetOnFirstProgress(const Sent& sent) {
+    if (sent.message != PBM_SETPOS || sent.wParam == 0 || g_target.empty()) return;
+    WriteText(g_target + ".new", "33");
+    fs::rename(g_target + ".new", g_target);
+    g_target.clear();
+}
+
+} // namespace
+
+// Followed, links to files and folders are packed as what they lead to, a folder already on
+// the walk's path is not entered again, and a file is read only while it is the one the walk
+// listed through the link.
+TEST_F(PackTest, LinksFollowedAreReadAsListed) {
+    WriteText(dir / "src/one.txt", "1");
+    WriteText(dir / "outside/two.txt", "22");
+    fs::create_symlink(dir / "outside/two.txt", dir / "src/two.txt");
+    fs::create_directory_symlink(dir / "outside", dir / "src/sub");
+    fs::create_directory_symlink(dir / "src", dir / "outside/back");
+    PackOptions follow;
+    follow.selection.followLinks = true;
+    std::vector<std::string> loops;
+    follow.selection.leftOut = [&](const LeftOut& left) {
+        if (left.cause == LeftOutCause::loop) loops.push_back(left.name);
+    };
+    const CodecThreadsFor oneThread(1);
+    for (PackKind kind : kBothKinds) {
+        report = RecordingReport();
+        loops.clear();
+        ASSERT_TRUE(PackFolder(report, dir / "src", dir / "dest", kind, follow));
+        EXPECT_EQ(Names(Archive()),
+                  (std::vector<std::string>{"one.txt", "sub\\two.txt", "two.txt"}));
+        EXPECT_EQ(loops, std::vector<std::string>{"sub\\back"});
+
+        report = RecordingReport();
+        g_target = dir / "outside/two.txt";
+        TheRecorder().onSend = &ReplaceTargetOnFirstProgress;
+        EXPECT_FALSE(PackFolder(report, dir / "src", dir / "dest", kind, follow));
+        ASSERT_EQ(BoxTexts().size(), 1u);
+        EXPECT_EQ(BoxTexts()[0].rfind(texts::kFileChanged, 0), 0u) << BoxTexts()[0];
+        WriteText(dir / "outside/two.txt", "22");
     }
 }
 

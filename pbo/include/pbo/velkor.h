@@ -37,6 +37,13 @@ enum {
        place of being deleted first; an entry the archive ends inside, and those after it,
        are then not written. */
     VELKOR_KEEP_FOLDER = 4,
+    /* Packing: the folders and files of version control (.git, .svn, .hg, .bzr, CVS and their
+       ignore files) and editors' and desktops' leftovers (*~, .*.swp, .DS_Store, Thumbs.db...)
+       are left out, as the excludes are. */
+    VELKOR_LEAVE_OUT_LEFTOVERS = 0x10,
+    /* Packing: links to files and folders are followed, in place of being left out; a folder
+       already on the walk's path is left out. */
+    VELKOR_FOLLOW_LINKS = 0x20,
     /* Compressing: an entry whose block would not be smaller than its file is stored, its
        bytes as they are, in place of compressed; an empty file is stored too. */
     VELKOR_STORE_UNSHRUNK = 0x100,
@@ -49,6 +56,29 @@ enum {
        names equal that way in byte order), whatever order the file system lists them in. */
     VELKOR_NAME_ORDER = 0x800
 };
+
+/* Why a pack's walk left a file or folder out. */
+enum {
+    VELKOR_LEFT_OUT_EXCLUDED = 1,        /* matched by one of the request's excludes */
+    VELKOR_LEFT_OUT_VERSION_CONTROL = 2, /* VELKOR_LEAVE_OUT_LEFTOVERS: version control */
+    VELKOR_LEFT_OUT_LEFTOVER = 3,        /* VELKOR_LEAVE_OUT_LEFTOVERS: an editor's leftover */
+    VELKOR_LEFT_OUT_LINK = 4,            /* a link, not followed */
+    VELKOR_LEFT_OUT_BROKEN_LINK = 5,     /* a link followed to nothing that can be opened */
+    VELKOR_LEFT_OUT_LOOP = 6,            /* a folder already on the walk's path */
+    VELKOR_LEFT_OUT_UNREADABLE = 7       /* a folder that cannot be listed */
+};
+
+/* A file or folder a pack's walk left out, told to a host that asks for it. */
+typedef struct VelkorLeftOut {
+    DWORD cause;       /* VELKOR_LEFT_OUT_* */
+    LPCSTR path;       /* the source folder and the name below it, as the library spells it */
+    LPCSTR name;       /* the name below the source folder, levels joined by backslash */
+    BOOL folder;       /* a folder, left out with everything below it */
+    LPCSTR pattern;    /* the pattern that matched, for the first three causes; else null */
+    DWORD exclude;     /* for VELKOR_LEFT_OUT_EXCLUDED: the pattern's index in `excludes` */
+    DWORD systemError; /* why a link could not be followed or a folder listed; else 0 */
+    LPCSTR reason;     /* the system's words for it, null for none */
+} VelkorLeftOut;
 
 /* The failure that ended a call, handed to a host that asks for it in place of the box. */
 typedef struct VelkorFailure {
@@ -111,6 +141,18 @@ typedef struct VelkorRequest {
        is added at the end; a "prefix" pair as `prefix` is. Applied after `prefix`. */
     const LPCSTR* headers;
     DWORD headerCount;
+    /* Packing: what the walk takes from the folder. Files and folders whose names below the
+       source folder match one of these patterns are left out, a folder with everything below
+       it ("*" any run within one level, "?" any one character but a separator, a level "**"
+       any number of levels; "/" and backslash alike, case not counted; a pattern without a
+       separator but at its end matches a name at any level, one with a separator the path
+       from the source folder, and one ending in a separator folders only). The header files
+       are read whatever these say. Flags VELKOR_LEAVE_OUT_LEFTOVERS, VELKOR_FOLLOW_LINKS. */
+    const LPCSTR* excludes;
+    DWORD excludeCount;
+    /* Told, with `context`, on the calling thread while the walk runs, each file or folder it
+       leaves out (the header files and the archive itself are not left out but taken apart). */
+    void (*leftOut)(void* context, const VelkorLeftOut* what);
 } VelkorRequest;
 
 typedef BOOLEAN(WINAPI* PboRunExport)(const VelkorRequest* request);

@@ -20,6 +20,12 @@ namespace platform {
 HANDLE OpenInFolder(HANDLE folder, LPCSTR name, DWORD access, DWORD share, DWORD creation,
                     DWORD flags);
 
+// The same, but a symbolic link at the name is followed to what it points at, wherever that
+// lies (FILE_FLAG_OPEN_REPARSE_POINT is not taken): for a walk asked to follow links, which
+// keeps the identity of what it opened and checks it again before reading.
+HANDLE OpenInFolderFollowing(HANDLE folder, LPCSTR name, DWORD access, DWORD share, DWORD creation,
+                             DWORD flags);
+
 // Makes the folder `name` in the open folder; fails with ERROR_ALREADY_EXISTS when anything,
 // a link included, stands at the name.
 BOOL CreateFolderIn(HANDLE folder, LPCSTR name);
