@@ -198,6 +198,7 @@ std::optional<ArchiveFile> ReadArchive(const std::string& path, bool progress, b
 }
 
 bool SayTableProblem(const ArchiveFile& archive) {
+    static_assert(pbo::kMaxEntries == 9999, "the limit's words below");
     switch (archive.table.status) {
     case pbo::TableStatus::complete:
         return false;
@@ -205,7 +206,7 @@ bool SayTableProblem(const ArchiveFile& archive) {
         Say(archive.path + " ends inside its entry table");
         return true;
     case pbo::TableStatus::tooManyEntries:
-        Say(archive.path + " holds more than " + std::to_string(pbo::kMaxEntries) + " entries");
+        Say(archive.path + ": its table lists more than 9,999 entries, the format's limit");
         return true;
     }
     return true;

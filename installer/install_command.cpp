@@ -1,15 +1,15 @@
-#include "installer/install_command.h"
+#include "install_command.h"
 
 #include <cstddef>
 #include <cstring>
 #include <optional>
 
-#include "installer/library_binding.h"
-#include "installer/texts.h"
 #include "installer/work_area.h"
+#include "library_binding.h"
 #include "paths/path_rules.h"
 #include "paths/unpack_folder.h"
 #include "resources/resource_ids.h"
+#include "texts.h"
 
 namespace installer {
 

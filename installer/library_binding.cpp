@@ -1,11 +1,11 @@
-#include "installer/library_binding.h"
+#include "library_binding.h"
 
 #include <string>
 
-#include "installer/texts.h"
 #include "installer/work_area.h"
 #include "pbo/velkor.h"
 #include "resources/resource_ids.h"
+#include "texts.h"
 
 namespace installer {
 

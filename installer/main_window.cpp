@@ -1,9 +1,9 @@
 #include "installer/main_window.h"
 
 #include "controls/credits_dialog.h"
-#include "installer/install_command.h"
-#include "installer/texts.h"
+#include "install_command.h"
 #include "resources/resource_ids.h"
+#include "texts.h"
 
 namespace installer {
 

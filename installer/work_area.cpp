@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "installer/texts.h"
 #include "resources/resource_files.h"
 #include "resources/resource_ids.h"
+#include "texts.h"
 
 namespace installer {
 

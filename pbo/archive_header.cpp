@@ -1,15 +1,15 @@
-#include "pbo/archive_header.h"
+#include "archive_header.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "files.h"
+#include "paths.h"
 #include "pbo/core/entry_table.h"
 #include "pbo/core/header_files.h"
 #include "pbo/core/sha1.h"
-#include "pbo/files.h"
-#include "pbo/paths.h"
-#include "pbo/texts.h"
 #include "platform/in_folder.h"
+#include "texts.h"
 
 namespace pbo {
 namespace {

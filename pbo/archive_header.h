@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pbo/operations.h"
-#include "pbo/report.h"
+#include "operations.h"
+#include "report.h"
 #include "win32/kernel.h"
 
 namespace pbo {

@@ -1,13 +1,13 @@
-#include "pbo/archive_target.h"
+#include "archive_target.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
 
+#include "paths.h"
 #include "pbo/core/entry_table.h"
-#include "pbo/paths.h"
-#include "pbo/texts.h"
+#include "texts.h"
 
 namespace pbo {
 namespace {

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "pbo/files.h"
-#include "pbo/folder_scan.h"
-#include "pbo/operations.h"
-#include "pbo/report.h"
+#include "files.h"
+#include "folder_scan.h"
+#include "operations.h"
+#include "report.h"
 
 namespace pbo {
 

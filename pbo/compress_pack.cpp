@@ -3,10 +3,10 @@
 #include <array>
 #include <limits>
 
+#include "pack_steps.h"
 #include "pbo/core/encoder.h"
-#include "pbo/pack_steps.h"
-#include "pbo/progress.h"
-#include "pbo/texts.h"
+#include "progress.h"
+#include "texts.h"
 
 namespace pbo {
 namespace {

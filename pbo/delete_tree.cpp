@@ -1,7 +1,7 @@
-#include "pbo/delete_tree.h"
+#include "delete_tree.h"
 
-#include "pbo/files.h"
-#include "pbo/listing.h"
+#include "files.h"
+#include "listing.h"
 #include "platform/in_folder.h"
 
 namespace pbo {

@@ -1,8 +1,8 @@
-#include "pbo/entry_feed.h"
+#include "entry_feed.h"
 
+#include "files.h"
 #include "pbo/core/block_end.h"
 #include "pbo/core/decode_block.h"
-#include "pbo/files.h"
 
 #include <algorithm>
 #include <limits>

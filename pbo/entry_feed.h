@@ -20,11 +20,11 @@
 #include <span>
 #include <vector>
 
+#include "entry_bytes.h"
+#include "flight_budget.h"
+#include "ordered_pool.h"
 #include "pbo/core/decoder.h"
 #include "pbo/core/entry_table.h"
-#include "pbo/entry_bytes.h"
-#include "pbo/flight_budget.h"
-#include "pbo/ordered_pool.h"
 #include "win32/kernel.h"
 
 namespace pbo {

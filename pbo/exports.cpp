@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "pbo/info.h"
-#include "pbo/operations.h"
-#include "pbo/texts.h"
+#include "info.h"
+#include "operations.h"
 #include "pbo/velkor.h"
+#include "texts.h"
 #include "win32/kernel.h"
 
 // The build may say how an export is marked (on Windows the .def file names them).

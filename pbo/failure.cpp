@@ -1,4 +1,4 @@
-#include "pbo/failure.h"
+#include "failure.h"
 
 #include "win32/kernel.h"
 

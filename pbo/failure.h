@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "pbo/texts.h"
+#include "texts.h"
 #include "win32/types.h"
 
 namespace pbo {

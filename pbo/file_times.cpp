@@ -1,4 +1,4 @@
-#include "pbo/file_times.h"
+#include "file_times.h"
 
 namespace pbo {
 namespace {

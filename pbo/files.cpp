@@ -1,4 +1,4 @@
-#include "pbo/files.h"
+#include "files.h"
 
 #include <algorithm>
 #include <limits>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "entry_bytes.h"
 #include "paths/path_rules.h"
-#include "pbo/entry_bytes.h"
 #include "win32/kernel.h"
 
 namespace pbo {

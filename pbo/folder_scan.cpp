@@ -1,10 +1,10 @@
-#include "pbo/folder_scan.h"
+#include "folder_scan.h"
 
 #include <algorithm>
 
+#include "files.h"
+#include "listing.h"
 #include "pbo/core/header_files.h"
-#include "pbo/files.h"
-#include "pbo/listing.h"
 #include "platform/in_folder.h"
 
 namespace pbo {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pbo/pack_selection.h"
-#include "pbo/paths.h"
+#include "pack_selection.h"
+#include "paths.h"
 
 namespace pbo {
 

@@ -2,7 +2,7 @@
 // layer is linked in), so they are found among the process's global symbols.
 #include <dlfcn.h>
 
-#include "pbo/host_lookup.h"
+#include "host_lookup.h"
 
 namespace pbo {
 

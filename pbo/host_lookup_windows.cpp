@@ -1,7 +1,7 @@
 // On Windows a host may export window functions of its own from its executable (the pbo tool
 // does: its console stand-ins); otherwise the library uses the system's, from USER32, when
 // the host has loaded it. A host without windows has not, and gets the console form.
-#include "pbo/host_lookup.h"
+#include "host_lookup.h"
 
 #include <initializer_list>
 

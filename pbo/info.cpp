@@ -1,4 +1,4 @@
-#include "pbo/info.h"
+#include "info.h"
 
 #ifndef VELKOR_AUTHOR
 #define VELKOR_AUTHOR "Written by the Velkor authors"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pbo/paths.h"
+#include "paths.h"
 #include "platform/listing_order.h"
 
 namespace pbo {

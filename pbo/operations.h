@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "pack_selection.h"
 #include "paths/stored_paths.h"
-#include "pbo/pack_selection.h"
-#include "pbo/report.h"
+#include "report.h"
 
 namespace pbo {
 

@@ -1,4 +1,4 @@
-#include "pbo/ordered_pool.h"
+#include "ordered_pool.h"
 
 #include <algorithm>
 #include <charconv>

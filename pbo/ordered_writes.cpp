@@ -1,11 +1,11 @@
-#include "pbo/ordered_writes.h"
+#include "ordered_writes.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "pbo/operations.h"
-#include "pbo/paths.h"
-#include "pbo/texts.h"
+#include "operations.h"
+#include "paths.h"
+#include "texts.h"
 
 #include "platform/in_folder.h"
 

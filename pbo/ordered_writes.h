@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "pbo/files.h"
-#include "pbo/ordered_pool.h"
-#include "pbo/unpack_safety.h"
+#include "files.h"
+#include "ordered_pool.h"
+#include "unpack_safety.h"
 #include "win32/kernel.h"
 
 namespace pbo {

@@ -4,17 +4,17 @@
 #include <limits>
 #include <memory>
 
+#include "archive_header.h"
+#include "archive_target.h"
+#include "file_times.h"
+#include "folder_scan.h"
+#include "operations.h"
+#include "pack_steps.h"
+#include "paths.h"
 #include "paths/archive_name.h"
-#include "pbo/archive_header.h"
-#include "pbo/archive_target.h"
 #include "pbo/core/header_files.h"
-#include "pbo/file_times.h"
-#include "pbo/folder_scan.h"
-#include "pbo/operations.h"
-#include "pbo/pack_steps.h"
-#include "pbo/paths.h"
-#include "pbo/progress.h"
-#include "pbo/texts.h"
+#include "progress.h"
+#include "texts.h"
 
 namespace pbo {
 namespace {

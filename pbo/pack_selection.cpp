@@ -1,4 +1,4 @@
-#include "pbo/pack_selection.h"
+#include "pack_selection.h"
 
 #include <algorithm>
 #include <array>

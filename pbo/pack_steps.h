@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
+#include "folder_scan.h"
 #include "pbo/core/encoder.h"
 #include "pbo/core/entry_table.h"
-#include "pbo/files.h"
-#include "pbo/folder_scan.h"
-#include "pbo/report.h"
+#include "report.h"
 
 namespace pbo {
 

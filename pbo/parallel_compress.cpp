@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <deque>
 
+#include "flight_budget.h"
+#include "ordered_pool.h"
+#include "pack_steps.h"
+#include "paths.h"
 #include "pbo/core/encoder.h"
-#include "pbo/flight_budget.h"
-#include "pbo/ordered_pool.h"
-#include "pbo/pack_steps.h"
-#include "pbo/paths.h"
-#include "pbo/progress.h"
+#include "progress.h"
 
 namespace pbo {
 namespace {

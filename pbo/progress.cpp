@@ -1,8 +1,8 @@
-#include "pbo/progress.h"
+#include "progress.h"
 
 #include <string>
 
-#include "pbo/texts.h"
+#include "texts.h"
 #include "win32/commctrl.h"
 
 namespace pbo {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pbo/report.h"
+#include "report.h"
 
 namespace pbo {
 

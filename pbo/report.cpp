@@ -1,9 +1,9 @@
-#include "pbo/report.h"
+#include "report.h"
 
 #include <cstdio>
 
-#include "pbo/host_lookup.h"
-#include "pbo/texts.h"
+#include "host_lookup.h"
+#include "texts.h"
 #include "win32/kernel.h"
 
 namespace pbo {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "pbo/failure.h"
+#include "failure.h"
 
 #include "win32/user.h"
 

@@ -7,25 +7,25 @@
 #include <limits>
 #include <memory>
 
+#include "archive_header.h"
+#include "delete_tree.h"
+#include "entry_feed.h"
+#include "file_times.h"
+#include "files.h"
+#include "operations.h"
+#include "ordered_pool.h"
+#include "ordered_writes.h"
+#include "paths.h"
 #include "paths/unpack_folder.h"
-#include "pbo/archive_header.h"
 #include "pbo/core/decoder.h"
 #include "pbo/core/entry_names.h"
 #include "pbo/core/entry_table.h"
-#include "pbo/delete_tree.h"
-#include "pbo/entry_feed.h"
-#include "pbo/file_times.h"
-#include "pbo/files.h"
-#include "pbo/operations.h"
-#include "pbo/ordered_pool.h"
-#include "pbo/ordered_writes.h"
-#include "pbo/paths.h"
-#include "pbo/progress.h"
-#include "pbo/texts.h"
-#include "pbo/unpack_safety.h"
-#include "pbo/write_order.h"
 #include "platform/in_folder.h"
 #include "platform/volume.h"
+#include "progress.h"
+#include "texts.h"
+#include "unpack_safety.h"
+#include "write_order.h"
 
 namespace pbo {
 namespace {

@@ -1,10 +1,10 @@
-#include "pbo/unpack_safety.h"
+#include "unpack_safety.h"
 
 #include <algorithm>
 
-#include "pbo/paths.h"
-#include "pbo/texts.h"
+#include "paths.h"
 #include "platform/in_folder.h"
+#include "texts.h"
 
 namespace pbo {
 

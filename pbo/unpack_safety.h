@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "files.h"
 #include "pbo/core/stored_names.h"
-#include "pbo/files.h"
 
 namespace pbo {
 

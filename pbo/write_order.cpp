@@ -1,12 +1,12 @@
-#include "pbo/write_order.h"
+#include "write_order.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "pbo/operations.h"
-#include "pbo/paths.h"
-#include "pbo/unpack_safety.h"
+#include "operations.h"
+#include "paths.h"
+#include "unpack_safety.h"
 
 namespace pbo {
 namespace {

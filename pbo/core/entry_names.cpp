@@ -18,18 +18,18 @@ bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
-// The last "*" seen and where the name stood then: a mismatch retries from one character
-// further, so the match takes linear steps per star and never recurses. Within one level the
-// name holds no separator, so the same run serves both kinds of star.
-bool MatchesRun(std::string_view pattern, std::string_view name) {
+// Matches a sequence against a pattern of the same items, some of them stars that stand for
+// any run of items. The last star seen and where the name stood then: a mismatch retries from
+// one item further, so the match takes linear steps per star and never recurses.
+template <typename Items, typename IsStar, typename Same>
+bool MatchesWithStars(const Items& pattern, const Items& name, IsStar isStar, Same same) {
     std::size_t p = 0, n = 0;
     std::size_t star = std::string_view::npos, resume = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
+        if (p < pattern.size() && isStar(pattern[p])) {
             star = p++;
             resume = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || Folded(pattern[p]) == Folded(name[n]))) {
+        } else if (p < pattern.size() && same(pattern[p], name[n])) {
             ++p;
             ++n;
         } else if (star != std::string_view::npos) {
@@ -39,9 +39,17 @@ bool MatchesRun(std::string_view pattern, std::string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*')
+    while (p < pattern.size() && isStar(pattern[p]))
         ++p;
     return p == pattern.size();
+}
+
+// Character by character: "*" any run, "?" any one. Within one level the name holds no
+// separator, so the same run serves both kinds of star.
+bool MatchesRun(std::string_view pattern, std::string_view name) {
+    return MatchesWithStars(
+        pattern, name, [](char c) { return c == '*'; },
+        [](char want, char have) { return want == '?' || Folded(want) == Folded(have); });
 }
 
 std::vector<std::string_view> Levels(std::string_view path) {
@@ -67,25 +75,9 @@ bool MatchesLevels(std::string_view pattern, std::string_view name) {
     // A last "**" after other levels takes what lies below them, at least one level: "a/**"
     // is not "a" itself.
     if (want.size() > 1 && want.back() == "**") want.insert(want.end() - 1, "*");
-    std::size_t p = 0, n = 0;
-    std::size_t star = std::string_view::npos, resume = 0;
-    while (n < have.size()) {
-        if (p < want.size() && want[p] == "**") {
-            star = p++;
-            resume = n;
-        } else if (p < want.size() && MatchesRun(want[p], have[n])) {
-            ++p;
-            ++n;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            n = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < want.size() && want[p] == "**")
-        ++p;
-    return p == want.size();
+    return MatchesWithStars(
+        want, have, [](std::string_view level) { return level == "**"; },
+        [](std::string_view level, std::string_view of) { return MatchesRun(level, of); });
 }
 
 } // namespace
