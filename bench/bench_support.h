@@ -32,21 +32,29 @@ inline double BestOf(int runs, const std::function<void()>& work) {
     return best;
 }
 
-// Runs a program (found on PATH) with its standard output sent to `out`; true on exit 0.
-inline bool Run(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+// Starts a program (found on PATH) with its standard output sent to `out` and, when `in` is
+// given, its standard input read from it; the child's id, or -1 when it did not start.
+inline pid_t Spawn(const std::vector<std::string>& args, const std::string& out,
+                   const std::string& in = "") {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
+    return spawned == 0 ? pid : -1;
+}
+
+// Runs a program (found on PATH) with its standard output sent to `out`; true on exit 0.
+inline bool Run(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+    const pid_t pid = Spawn(args, out);
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
