@@ -15,8 +15,8 @@ bool Named(const char* name, const std::string& written) {
     return name != nullptr && written == name;
 }
 
-const OptionSpec* FindAny(std::span<const OptionSpec> known, const std::string& name) {
-    for (const OptionSpec& option : known)
+const OptionRow* FindAny(std::span<const OptionRow> known, const std::string& name) {
+    for (const OptionRow& option : known)
         if (Named(option.shortName, name) || Named(option.longName, name)) return &option;
     return nullptr;
 }
@@ -35,9 +35,9 @@ bool Belongs(const char* commands, const std::string& command) {
     return false;
 }
 
-const OptionSpec* FindFor(std::span<const OptionSpec> known, const std::string& name,
-                          const std::string& command) {
-    for (const OptionSpec& option : known)
+const OptionRow* FindFor(std::span<const OptionRow> known, const std::string& name,
+                         const std::string& command) {
+    for (const OptionRow& option : known)
         if ((Named(option.shortName, name) || Named(option.longName, name)) &&
             Belongs(option.commands, command))
             return &option;
@@ -48,7 +48,7 @@ const OptionSpec* FindFor(std::span<const OptionSpec> known, const std::string& 
 
 CommandLine ParseCommandLine(std::span<const std::string> arguments,
                              std::span<const char* const> commands,
-                             std::span<const OptionSpec> known) {
+                             std::span<const OptionRow> known) {
     CommandLine line;
     std::vector<Written> written;
     bool haveCommand = false;
@@ -77,7 +77,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments,
         if (argument.starts_with("--")) {
             std::size_t equals = argument.find('=');
             std::string name = argument.substr(0, equals);
-            const OptionSpec* option = FindAny(known, name);
+            const OptionRow* option = FindAny(known, name);
             if (option == nullptr) return fail("unknown option " + name);
             if (equals != std::string::npos) {
                 if (option->takes == Takes::nothing)
@@ -94,7 +94,7 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments,
         // Short options, one letter after another; one that takes a value ends the bundle.
         for (std::size_t k = 1; k < argument.size(); ++k) {
             std::string name = std::string("-") + argument[k];
-            const OptionSpec* option = FindAny(known, name);
+            const OptionRow* option = FindAny(known, name);
             if (option == nullptr) return fail("unknown option " + name);
             if (option->takes == Takes::nothing) {
                 written.push_back({name, ""});
@@ -110,14 +110,14 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments,
         }
     }
     for (const Written& option : written) {
-        const OptionSpec* spec = FindFor(known, option.name, line.command);
-        if (spec == nullptr)
+        const OptionRow* row = FindFor(known, option.name, line.command);
+        if (row == nullptr)
             return fail(line.command.empty()
                             ? "option " + option.name + " needs a command"
                             : "option " + option.name + " is not one of " + line.command + "'s");
-        std::string name = spec->longName != nullptr ? spec->longName : spec->shortName;
+        std::string name = row->longName != nullptr ? row->longName : row->shortName;
         std::vector<std::string>& values = line.options[name];
-        if (!values.empty() && spec->takes != Takes::values)
+        if (!values.empty() && row->takes != Takes::values)
             return fail("option " + name + " given twice");
         values.push_back(option.value);
     }

@@ -18,7 +18,7 @@ enum class Takes {
 // One option. A short name may belong to two rows in two senses for different commands
 // ("-h": --help without a command, --dereference for pack); such rows agree on whether it
 // takes a value, so the line splits the same whatever the command.
-struct OptionSpec {
+struct OptionRow {
     const char* shortName; // "-q", or null
     const char* longName;  // "--force", or null; the option's name in CommandLine if given
     Takes takes;
@@ -50,6 +50,6 @@ struct CommandLine {
 // belong to the command, under its long name where it has one.
 CommandLine ParseCommandLine(std::span<const std::string> arguments,
                              std::span<const char* const> commands,
-                             std::span<const OptionSpec> known);
+                             std::span<const OptionRow> known);
 
 } // namespace cli

@@ -154,7 +154,7 @@ using cli::Takes;
 
 // Every option, one row each: its short and long name, whether it takes a value, and the
 // commands it belongs to ("" for the line without a command).
-constexpr cli::OptionSpec kOptions[] = {
+constexpr cli::OptionRow kOptions[] = {
     {"-h", "--help", Takes::nothing, ""},
     {nullptr, "--version", Takes::nothing, ""},
     {nullptr, "--help", Takes::nothing, kEvery},
