@@ -103,20 +103,23 @@ void KeepLineHandler() {
     }
 }
 
+// Puts `handler` in place for `signal`, unless the tool was started to ignore it (that stays
+// ignored), keeping what stood before in `previous`; true when it is in place.
+bool Install(int signal, void (*handler)(int), struct sigaction& previous) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    return ::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN &&
+           ::sigaction(signal, &action, nullptr) == 0;
+}
+
 } // namespace
 
 InterruptGuard::InterruptGuard() {
     g_pending = 0;
     g_state = holding;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        // A signal the tool was started to ignore stays ignored.
-        g_installed[i] = ::sigaction(kSignals[i], nullptr, &g_previous[i]) == 0 &&
-                         g_previous[i].sa_handler != SIG_IGN &&
-                         ::sigaction(kSignals[i], &action, nullptr) == 0;
-    }
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        g_installed[i] = Install(kSignals[i], OnInterrupt, g_previous[i]);
 }
 
 InterruptGuard::~InterruptGuard() {
@@ -157,14 +160,8 @@ void RemovedByInterrupt(const char* file, const char* folder) {
     std::memcpy(g_ownedFile, file, std::strlen(file) + 1);
     std::memcpy(g_ownedFolder, folder, std::strlen(folder) + 1);
     g_owned = true;
-    for (std::size_t i = 0; i < std::size(kOwnedSignals); ++i) {
-        struct sigaction action {};
-        action.sa_handler = OnOwnedInterrupt;
-        sigemptyset(&action.sa_mask);
-        g_ownedInstalled[i] = ::sigaction(kOwnedSignals[i], nullptr, &g_beforeOwned[i]) == 0 &&
-                              g_beforeOwned[i].sa_handler != SIG_IGN &&
-                              ::sigaction(kOwnedSignals[i], &action, nullptr) == 0;
-    }
+    for (std::size_t i = 0; i < std::size(kOwnedSignals); ++i)
+        g_ownedInstalled[i] = Install(kOwnedSignals[i], OnOwnedInterrupt, g_beforeOwned[i]);
 }
 
 void ProgressLineDrawn(bool drawn) {
