@@ -35,6 +35,15 @@ find_window() {
     return 1
 }
 
+# window_gone CAPTION: true once no visible window has this exact caption, waiting up to 5 s.
+window_gone() {
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}
+
 # close_with_alt_f4 ID SECONDS [WHAT]: Alt+F4 on the window ends the program started as $app
 # within SECONDS and with status 0; else the test fails (WHAT says when, in the message).
 close_with_alt_f4() {

@@ -55,11 +55,7 @@ for opener in none failing; do
     [ -n "$docs" ] && [ "$opener" = none ] &&
         shoot_framed "$box" "$docs/link-not-opened$shot_suffix.png"
     xdotool key Return
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "^Error\$" >/dev/null 2>&1 || break
-        sleep 0.1
-    done
-    xdotool search --onlyvisible --name "^Error\$" >/dev/null 2>&1 && fail "Enter left the box"
+    window_gone "Error" || fail "Enter left the box"
     xdotool search --onlyvisible --name "^Change log & Credits\$" >/dev/null 2>&1 ||
         fail "the dialog went with the box"
     echo "link_without_opener: $opener: the box named the address and went with Enter"

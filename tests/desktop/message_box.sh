@@ -24,14 +24,6 @@ use_scratch_home
 archive=$scratch/Brannock_Scripts.pbo
 printf 'not an archive at all' >"$archive"
 
-gone() {
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 "$bin/brannock-patch" >"$scratch/out" 2>&1 &
 app=$!
 main=$(find_window "Brannock v1.01 Patch") || fail "no main window: $(cat "$scratch/out")"
@@ -54,11 +46,11 @@ check_not_minimizable "$box" "$main" "the error box"
 
 # Enter closes it; the installer's numbered error follows, and Enter closes that too.
 xdotool key Return
-gone "Error has occured" || fail "Enter did not close the error box"
+window_gone "Error has occured" || fail "Enter did not close the error box"
 numbered=$(find_window "Error") || fail "no numbered error box"
 check_owned "$numbered" "$main" "the numbered error box"
 xdotool key Return
-gone "Error" || fail "Enter did not close the numbered error box"
+window_gone "Error" || fail "Enter did not close the numbered error box"
 
 close_with_alt_f4 "$main" 10
 echo "message_box: ok"

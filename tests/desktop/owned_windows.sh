@@ -62,10 +62,7 @@ if [ -n "${BRANNOCK_TEST_WM:-}" ]; then
     echo "owned_windows: the credits dialog went and came back with the main window"
     sleep 0.3
     xdotool key --clearmodifiers Tab Tab Tab space
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "^Change log & Credits\$" >/dev/null 2>&1 || break
-        sleep 0.1
-    done
+    window_gone "Change log & Credits" || true
     xdotool windowactivate --sync "$main" 2>/dev/null
     sleep 0.3
 fi
@@ -103,10 +100,7 @@ sleep 0.5
 xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_DEMANDS_ATTENTION &&
     fail "the box still asks for attention once the user came to it"
 xdotool key Return
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^Error has occured\$" >/dev/null 2>&1 || break
-    sleep 0.1
-done
+window_gone "Error has occured" || true
 sleep 1
 # Whatever the installer says at the end of the run is answered.
 for _ in 1 2 3; do

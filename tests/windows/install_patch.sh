@@ -77,12 +77,7 @@ shoot_framed "$credits" "$docs/credits-dialog-wine.png"
 # A click on OK closes it: its centre lies at (125, 140) of the template's 250 x 150 units.
 eval "$(xdotool getwindowgeometry --shell "$credits")"
 xdotool mousemove --window "$credits" $((WIDTH * 125 / 250)) $((HEIGHT * 140 / 150)) click 1
-for _ in $(seq 50); do
-    [ -z "$(xdotool search --onlyvisible --name '^Change log & Credits$' 2>/dev/null)" ] && break
-    sleep 0.1
-done
-[ -z "$(xdotool search --onlyvisible --name '^Change log & Credits$' 2>/dev/null)" ] ||
-    fail "OK did not close the credits dialog"
+window_gone "Change log & Credits" || fail "OK did not close the credits dialog"
 
 # Install again on a file that is no archive: the library's error box, then the installer's
 # numbered one, each closed by Enter. The focus is back on "Change log & Credits".
@@ -103,12 +98,7 @@ sleep 0.5
 shoot_framed "$numbered" "$docs/message-box-numbered-wine.png"
 xdotool windowfocus --sync "$numbered"
 xdotool key Return
-for _ in $(seq 50); do
-    [ -z "$(xdotool search --onlyvisible --name '^Error$' 2>/dev/null)" ] && break
-    sleep 0.1
-done
-[ -z "$(xdotool search --onlyvisible --name '^Error$' 2>/dev/null)" ] ||
-    fail "Enter did not close the numbered error box"
+window_gone "Error" || fail "Enter did not close the numbered error box"
 
 close_with_alt_f4 "$main" 10
 echo "wine install: passed"
